@@ -1,0 +1,5 @@
+#include "AlignmentSettings.h"
+
+AlignmentSettings::AlignmentSettings() = default;
+
+AlignmentSettings::~AlignmentSettings() = default;

@@ -1,0 +1,1 @@
+// Implemented on PROJ; see KLT_Coordinate.h.

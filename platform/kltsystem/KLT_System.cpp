@@ -1,0 +1,1 @@
+// Serial ports, processes, stopwatch and clock; see KLT_System.h.

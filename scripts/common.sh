@@ -1,0 +1,30 @@
+# Shared by run.sh and test.sh: install what is missing, then configure and build.
+# shellcheck shell=bash
+
+TARVELL_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+tarvell_install_missing() {
+    local wanted missing=() pkg
+    wanted=$(grep -vE '^\s*(#|$)' "$TARVELL_TOP/scripts/debian-packages.txt")
+    for pkg in $wanted; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# tarvell_build <build-dir> [extra cmake arguments...]
+tarvell_build() {
+    local dir=$1; shift
+    export CCACHE_BASEDIR="$TARVELL_TOP"
+    export CCACHE_NOHASHDIR=1
+    cmake -S "$TARVELL_TOP" -B "$dir" -G Ninja \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
+}
