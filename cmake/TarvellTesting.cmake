@@ -1,12 +1,47 @@
+# Fuzzing builds (clang only) instrument every library for libFuzzer and build just
+# the fuzz targets; the unit tests are built by the ordinary gcc build.
+if(TARVELL_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "TARVELL_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    add_custom_target(fuzzers)
+endif()
+
+# tarvell_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# A libFuzzer target; CTest runs it for a short, bounded time from its seed corpus
+# (tests/corpus/<name>/ when present).
+function(tarvell_add_fuzzer name)
+    if(NOT TARVELL_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    add_dependencies(fuzzers ${name})
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/corpus/${name})
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-${name})
+    file(MAKE_DIRECTORY ${work})
+    set(args -max_total_time=${TARVELL_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${work})
+    if(EXISTS ${corpus})
+        list(APPEND args ${corpus})
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${args})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
 # tarvell_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable per subject, registered with CTest, run headless and,
 # through TarvellTestSupport's main, inside a temporary instrument root.
-if(TARVELL_TESTS)
+if(TARVELL_TESTS OR TARVELL_FUZZ)
     enable_testing()
 endif()
 
 function(tarvell_add_test name)
-    if(NOT TARVELL_TESTS)
+    if(NOT TARVELL_TESTS OR TARVELL_FUZZ)
         return()
     endif()
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -18,12 +53,18 @@ function(tarvell_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/testsupport/lsan.supp")
 endfunction()
 
-# Registers every tests/tst_<subject>.cpp of a library as its own test executable.
+# Registers every tests/tst_<subject>.cpp of a library as its own test executable,
+# and every tests/fuzz_<subject>.cpp as a fuzz target of the fuzzing build.
 function(tarvell_add_library_tests)
     cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
     foreach(source ${test_sources})
         get_filename_component(name ${source} NAME_WE)
         tarvell_add_test(${name} SOURCES ${source} LIBS ${T_LIBS})
+    endforeach()
+    file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz_*.cpp)
+    foreach(source ${fuzz_sources})
+        get_filename_component(name ${source} NAME_WE)
+        tarvell_add_fuzzer(${name} SOURCES ${source} LIBS ${T_LIBS})
     endforeach()
 endfunction()

@@ -19,12 +19,13 @@ tarvell_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# tarvell_build <build-dir> [extra cmake arguments...]
+# tarvell_build <build-dir> [extra cmake arguments...]: configures and builds everything.
+# ccache keys on paths relative to the checkout, so a fresh clone reuses the cache.
 tarvell_build() {
     local dir=$1; shift
     export CCACHE_BASEDIR="$TARVELL_TOP"
     export CCACHE_NOHASHDIR=1
     cmake -S "$TARVELL_TOP" -B "$dir" -G Ninja \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(nproc)" --target "${TARVELL_BUILD_TARGET:-all}"
 }
