@@ -70,15 +70,25 @@ typedef union KLT_CoordinateSystem_t
     KLT_Lambert_t lambert;
 } KLT_CoordinateSystem_t;
 
+/* Fill one angle part of a point. A value that is not finite (KLT_ERROR_NOT_FINITE) or lies
+   outside [-90, 90] for a latitude, [-180, 180] for a longitude (KLT_ERROR_OUT_OF_RANGE) leaves
+   the part marked invalid. */
 int KLT_Coordinate_ConvertFromNorthLatitude(KLT_Angle_t* latitude, double degreesNorth);
 int KLT_Coordinate_ConvertFromEastLongitude(KLT_Angle_t* longitude, double degreesEast);
 
-/* Azimuth, vertical angle and distance from the first point to the second on WGS84. */
+/* Azimuth, vertical angle and distance from the first point to the second on WGS84. The
+   vertical angle is taken against the first point's local horizon, with both elevations as
+   heights above the ellipsoid. Points on the same spot give distance 0, azimuth 0 and a
+   vertical angle of 0, +90 or -90. A part that no conversion filled, or that one refused, is
+   KLT_ERROR_INVALID_ARGUMENT; the result record is written only on success. */
 int KLT_CalculateTargetPathOrientation(const KLT_Point_t* from, const KLT_Point_t* to,
                                        KLT_TargetPathOrientation_t* result);
 
 /* Prints a latitude (longitude) in the notation of the format code into a NUL-terminated
-   UTF-8 text of at most size - 1 bytes; *length receives the byte count. */
+   UTF-8 text of at most size - 1 bytes; *length (may be null) receives the byte count.
+   Notations: 0 "N 51.477811°", 1 "N 51° 28.6687'", 2 "N 51° 28' 40.12\"" (S, E, W alike).
+   Formats 3 and 4 have no single-angle notation (KLT_ERROR_UNSUPPORTED); a text that does not
+   fit is KLT_ERROR_BUFFER_TOO_SMALL. On any failure a buffer of size 1 or more holds an empty text. */
 int KLT_Coordinate_PrintLatitudeNorth(KLT_Coordinate_Format_t format, char* buffer, size_t size, int* length,
                                       double degreesNorth);
 int KLT_Coordinate_PrintLongitudeEast(KLT_Coordinate_Format_t format, char* buffer, size_t size, int* length,
