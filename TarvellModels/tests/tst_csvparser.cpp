@@ -1,0 +1,178 @@
+#include "CsvParser.h"
+#include "TarvellTest.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(QVector<QStringList>)
+
+namespace
+{
+// The rows of the parser together with its validity flag.
+QVector<QStringList> Rows(CsvParser& parser, bool* valid)
+{
+    QVector<QStringList>* rows = parser.GetContents(valid);
+    return rows ? *rows : QVector<QStringList>();
+}
+}
+
+class TestCsvParser : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestRoot m_root;
+
+    // Writes a preload file under the test's own instrument root and returns its host
+    // path, as the path manager would hand it to the parser.
+    QString WritePreload(const QString& name, const QByteArray& contents)
+    {
+        const QString instrumentPath = QStringLiteral("/opt/tarvell/backed/preload/") + name;
+        if (!m_root.WriteFile(instrumentPath, contents))
+            return QString();
+        return m_root.HostPath(instrumentPath);
+    }
+
+private slots:
+    void parseLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("plain") << QByteArray("S1,A,120.5") << QStringList{"S1", "A", "120.5"};
+        QTest::newRow("line feed end") << QByteArray("a,b\n") << QStringList{"a", "b"};
+        QTest::newRow("carriage return end") << QByteArray("a,b\r\n") << QStringList{"a", "b"};
+        QTest::newRow("CR and LF inside a cell") << QByteArray("a\rb,c\nd") << QStringList{"ab", "cd"};
+        QTest::newRow("empty line") << QByteArray("") << QStringList{""};
+        QTest::newRow("bare line end") << QByteArray("\r\n") << QStringList{""};
+        QTest::newRow("only commas") << QByteArray(",,") << QStringList{"", "", ""};
+        QTest::newRow("trailing comma") << QByteArray("a,b,\n") << QStringList{"a", "b", ""};
+        QTest::newRow("spaces kept") << QByteArray(" a , b ") << QStringList{" a ", " b "};
+        QTest::newRow("quoted comma splits")
+            << QByteArray("\"Tower, north\",2") << QStringList{"\"Tower", " north\"", "2"};
+        QTest::newRow("NUL ends the cell")
+            << QByteArray("ab\0cd,ef", 8) << QStringList{"ab", "ef"};
+        QTest::newRow("NUL before a comma")
+            << QByteArray("a\0,b", 4) << QStringList{"a", "b"};
+        QTest::newRow("leading NUL") << QByteArray("\0x,y", 4) << QStringList{"", "y"};
+        QTest::newRow("Latin-1")
+            << QByteArray("Z\xfcrich,\xe9t\xe9") << QStringList{QString::fromUtf8("Zürich"), QString::fromUtf8("été")};
+    }
+
+    void parseLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, cells);
+        bool ok = false;
+        QCOMPARE(CsvParser::ParseLine(line, &ok), cells);
+        QVERIFY(ok);
+    }
+
+    void parseLineWithoutFlagGivesNothing()
+    {
+        QVERIFY(CsvParser::ParseLine("a,b,c", nullptr).isEmpty());
+    }
+
+    void parseFile_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QVector<QStringList>>("rows");
+
+        QTest::newRow("two rows")
+            << QByteArray("S1,A1,10\nS2,B1,20\n") << true
+            << QVector<QStringList>{{"S1", "A1", "10"}, {"S2", "B1", "20"}};
+        QTest::newRow("no line end at the end")
+            << QByteArray("S1,A1\nS2,B1") << true << QVector<QStringList>{{"S1", "A1"}, {"S2", "B1"}};
+        QTest::newRow("CRLF line ends")
+            << QByteArray("S1,A1\r\nS2,B1\r\n") << true << QVector<QStringList>{{"S1", "A1"}, {"S2", "B1"}};
+        QTest::newRow("empty file") << QByteArray() << true << QVector<QStringList>{};
+        QTest::newRow("single column with an empty line")
+            << QByteArray("S1\n\nS3\n") << true << QVector<QStringList>{{"S1"}, {""}, {"S3"}};
+        QTest::newRow("third line short")
+            << QByteArray("1,2,3,4,5\n6,7,8,9,10\n11,12,13,14\n15,16,17,18,19\n") << false
+            << QVector<QStringList>{{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "10"}};
+        QTest::newRow("second line wide")
+            << QByteArray("a,b\nc,d,e\n") << false << QVector<QStringList>{{"a", "b"}};
+        QTest::newRow("empty line between rows")
+            << QByteArray("a,b\n\nc,d\n") << false << QVector<QStringList>{{"a", "b"}};
+        QTest::newRow("blank line at the end")
+            << QByteArray("a,b\nc,d\n\n") << false << QVector<QStringList>{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("NUL bytes do not end the line")
+            << QByteArray("a\0z,b\nc,d\0,e\n", 13) << false << QVector<QStringList>{{"a", "b"}};
+        QTest::newRow("classic Mac line ends make one line")
+            << QByteArray("a,b\rc,d\r") << true << QVector<QStringList>{{"a", "bc", "d"}};
+    }
+
+    void parseFile()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, result);
+        QFETCH(QVector<QStringList>, rows);
+
+        const QString path = WritePreload(QStringLiteral("sites.csv"), contents);
+        QVERIFY(!path.isEmpty());
+        CsvParser parser;
+        QCOMPARE(parser.Parse(path), result);
+        bool valid = !result;
+        QCOMPARE(Rows(parser, &valid), rows);
+        QCOMPARE(valid, result);
+    }
+
+    void missingOrUnreadableFileFails_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << QStringLiteral("no-such-file.csv");
+        QTest::newRow("a folder") << QStringLiteral("folder.csv");
+    }
+
+    void missingOrUnreadableFileFails()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir().mkpath(m_root.HostPath(QStringLiteral("/opt/tarvell/backed/preload/folder.csv"))));
+        const QString path = m_root.HostPath(QStringLiteral("/opt/tarvell/backed/preload/") + name);
+
+        // Contents of an earlier good file must not survive a failed read.
+        CsvParser parser;
+        QVERIFY(parser.Parse(WritePreload(QStringLiteral("good.csv"), "a,b\n")));
+        QVERIFY(!parser.Parse(path));
+        bool valid = true;
+        QVERIFY(Rows(parser, &valid).isEmpty());
+        QVERIFY(!valid);
+    }
+
+    void parseStartsAfresh()
+    {
+        CsvParser parser;
+        QVERIFY(!parser.Parse(WritePreload(QStringLiteral("bad.csv"), "a,b\nc\n")));
+        // A new file of another width is judged on its own first row.
+        QVERIFY(parser.Parse(WritePreload(QStringLiteral("good.csv"), "x\ny\n")));
+        bool valid = false;
+        QCOMPARE(Rows(parser, &valid), (QVector<QStringList>{{"x"}, {"y"}}));
+        QVERIFY(valid);
+    }
+
+    void contentsNeedAFlag()
+    {
+        CsvParser parser;
+        QVERIFY(!parser.GetContents(nullptr));
+        bool valid = true;
+        QVector<QStringList>* rows = parser.GetContents(&valid);
+        QVERIFY(rows);
+        QVERIFY(rows->isEmpty());
+        QVERIFY(!valid);
+    }
+
+    void pathIsTakenAsGiven()
+    {
+        // The parser does not map paths under the instrument root: an instrument path
+        // names a file that does not exist on the host, although the mapped one does.
+        const QString instrumentPath = QStringLiteral("/opt/tarvell/backed/preload/mapped.csv");
+        QVERIFY(m_root.WriteFile(instrumentPath, "a,b\n"));
+        CsvParser parser;
+        QVERIFY(!parser.Parse(instrumentPath));
+        QVERIFY(parser.Parse(m_root.HostPath(instrumentPath)));
+    }
+};
+
+TARVELL_TEST_MAIN(TestCsvParser)
+#include "tst_csvparser.moc"
