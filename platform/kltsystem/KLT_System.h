@@ -19,9 +19,13 @@ typedef struct KLT_COM_t
 } KLT_COM_t;
 
 int KLT_COM_Initialize(KLT_COM_t* com);
-/* Opens a serial device raw (8N1, no flow control, non-blocking) at the termios speed code. */
+/* Opens a serial device raw (8N1, no flow control, non-blocking) at the termios speed code.
+   The path is an instrument path (mapped under TARVELL_ROOT off the instrument). A record
+   that is already open is KLT_ERROR_ALREADY_OPEN; a device that cannot be opened as a
+   terminal is KLT_ERROR_IO. */
 int KLT_UART_OpenMedium(const char* devicePath, unsigned speedCode, KLT_COM_t* com);
-/* Reads what is pending, at most bufferSize bytes; *bytesRead is 0 when nothing is pending. */
+/* Reads what is pending, at most bufferSize bytes; *bytesRead is 0 when nothing is pending.
+   A device that went away (peer hung up, unplugged) is KLT_ERROR_IO. */
 int KLT_COM_Read(KLT_COM_t* com, void* buffer, size_t bufferSize, size_t* bytesRead);
 /* Writes all bytes (waiting for the port as needed, at most one second). */
 int KLT_COM_Write(KLT_COM_t* com, const void* data, size_t length);
@@ -39,8 +43,8 @@ typedef struct KLT_Process_t
 int KLT_Process_Initialize(KLT_Process_t* process);
 int KLT_Process_Open(const char* command, KLT_Process_t* process);
 /* Reads up to bufferSize - 1 bytes of output, NUL-terminated. *dataRead tells whether any
-   bytes came; *finished whether the output has ended (the child is then reaped). Blocks until
-   output or its end arrives. */
+   bytes came; *finished whether the output has ended (the output is then closed and the child
+   reaped, and further reads report the end again). Blocks until output or its end arrives. */
 int KLT_Process_Read(KLT_Process_t* process, char* buffer, size_t bufferSize, bool* dataRead, bool* finished);
 /* Closes the output and reaps the child when it has ended. */
 int KLT_Process_Close(KLT_Process_t* process);
@@ -53,6 +57,7 @@ typedef struct KLT_Stopwatch_t
 
 int KLT_Stopwatch_Initialize(KLT_Stopwatch_t* stopwatch);
 int KLT_Stopwatch_Restart(KLT_Stopwatch_t* stopwatch);
+/* Milliseconds since the last Initialize or Restart; -1 for a null record. */
 int64_t KLT_Stopwatch_ElapsedMs(const KLT_Stopwatch_t* stopwatch);
 
 /* Monotonic time in milliseconds, handed to the link library as its clock. */
