@@ -1,0 +1,1 @@
+// Conversions on PROJ; see CoordinateConversionService.h.
