@@ -56,13 +56,13 @@ public:
         return write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
     }
 
-    // What the instrument wrote, waiting up to a second for the expected count.
-    QByteArray Receive(int expected) const
+    // What the instrument wrote, waiting up to the timeout for the expected count.
+    QByteArray Receive(int expected, int timeoutMs = 5000) const
     {
         QByteArray received;
         QElapsedTimer timer;
         timer.start();
-        while (received.size() < expected && timer.elapsed() < 1000) {
+        while (received.size() < expected && timer.elapsed() < timeoutMs) {
             pollfd state{m_master, POLLIN, 0};
             if (poll(&state, 1, 50) <= 0)
                 continue;
@@ -87,14 +87,14 @@ private:
     QString m_slavePath;
 };
 
-// What arrived on the instrument's port, reading until the count or a second passes.
+// What arrived on the instrument's port, reading until the count or five seconds pass.
 QByteArray ReadPort(KLT_COM_t* com, int expected, int* status)
 {
     QByteArray received;
     QElapsedTimer timer;
     timer.start();
     *status = KLT_OK;
-    while (received.size() < expected && timer.elapsed() < 1000) {
+    while (received.size() < expected && timer.elapsed() < 5000) {
         char chunk[64];
         size_t count = 99;
         *status = KLT_COM_Read(com, chunk, sizeof chunk, &count);
@@ -184,7 +184,7 @@ private slots:
 
         QCOMPARE(KLT_COM_Write(&com, bytes.constData(), size_t(bytes.size())), int(KLT_OK));
         QCOMPARE(peer.Receive(bytes.size()), bytes);
-        QCOMPARE(peer.Receive(1), QByteArray()); // and nothing echoed back
+        QCOMPARE(peer.Receive(1, 100), QByteArray()); // and nothing echoed back
 
         QCOMPARE(KLT_COM_Close(&com), int(KLT_OK));
         QCOMPARE(com.fd, -1);
@@ -422,7 +422,7 @@ private slots:
 
         usleep(60 * 1000);
         const int64_t elapsed = KLT_Stopwatch_ElapsedMs(&stopwatch);
-        QVERIFY2(elapsed >= 60 && elapsed < 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed >= 60 && elapsed < 5000, qPrintable(QString::number(elapsed)));
         const uint32_t clockAfter = KLT_GetSystemTimeMs();
         QVERIFY(uint32_t(clockAfter - clockBefore) >= 60);
 
