@@ -218,8 +218,8 @@ int KLT_Process_Open(const char* command, KLT_Process_t* process)
     process->outputFd = launched.outputFd;
     process->exited = 0;
     process->exitStatus = 0;
-    if (process->outputFd < 0) // nothing to read: the command is done with its output
-        Reap(process, true);
+    if (process->outputFd < 0) // no output to wait for: collect the child if it is done
+        Reap(process, false);
     return KLT_OK;
 }
 
@@ -233,6 +233,8 @@ int KLT_Process_Read(KLT_Process_t* process, char* buffer, size_t bufferSize, bo
         return KLT_ERROR_INVALID_ARGUMENT;
     buffer[0] = '\0';
     if (process->outputFd < 0) {
+        if (process->pid > 0 && !process->exited)
+            Reap(process, false);
         if (!process->exited)
             return KLT_ERROR_NOT_OPEN;
         *finished = true;
