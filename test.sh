@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan, runs the whole
-# test suite, then runs each fuzz target for a few seconds. Exits non-zero on any failure.
+# Installs what is missing, runs each fuzz target for a few seconds, then builds with
+# AddressSanitizer and UBSan and runs the whole test suite. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 cd "$TARVELL_TOP"
 
 tarvell_install_missing
 
-tarvell_build build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DTARVELL_SANITIZE=ON -DTARVELL_TESTS=ON -DTARVELL_FUZZ=OFF
-(cd build-test && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
-
-# Parsers of outside input get a short libFuzzer run (clang).
+# First the parsers of outside input get a short libFuzzer run (clang).
 CC=clang CXX=clang++ TARVELL_BUILD_TARGET=fuzzers tarvell_build build-fuzz \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTARVELL_FUZZ=ON -DTARVELL_TESTS=OFF
 (cd build-fuzz && ctest --output-on-failure --parallel "$(nproc)" --no-tests=ignore)
+
+# Then the whole test suite, with AddressSanitizer and UBSan.
+tarvell_build build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DTARVELL_SANITIZE=ON -DTARVELL_TESTS=ON -DTARVELL_FUZZ=OFF
+(cd build-test && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
