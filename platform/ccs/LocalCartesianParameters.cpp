@@ -1,0 +1,12 @@
+#include "LocalCartesianParameters.h"
+
+namespace MSP
+{
+namespace CCS
+{
+LocalCartesianParameters::LocalCartesianParameters(CoordinateType::Enum coordinateType)
+    : CoordinateSystemParameters(coordinateType)
+{
+}
+}
+}
