@@ -129,7 +129,7 @@ public:
             break;
         }
         return FromCoord(m_cache.transform(m_cache.datumToWgs84(datum), PJ_INV, Coord(position),
-                                           (std::string("the position to datum ") + definition.code).c_str()));
+                                           "the position from WGS84 to the target datum"));
     }
 
     // EGM96 geoid undulation N at a WGS84 position.

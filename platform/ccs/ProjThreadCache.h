@@ -70,9 +70,11 @@ private:
 
     static constexpr std::size_t kLambertLimit = 8;
 
-    // The context first: it must outlive every operation created in it.
-    std::unique_ptr<PJ_CONTEXT, Destroy> m_context;
+    // Declared in this order so that PROJ's log (which writes m_lastMessage) has its
+    // target until the context is gone, and the context outlives every operation
+    // created in it.
     std::string m_lastMessage;
+    std::unique_ptr<PJ_CONTEXT, Destroy> m_context;
     std::array<Operation, DatumDefinition::Count> m_datumToWgs84;
     std::array<Operation, DatumDefinition::Count> m_geocentric;
     std::vector<std::pair<LambertDefinition, Operation>> m_lambert;
