@@ -222,13 +222,19 @@ CoordinateConversionService::Side CoordinateConversionService::describe(const ch
         throw CoordinateConversionException(std::string("No ") + role + " coordinate system given");
 
     side.coordinateType = parameters->coordinateType();
-    const std::string unsupported = std::string("Unsupported ") + role + " coordinate type "
-                                    + std::to_string(int(side.coordinateType));
+    // Messages are built only on failure: a service is created for every conversion.
+    auto unsupported = [&](const char* expected) {
+        return CoordinateConversionException(std::string("Unsupported ") + role + " coordinate type "
+                                             + std::to_string(int(side.coordinateType)) + expected);
+    };
+    auto invalidLambert = [&](const char* why) {
+        return CoordinateConversionException(std::string("Invalid ") + role + " Lambert projection: " + why);
+    };
     switch (side.coordinateType) {
     case CoordinateType::geodetic: {
         auto geodetic = dynamic_cast<const GeodeticParameters*>(parameters);
         if (geodetic == nullptr)
-            throw CoordinateConversionException(unsupported + ": geodetic parameters expected");
+            throw unsupported(": geodetic parameters expected");
         side.heightType = geodetic->heightType();
         switch (side.heightType) {
         case HeightType::noHeight:
@@ -244,33 +250,32 @@ CoordinateConversionService::Side CoordinateConversionService::describe(const ch
     }
     case CoordinateType::geocentric:
         if (dynamic_cast<const LocalCartesianParameters*>(parameters) == nullptr)
-            throw CoordinateConversionException(unsupported + ": Cartesian parameters expected");
+            throw unsupported(": Cartesian parameters expected");
         break;
     case CoordinateType::lambertConformalConic1Parallel: {
         auto projection = dynamic_cast<const MapProjection5Parameters*>(parameters);
         if (projection == nullptr)
-            throw CoordinateConversionException(unsupported + ": map projection parameters expected");
+            throw unsupported(": map projection parameters expected");
         side.centralMeridian = projection->centralMeridian();
         side.originLatitude = projection->originLatitude();
         side.scaleFactor = projection->scaleFactor();
         side.falseEasting = projection->falseEasting();
         side.falseNorthing = projection->falseNorthing();
-        const std::string invalid = std::string("Invalid ") + role + " Lambert projection: ";
         if (!std::isfinite(side.centralMeridian) || std::fabs(side.centralMeridian) > kPi + kAngleTolerance)
-            throw CoordinateConversionException(invalid + "central meridian outside -180 to 180 degrees");
+            throw invalidLambert("central meridian outside -180 to 180 degrees");
         // The origin latitude is also the standard parallel: on the equator the cone
         // becomes a cylinder, at a pole a point.
         if (!std::isfinite(side.originLatitude) || side.originLatitude == 0.0
             || std::fabs(side.originLatitude) >= kPi / 2.0)
-            throw CoordinateConversionException(invalid + "origin latitude must lie strictly between the equator and a pole");
+            throw invalidLambert("origin latitude must lie strictly between the equator and a pole");
         if (!std::isfinite(side.scaleFactor) || side.scaleFactor <= 0.0)
-            throw CoordinateConversionException(invalid + "scale factor must be positive");
+            throw invalidLambert("scale factor must be positive");
         if (!std::isfinite(side.falseEasting) || !std::isfinite(side.falseNorthing))
-            throw CoordinateConversionException(invalid + "false easting and northing must be numbers");
+            throw invalidLambert("false easting and northing must be numbers");
         break;
     }
     default:
-        throw CoordinateConversionException(unsupported);
+        throw unsupported("");
     }
     return side;
 }
