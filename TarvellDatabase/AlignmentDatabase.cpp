@@ -1,0 +1,1 @@
+// The shared SQLite operations of every schema version; see AlignmentDatabase.h.
