@@ -1,0 +1,1 @@
+// The application object; see TarvellApplication.h.
