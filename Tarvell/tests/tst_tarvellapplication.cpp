@@ -1,0 +1,174 @@
+#include "Command.h"
+#include "IHeight.h"
+#include "IPreferencesModel.h"
+#include "TarvellApplication.h"
+#include "TarvellCommand.h"
+#include "TarvellTest.h"
+
+#include <QPointer>
+
+namespace
+{
+class IdleCommand : public Command
+{
+public:
+    void Execute() override {}
+};
+
+// The application object with two commands registered the way its constructor
+// registers the real ones.
+class TwoCommandApplication : public TarvellApplication
+{
+public:
+    TwoCommandApplication()
+    {
+        auto settings = std::make_unique<IdleCommand>();
+        auto save = std::make_unique<IdleCommand>();
+        settingsCommand = settings.get();
+        saveCommand = save.get();
+        RegisterCommand(ShowSettingsScreen, std::move(settings));
+        RegisterCommand(SaveReports, std::move(save));
+    }
+    using TarvellApplication::RegisterCommand;
+    using TarvellApplication::RegisteredCommandCount;
+
+    QPointer<Command> settingsCommand;
+    QPointer<Command> saveCommand;
+};
+}
+
+class TestTarvellApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void versionIsFixedAndHandedOutAsCopies();
+    void theHeightIsOneSharedObject();
+    void commandsAreFoundByIdentifier_data();
+    void commandsAreFoundByIdentifier();
+    void lookupsNeverAddEntries();
+    void reRegisteringAnIdentifierReplacesTheCommand();
+    void shutdownReleasesThePreferencesOnceAndKeepsHeightAndCommands();
+};
+
+void TestTarvellApplication::versionIsFixedAndHandedOutAsCopies()
+{
+    TarvellApplication application;
+    IApplicationModel* model = &application;
+
+    QString text = model->GetVersionString();
+    QCOMPARE(text, QStringLiteral("2.12.15"));
+    QVersionNumber number = model->GetVersion();
+    QCOMPARE(number, QVersionNumber(2, 12, 15));
+    QCOMPARE(number.segments(), QVector<int>({2, 12, 15}));
+
+    // Changing what was handed out leaves the application's own values alone.
+    text.append(QStringLiteral("-x"));
+    number = QVersionNumber(9);
+    QCOMPARE(model->GetVersionString(), QStringLiteral("2.12.15"));
+    QCOMPARE(model->GetVersion(), QVersionNumber(2, 12, 15));
+}
+
+void TestTarvellApplication::theHeightIsOneSharedObject()
+{
+    TarvellApplication application;
+    IHeight* rangefinderSide = application.GetHeight();
+    IHeight* displaySide = application.GetHeight();
+    QVERIFY(rangefinderSide);
+    QCOMPARE(rangefinderSide, displaySide);
+
+    // It starts with no source and no valid height.
+    bool valid = true;
+    QCOMPARE(displaySide->ActiveHeightSourceKey(), HeightSource::Unknown);
+    QCOMPARE(displaySide->ActiveHeightSourceValue(&valid), 0.0);
+    QVERIFY(!valid);
+
+    rangefinderSide->SetRangefinderHeight(12.5);
+    valid = false;
+    QCOMPARE(displaySide->RangefinderHeight(&valid), 12.5);
+    QVERIFY(valid);
+}
+
+void TestTarvellApplication::commandsAreFoundByIdentifier_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("registered: settings screen") << int(ShowSettingsScreen) << "settings";
+    QTest::newRow("registered: save reports") << int(SaveReports) << "save";
+    QTest::newRow("listed, nothing registered") << int(GoBackToPreviousScreen) << "none";
+    QTest::newRow("negative") << -1 << "none";
+    QTest::newRow("above the table") << 52 << "none";
+    QTest::newRow("gap in the table") << 9 << "none";
+    QTest::newRow("gap 24") << 24 << "none";
+}
+
+void TestTarvellApplication::commandsAreFoundByIdentifier()
+{
+    QFETCH(int, id);
+    QFETCH(QString, expected);
+    TwoCommandApplication application;
+    IApplicationModel* model = &application;
+    ICommand* settings = application.settingsCommand.data();
+    ICommand* save = application.saveCommand.data();
+
+    ICommand* found = model->GetCommand(id);
+    if (expected == QLatin1String("settings"))
+        QCOMPARE(found, settings);
+    else if (expected == QLatin1String("save"))
+        QCOMPARE(found, save);
+    else
+        QVERIFY(found == nullptr);
+
+    // A lookup, found or not, leaves the others as they were.
+    QCOMPARE(model->GetCommand(ShowSettingsScreen), settings);
+    QCOMPARE(model->GetCommand(SaveReports), save);
+}
+
+void TestTarvellApplication::lookupsNeverAddEntries()
+{
+    TwoCommandApplication application;
+    QCOMPARE(application.RegisteredCommandCount(), 2);
+    for (int id : {-1, 52, 9, 0, 51, 25})
+        QVERIFY(application.GetCommand(id) == nullptr);
+    QCOMPARE(application.RegisteredCommandCount(), 2);
+
+    // A fresh application registers no command of its own yet.
+    TarvellApplication plain;
+    QVERIFY(plain.GetCommand(ShowSettingsScreen) == nullptr);
+}
+
+void TestTarvellApplication::reRegisteringAnIdentifierReplacesTheCommand()
+{
+    TwoCommandApplication application;
+    QPointer<Command> first = application.settingsCommand;
+    auto replacement = std::make_unique<IdleCommand>();
+    ICommand* replacementView = replacement.get();
+
+    application.RegisterCommand(ShowSettingsScreen, std::move(replacement));
+    QCOMPARE(application.GetCommand(ShowSettingsScreen), replacementView);
+    QVERIFY(first.isNull());
+    application.RegisterCommand(ShowPreferencesScreen, nullptr);
+    QVERIFY(application.GetCommand(ShowPreferencesScreen) == nullptr);
+    QCOMPARE(application.RegisteredCommandCount(), 2);
+}
+
+void TestTarvellApplication::shutdownReleasesThePreferencesOnceAndKeepsHeightAndCommands()
+{
+    TwoCommandApplication application;
+    IHeight* height = application.GetHeight();
+    QVERIFY(application.GetPreferencesModel());
+
+    application.ShutdownApplication();
+    QVERIFY(application.GetPreferencesModel() == nullptr);
+    QCOMPARE(application.GetHeight(), height);
+    QVERIFY(application.GetCommand(SaveReports) != nullptr);
+    QVERIFY(!application.saveCommand.isNull());
+
+    // A second request (another interrupt, the window closing) finds nothing to do.
+    application.ShutdownApplication();
+    QVERIFY(application.GetPreferencesModel() == nullptr);
+    QCOMPARE(application.GetHeight(), height);
+}
+
+TARVELL_TEST_MAIN(TestTarvellApplication)
+#include "tst_tarvellapplication.moc"
