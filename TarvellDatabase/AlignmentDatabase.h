@@ -57,10 +57,6 @@ public:
     static int BindText(sqlite3_stmt* statement, int index, const QString& text);
     static QString ColumnText(sqlite3_stmt* statement, int column);
 
-    // Schema name of the attached second file.
-    static const char* const SecondSchemaName;
-
-protected:
     struct StatementFinalizer
     {
         void operator()(sqlite3_stmt* statement) const { FinalizeStatement(statement); }
@@ -73,6 +69,10 @@ protected:
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
     using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
+    // Schema name of the attached second file.
+    static const char* const SecondSchemaName;
+
+protected:
     // One change of both files as a single transaction: opens the main file with the
     // second attached, begins, runs the work and commits when it gives true, else rolls
     // back; the connection is closed either way. A commit that fails (a full disk, a lock)

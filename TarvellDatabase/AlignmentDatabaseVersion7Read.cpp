@@ -1,26 +1,266 @@
+// Reading stored measurements into report-data holders, and the identifier lists.
 #include "AlignmentDatabaseVersion7.h"
 
-AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportDataForSite(QString&)
+#include "AntennaAlignmentPdfReportData.h"
+#include "AntennaAlignmentReportData.h"
+#include "Geolocation.h"
+#include "Height.h"
+#include "MeasurementOptions.h"
+#include "Orientation.h"
+#include "PathAlignmentPdfReportData.h"
+#include "PathAlignmentReportData.h"
+#include "PathInformation.h"
+#include "SiteInformation.h"
+
+#include <QDebug>
+#include <QHash>
+
+#include <memory>
+
+namespace
 {
-    return nullptr;
+// The thresholds stored with each measurement, by measurement key.
+struct StoredThresholds
+{
+    QHash<qint64, float> first;
+    QHash<qint64, float> second;
+    QHash<qint64, float> third;
+};
+
+// Reads the threshold rows of one site or path from the second file. A second file that
+// cannot be opened or read leaves the maps empty: the measurements then read without
+// their thresholds.
+void ReadThresholds(AlignmentDatabase* database, const char* sql, const char* description, qint64 ownerKey,
+                    bool logPrepareFailure, StoredThresholds* thresholds)
+{
+    AlignmentDatabase::Connection connection(database->OpenSecondDatabase(false));
+    if (!connection)
+        return;
+    AlignmentDatabase::Statement statement(AlignmentDatabase::PrepareStatement(connection.get(), sql, description));
+    if (!statement)
+    {
+        if (logPrepareFailure)
+            qDebug() << "SQL Statement failed";
+        return;
+    }
+    const int rval = sqlite3_bind_int64(statement.get(), 1, ownerKey);
+    if (rval != SQLITE_OK)
+    {
+        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection.get());
+        return;
+    }
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+    {
+        const qint64 key = sqlite3_column_int64(statement.get(), 0);
+        thresholds->first.insert(key, float(sqlite3_column_double(statement.get(), 2)));
+        thresholds->second.insert(key, float(sqlite3_column_double(statement.get(), 3)));
+        thresholds->third.insert(key, float(sqlite3_column_double(statement.get(), 4)));
+    }
 }
 
-PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDataForSite(QString)
+float ColumnFloat(sqlite3_stmt* statement, int column)
 {
-    return nullptr;
+    return float(sqlite3_column_double(statement, column));
+}
+
+// The position of a stored measurement: datum 0, stamped with the time of the read.
+Geolocation ColumnGeolocation(sqlite3_stmt* statement, int firstColumn)
+{
+    return Geolocation(sqlite3_column_double(statement, firstColumn), sqlite3_column_double(statement, firstColumn + 1),
+                       sqlite3_column_double(statement, firstColumn + 2), GpsDatum::Default,
+                       QDateTime::currentDateTime(), true);
+}
+
+Orientation ColumnOrientation(sqlite3_stmt* statement, int firstColumn)
+{
+    return Orientation(ColumnFloat(statement, firstColumn), ColumnFloat(statement, firstColumn + 1),
+                       ColumnFloat(statement, firstColumn + 2));
+}
+
+// Records of a read that did not complete, with the objects made for them to refer to.
+void DeleteAntennaRecords(QVector<IAntennaAlignmentReportData*>* records)
+{
+    for (IAntennaAlignmentReportData* record : *records)
+    {
+        ISiteInformation* site = record->SiteInformation();
+        delete record;
+        delete site;
+    }
+    delete records;
+}
+
+void DeletePathRecords(QVector<IPathAlignmentReportData*>* records)
+{
+    for (IPathAlignmentReportData* record : *records)
+    {
+        IPathInformation* path = record->PathInformation();
+        IOrientation* target = record->TargetOrientation();
+        delete record;
+        delete path;
+        delete target;
+    }
+    delete records;
+}
+} // namespace
+
+AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportDataForSite(QString& site)
+{
+    Connection connection(OpenDatabase(false));
+    if (!connection)
+        return nullptr;
+    qint64 siteKey = 0;
+    if (!GetIDForSiteIdentifier(connection.get(), site, &siteKey))
+        return nullptr;
+
+    StoredThresholds thresholds;
+    ReadThresholds(this,
+                   "SELECT AntennaAlignmentKey, SiteIdentifier, AzimuthThreshold, TiltThreshold, RollThreshold FROM "
+                   "AntennaAlignmentThresholds WHERE (SiteIdentifier = ?)",
+                   "Fetch Threshold Report Data for Site", siteKey, false, &thresholds);
+
+    Statement statement(PrepareStatement(
+        connection.get(),
+        "SELECT a.AntennaAlignmentKey, s.SiteIdentifier, a.SectorName, a.AntennaPosition, a.AzimuthOffsetDegrees, "
+        "t.AzimuthDegrees, t.TiltDegrees, t.RollDegrees, g.LatitudeDegreesNorth, g.LongitudeDegreesEast, "
+        "g.ElevationMeters, a.LinuxTimeUTC, m.AzimuthDegrees,m.TiltDegrees,m.RollDegrees,h.HeightInMeters,"
+        "h.HeightType, a.TiltInversionEnabled,a.Note, a.RollPrecision FROM AntennaAlignment a INNER JOIN Sites s ON "
+        "s.SiteKey=a.SiteKey AND s.SiteIdentifier=? LEFT JOIN Orientation t ON "
+        "t.OrientationKey=a.TargetOrientationKey LEFT JOIN Geolocation g ON g.GeolocationKey=a.LocationKey LEFT "
+        "JOIN Orientation m ON m.OrientationKey=a.MeasuredOrientationKey LEFT JOIN Height h ON "
+        "h.HeightKey=a.SiteHeightKey ",
+        "Fetch Report Data for Site"));
+    if (!statement)
+        return nullptr;
+    sqlite3_stmt* s = statement.get();
+    int rval = BindText(s, 1, site);
+    if (rval != SQLITE_OK)
+    {
+        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection.get());
+        return nullptr;
+    }
+
+    auto* records = new QVector<IAntennaAlignmentReportData*>();
+    while ((rval = sqlite3_step(s)) == SQLITE_ROW)
+    {
+        const qint64 key = sqlite3_column_int64(s, 0);
+        auto siteInformation = std::make_unique<SiteInformation>(
+            ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3), ColumnFloat(s, 5), ColumnFloat(s, 6),
+            ColumnFloat(s, 7));
+        const Geolocation position = ColumnGeolocation(s, 8);
+        const QDateTime time = UnixUtcToQDate(unsigned(sqlite3_column_int(s, 11)));
+        const Orientation measured = ColumnOrientation(s, 12);
+        const Height height(sqlite3_column_double(s, 15), static_cast<HeightSource>(sqlite3_column_int(s, 16)));
+        const MeasurementOptions options(ColumnFloat(s, 4), sqlite3_column_int(s, 17) > 0,
+                                         thresholds.first.value(key, 0.0f), thresholds.second.value(key, 0.0f),
+                                         thresholds.third.value(key, 0.0f), -1.0f, ColumnText(s, 18),
+                                         static_cast<unsigned long>(sqlite3_column_int(s, 19)));
+        records->append(new AntennaAlignmentReportData(unsigned(key), siteInformation.get(), &position, &measured,
+                                                       &height, time, &options));
+        siteInformation.release();
+    }
+    if (rval != SQLITE_DONE)
+    {
+        // A read that breaks off in the middle gives no report rather than a partial one.
+        qDebug() << "SQL step Fetch Report Data for Site failed with " << rval << ":"
+                 << sqlite3_errmsg(connection.get());
+        DeleteAntennaRecords(records);
+        return nullptr;
+    }
+    QString fileName = site + QStringLiteral("-A-Report");
+    return new AntennaAlignmentPdfReportData(site, fileName, records);
+}
+
+PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDataForSite(QString path)
+{
+    Connection connection(OpenDatabase(false));
+    if (!connection)
+        return nullptr;
+    qint64 pathKey = 0;
+    if (!GetIDForPathIdentifier(connection.get(), path, &pathKey))
+        return nullptr;
+
+    StoredThresholds thresholds;
+    ReadThresholds(this,
+                   "SELECT PathAlignmentKey, PathKey, AzimuthThreshold, TiltThreshold, PathLengthThreshold  FROM "
+                   "PathAlignmentThresholds WHERE (PathKey = ?)",
+                   "Fetch Threshold Report Data for Path", pathKey, true, &thresholds);
+
+    // In the order the measurements were stored: a deletion by position counts the same way.
+    Statement statement(PrepareStatement(
+        connection.get(),
+        "SELECT a.PathAlignmentKey, p.PathIdentifier, a.SectorName, a.AntennaPosition, a.AzimuthOffset, "
+        "t.AzimuthDegrees, t.TiltDegrees, t.RollDegrees, g.LatitudeDegreesNorth, g.LongitudeDegreesEast, "
+        "g.ElevationMeters, c.LatitudeDegreesNorth, c.LongitudeDegreesEast, c.ElevationMeters, a.LinuxTimeUTC, "
+        "m.AzimuthDegrees,m.TiltDegrees,m.RollDegrees, h.HeightInMeters,h.HeightType, a.TiltInversionEnabled,a.Note "
+        "FROM PathAlignment a INNER JOIN Paths p ON p.PathKey=a.PathKey AND p.PathIdentifier=? LEFT JOIN "
+        "Orientation t ON t.OrientationKey=a.TargetOrientationKey LEFT JOIN Geolocation g ON "
+        "g.GeolocationKey=a.LocationKey LEFT JOIN Orientation m ON m.OrientationKey=a.MeasuredOrientationKey LEFT "
+        "JOIN Geolocation c ON c.GeolocationKey=a.PathLocationKey LEFT JOIN Height h ON h.HeightKey=a.SiteHeightKey "
+        "ORDER BY a.PathAlignmentKey",
+        "Fetch Report Data for Path"));
+    if (!statement)
+    {
+        qDebug() << "SQL Statement failed";
+        return nullptr;
+    }
+    sqlite3_stmt* s = statement.get();
+    int rval = BindText(s, 1, path);
+    if (rval != SQLITE_OK)
+    {
+        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection.get());
+        return nullptr;
+    }
+
+    auto* records = new QVector<IPathAlignmentReportData*>();
+    while ((rval = sqlite3_step(s)) == SQLITE_ROW)
+    {
+        const qint64 key = sqlite3_column_int64(s, 0);
+        auto pathInformation = std::make_unique<PathInformation>(
+            ColumnText(s, 1), sqlite3_column_double(s, 11), sqlite3_column_double(s, 12), sqlite3_column_double(s, 13));
+        auto target = std::make_unique<Orientation>(ColumnOrientation(s, 5));
+        const Geolocation position = ColumnGeolocation(s, 8);
+        const QDateTime time = UnixUtcToQDate(unsigned(sqlite3_column_int(s, 14)));
+        const Orientation measured = ColumnOrientation(s, 15);
+        const Height height(sqlite3_column_double(s, 18), static_cast<HeightSource>(sqlite3_column_int(s, 19)));
+        const MeasurementOptions options(ColumnFloat(s, 4), sqlite3_column_int(s, 20) > 0,
+                                         thresholds.first.value(key, 0.0f), thresholds.second.value(key, 0.0f), 0.0f,
+                                         thresholds.third.value(key, -1.0f), ColumnText(s, 21), 0);
+        records->append(new PathAlignmentReportData(unsigned(key), pathInformation.get(), &position, &measured,
+                                                    &height, target.get(), time, &options));
+        pathInformation.release();
+        target.release();
+    }
+    if (rval != SQLITE_DONE)
+    {
+        qDebug() << "SQL step Fetch Report Data for Path failed with " << rval << ":"
+                 << sqlite3_errmsg(connection.get());
+        DeletePathRecords(records);
+        return nullptr;
+    }
+    QString fileName = path + QStringLiteral("-M-Report");
+    return new PathAlignmentPdfReportData(path, fileName, records);
+}
+
+QVector<QString> AlignmentDatabaseVersion7::GetIdentifiers(const char* sql)
+{
+    QVector<QString> identifiers;
+    Connection connection(OpenDatabase(false));
+    if (!connection)
+        return identifiers;
+    Statement statement(PrepareStatement(connection.get(), sql, "Fetch Report Data for Site"));
+    if (!statement)
+        return identifiers;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW)
+        identifiers.append(ColumnText(statement.get(), 0));
+    return identifiers;
 }
 
 QVector<QString> AlignmentDatabaseVersion7::GetSiteIdentifiers()
 {
-    return {};
+    return GetIdentifiers("SELECT SiteIdentifier FROM Sites");
 }
 
 QVector<QString> AlignmentDatabaseVersion7::GetPathIdentifiers()
 {
-    return {};
-}
-
-QVector<QString> AlignmentDatabaseVersion7::GetIdentifiers(const char*)
-{
-    return {};
+    return GetIdentifiers("SELECT PathIdentifier FROM Paths");
 }
