@@ -1,6 +1,8 @@
 #include "AutoShutOffDelaySetting.h"
 #include "AzimuthOffsetSetting.h"
 #include "BluetoothModeSetting.h"
+#include "CoordinateFormatSetting.h"
+#include "DatumFormatSetting.h"
 #include "DateFormatSetting.h"
 #include "DistanceUnitsSetting.h"
 #include "EnumeratedSetting.h"
@@ -93,13 +95,17 @@ const QVector<ValueClass>& ValueClasses()
         Describe<BluetoothModeSetting>(&BluetoothModeSetting::DefaultValue, Range(3), 0, {3}),
         Describe<GeoidFormatSetting>(&GeoidFormatSetting::DefaultValue, Range(2), 0, {2}),
         Describe<TimeZoneSetting>(&TimeZoneSetting::DefaultValue, Range(68), 0, {68}),
+        Describe<CoordinateFormatSetting>(&CoordinateFormatSetting::DefaultValue, Range(5), 0,
+                                          {5}),
+        Describe<DatumFormatSetting>(&DatumFormatSetting::DefaultValue, Range(7), 0, {7}),
     };
     return classes;
 }
 
 const char* const kClassNames[] = {"distance units", "azimuth offset", "auto shut-off delay",
                                    "date format",    "height source",  "Bluetooth mode",
-                                   "geoid",          "time zone"};
+                                   "geoid",          "time zone",      "coordinate format",
+                                   "datum"};
 }
 
 class TestEnumeratedSetting : public QObject
