@@ -282,7 +282,8 @@ private slots:
     void bothRowsInOneFile();
     void unusableMainFile_data();
     void unusableMainFile();
-    void missingSecondFile();
+    void unusableSecondFile_data();
+    void unusableSecondFile();
     void commitBlockedOnSecondFileLeavesBothFilesAsTheyWere();
     void nullModelIsRefused();
 };
@@ -562,30 +563,66 @@ void TestPreferencesRow::unusableMainFile()
     QCOMPARE(FileBytes(files.mainPath), before);
 }
 
-// Without the second file the other preferences are still written and read, the failure
-// is reported, and no empty file takes the second file's place.
-void TestPreferencesRow::missingSecondFile()
+void TestPreferencesRow::unusableSecondFile_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("restoreLine");
+    QTest::newRow("missing") << "missing" << "Failed to open database in RestorePreferenceThresholds";
+    QTest::newRow("not a database") << "text" << "Failed to prepare statement in prefernces threshold statement";
+    QTest::newRow("locked by another writer") << "locked"
+                                              << "Failed to prepare statement in prefernces threshold statement";
+}
+
+// Without a usable second file the other preferences are still written and read, the
+// failure is reported, the second file is left as it was and no empty file takes the
+// place of a missing one.
+void TestPreferencesRow::unusableSecondFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, restoreLine);
     Files files;
-    QVERIFY(QFile::remove(files.secondPath));
+    std::unique_ptr<sqlite3, Closer> locker;
+    if (kind == QLatin1String("missing"))
+    {
+        QVERIFY(QFile::remove(files.secondPath));
+    }
+    else if (kind == QLatin1String("text"))
+    {
+        QFile file(files.secondPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("PathLengthThreshold=1000\n");
+    }
+    else
+    {
+        sqlite3* opened = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(files.secondPath).constData(), &opened), SQLITE_OK);
+        locker.reset(opened);
+        QCOMPARE(sqlite3_exec(locker.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    const QByteArray before = FileBytes(files.secondPath);
+
     FakePreferencesModel saved;
     SetMarkers(saved);
     {
         LogCapture log;
         QVERIFY(!files.database->SavePreferences(&saved));
     }
-    QVERIFY(!QFileInfo::exists(files.secondPath));
     QCOMPARE(Value(files.mainPath, QStringLiteral("SELECT TiltThreshold FROM Preferences")), QVariant(8.5));
 
     FakePreferencesModel restored;
     {
         LogCapture log;
         QVERIFY(!files.database->RestorePreferences(&restored));
-        QVERIFY(log.Contains(QStringLiteral("Failed to open database in RestorePreferenceThresholds")));
+        QVERIFY2(log.Contains(restoreLine), qPrintable(log.Lines().join(QLatin1Char('\n'))));
     }
-    QVERIFY(!QFileInfo::exists(files.secondPath));
     QCOMPARE(restored.tiltThreshold.GetValue(), 8.5);
     QCOMPARE(restored.pathLengthThreshold.GetValue(), 1000.0);
+
+    locker.reset();
+    QCOMPARE(QFileInfo::exists(files.secondPath), kind != QLatin1String("missing"));
+    QCOMPARE(FileBytes(files.secondPath), before);
+    QCOMPARE(OpenDescriptors(files.mainPath), 0);
+    QCOMPARE(OpenDescriptors(files.secondPath), 0);
 }
 
 // Both rows are committed together: when the second file cannot take the commit (another
