@@ -39,6 +39,7 @@ private slots:
     void pathMeasurementRoundTrip();
     void rowsOfEachSave();
     void localTimeIsStoredAsUtc();
+    void timesPast2038RoundTrip();
     void nullArgumentsWriteNothing_data();
     void nullArgumentsWriteNothing();
     void failureInSecondFileStoresNothing_data();
@@ -235,6 +236,20 @@ void TestSaveMeasurements::localTimeIsStoredAsUtc()
         qputenv("TZ", previous);
     tzset();
     QCOMPARE(stored.toLongLong(), 1483221600LL);
+}
+
+void TestSaveMeasurements::timesPast2038RoundTrip()
+{
+    // The seconds are 32-bit values: past 2038 they are stored as negative integers and
+    // must still read back as the same instant.
+    Files files;
+    AntennaSample sample;
+    sample.time = QDateTime(QDate(2077, 6, 15), QTime(8, 30, 5), Qt::UTC);
+    QVERIFY(sample.SaveTo(files.database.get()) != 0);
+    QString site = QStringLiteral("S1");
+    std::unique_ptr<AntennaAlignmentPdfReportData> read(files.database->GetAlignmentReportDataForSite(site));
+    QVERIFY(read);
+    QCOMPARE(read->AlignmentData()->first()->Time().toUTC(), sample.time);
 }
 
 void TestSaveMeasurements::nullArgumentsWriteNothing_data()
