@@ -1,0 +1,6 @@
+#include "ReceiverSimulator.h"
+
+int main()
+{
+    return 0;
+}
