@@ -100,12 +100,21 @@ LocationData cartesianToLocation(const std::vector<double>& xyz, int datum);
 std::vector<double> getLambert(const LocationData& location, int datum, double height);
 LocationData lambertToLocation(const std::vector<double>& northingEasting, int datum);
 
+// Straight-line distance in metres; -500.0 when a point is missing (an empty vector
+// from a failed conversion).
 double cartesianDistance(const std::vector<double>& a, const std::vector<double>& b);
+// Initial great-circle bearing in degrees, [0, 360).
 double initialBearing(const LocationData& from, const LocationData& to);
+// The unit vector straight up from a position on the sphere (radians, or a record).
 std::vector<double> surfaceNormal(double latitude, double longitude);
 std::vector<double> surfaceNormal(const LocationData& location);
+// Unit vector along a - b; empty when a point is missing.
 std::vector<double> unitDirection(const std::vector<double>& a, const std::vector<double>& b);
+// Angle in degrees of `to` above the observer's local horizontal, seen from `from`;
+// -500.0 when a point is missing.
 double elevationAngle(const LocationData& observer, const std::vector<double>& from,
                       const std::vector<double>& to);
+// Bearing, elevation angle and distance from A to B. Returns 0, or 1 with all three
+// set to -500.0 when either end has no position.
 int pathGeometry(const LocationData& a, const LocationData& b, int datum, double& bearing,
                  double& elevation, double& distance, double heightA, double heightB);
