@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Appends time-stamped entries to a text file: each entry is a line break, the local
+// time in brackets and the text, so the file's last line carries no line end. The file
+// is opened and closed for every entry; nothing stays open between entries.
+class DebugFileLogger
+{
+public:
+    // The shared debug file "/root/debuggerOutput.txt", opened for appending once so
+    // that it exists afterwards (a file that cannot be opened is ignored).
+    DebugFileLogger();
+    // A logger for the given instrument path; the file is not touched until the first
+    // entry.
+    explicit DebugFileLogger(const QByteArray& path);
+
+    // Appends "\n[YYYY-MM-DD hh:mm:ss:mmm]: " and the text. A file that cannot be
+    // opened gets nothing; the result is 0 either way.
+    int log(const QString& text);
+
+    QByteArray path() const { return m_path; }
+
+private:
+    QByteArray m_path;
+};
