@@ -1,6 +1,97 @@
+// tarvell-receiver-sim: the simulated dual-antenna GNSS receiver for the desktop
+// run and for manual trials. It serves a scenario file on 127.0.0.1 and ends by
+// itself after its lifetime, or on SIGINT or SIGTERM.
+//
+//   tarvell-receiver-sim [--scenario FILE] [--lifetime SECONDS] PORT
+//
+// PORT 0 lets the system choose; the port in use is printed on standard output
+// as "listening on 127.0.0.1:<port>". Without --scenario the receiver reports
+// the built-in scenario (that of scenarios/default.scenario with a fixed time).
+
+#include "ReceiverScenarioFile.h"
 #include "ReceiverSimulator.h"
 
-int main()
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+void RequestStop(int)
 {
-    return 0;
+    g_stopRequested = true;
+}
+
+constexpr int DefaultLifetimeSeconds = 3600;
+constexpr int LongestLifetimeSeconds = 7 * 24 * 3600;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvell-receiver-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated dual-antenna GNSS receiver on a loopback TCP port."));
+    parser.addHelpOption();
+    const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("Scenario file to serve."),
+                                            QStringLiteral("file"));
+    const QCommandLineOption lifetimeOption(
+        QStringLiteral("lifetime"),
+        QStringLiteral("Seconds after which the receiver stops (default %1).").arg(DefaultLifetimeSeconds),
+        QStringLiteral("seconds"), QString::number(DefaultLifetimeSeconds));
+    parser.addOption(scenarioOption);
+    parser.addOption(lifetimeOption);
+    parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1 (0: any free port)."));
+    parser.process(app);
+
+    const QStringList positional = parser.positionalArguments();
+    bool portOk = false;
+    const uint port = positional.size() == 1 ? positional[0].toUInt(&portOk) : 0;
+    bool lifetimeOk = false;
+    const int lifetime = parser.value(lifetimeOption).toInt(&lifetimeOk);
+    if (!portOk || port > 65535 || !lifetimeOk || lifetime < 1 || lifetime > LongestLifetimeSeconds) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
+        return 2;
+    }
+
+    ReceiverScenario scenario;
+    ReceiverMisbehaviour misbehaviour;
+    if (parser.isSet(scenarioOption)) {
+        QString error;
+        if (!ReceiverScenarioFile::Load(parser.value(scenarioOption), &scenario, &misbehaviour, &error)) {
+            std::fprintf(stderr, "tarvell-receiver-sim: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
+    ReceiverSimulator simulator(scenario, misbehaviour);
+    if (!simulator.Start(static_cast<quint16>(port))) {
+        std::fprintf(stderr, "tarvell-receiver-sim: cannot listen on %s:%u\n", qPrintable(ReceiverSimulator::Host()),
+                     port);
+        return 1;
+    }
+    std::printf("listening on %s:%u\n", qPrintable(ReceiverSimulator::Host()), simulator.Port());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, &app, [] {
+        if (g_stopRequested)
+            QCoreApplication::quit();
+    });
+    stopWatch.start(100);
+    QTimer::singleShot(lifetime * 1000, &app, &QCoreApplication::quit);
+
+    const int status = app.exec();
+    simulator.Stop();
+    return status;
 }
