@@ -104,11 +104,16 @@ void LogManager::Construct(IApplicationModel* applicationModel)
     OpenApplicationLog();
     SaveKernelLog();
     CopySystemLogs();
-    startTimer(MirrorIntervalMs, Qt::CoarseTimer);
+    if (m_mirrorTimer == 0)
+        m_mirrorTimer = startTimer(MirrorIntervalMs, Qt::CoarseTimer);
 }
 
 void LogManager::Shutdown()
 {
+    if (m_mirrorTimer != 0) {
+        killTimer(m_mirrorTimer);
+        m_mirrorTimer = 0;
+    }
 }
 
 bool LogManager::OpenApplicationLog()

@@ -31,7 +31,8 @@ public:
 
     // Opens the log, saves the kernel log, copies the system logs and starts the mirror.
     void Construct(IApplicationModel* applicationModel) override;
-    // The log stays open until the process ends.
+    // Stops the mirror, which needs the path manager that the shutdown deletes; the log
+    // itself stays open until the process ends.
     void Shutdown() override;
 
     bool OpenApplicationLog();
@@ -55,6 +56,8 @@ private:
 
     IApplicationModel* m_applicationModel = nullptr;
     bool m_logOpen = false;
+    // The 10-second mirror timer while it runs, else 0.
+    int m_mirrorTimer = 0;
     KLT_Log m_log{};
     KLT_OutputStreamSplitter m_splitter{};
 };

@@ -1,25 +1,49 @@
 #include "TarvellApplication.h"
 
+#include "AlignerModel.h"
+#include "AlignmentDatabaseManager.h"
+#include "BatteryModel.h"
 #include "Command.h"
 #include "Height.h"
+#include "IAlignmentDatabase.h"
+#include "LogManager.h"
+#include "OrientationModel.h"
+#include "PathManager.h"
 #include "PreferencesModel.h"
 
 #include <QCoreApplication>
 
+#include <initializer_list>
+
 TarvellApplication::TarvellApplication()
     : m_version(2, 12, 15)
     , m_versionString(QStringLiteral("2.12.15"))
-    , m_preferencesModel(std::make_unique<PreferencesModel>())
     , m_height(std::make_unique<Height>(0.0, HeightSource::Unknown))
 {
+    // The sub-models that are part of the application so far, in the order of the
+    // start-up.
+    m_pathManager = std::make_unique<PathManager>();
+    m_alignmentDatabaseManager = std::make_unique<AlignmentDatabaseManager>();
+    m_preferencesModel = std::make_unique<PreferencesModel>();
+    m_batteryModel = std::make_unique<BatteryModel>();
+    m_orientationModel = std::make_unique<OrientationModel>();
+    m_alignerModel = std::make_unique<AlignerModel>();
+    m_logManager = std::make_unique<LogManager>();
+
     // The command objects are registered here with RegisterCommand, one per command
     // class, as the command library provides them.
 }
 
 TarvellApplication::~TarvellApplication()
 {
+    // Whatever is still held goes in the reverse of its creation: the commands, then the
+    // log, then the sub-models that a shutdown deletes.
+    if (!m_shutDown)
+        ShutDownSubModels();
     qDeleteAll(m_commands);
     m_commands.clear();
+    m_logManager.reset();
+    DeleteSubModels();
 }
 
 // The GUI animation tick is run by the main window of the view manager. No view manager
@@ -44,7 +68,7 @@ IWifiHotspotModel* TarvellApplication::GetWifiHotspotModel()
 
 IPathManager* TarvellApplication::GetPathManager()
 {
-    return nullptr;
+    return m_pathManager.get();
 }
 
 IViewManager* TarvellApplication::GetViewManager()
@@ -54,7 +78,7 @@ IViewManager* TarvellApplication::GetViewManager()
 
 IBatteryModel* TarvellApplication::GetBatteryModel()
 {
-    return nullptr;
+    return m_batteryModel.get();
 }
 
 IGpsModel* TarvellApplication::GetGpsModel()
@@ -64,7 +88,7 @@ IGpsModel* TarvellApplication::GetGpsModel()
 
 IOrientationModel* TarvellApplication::GetOrientationModel()
 {
-    return nullptr;
+    return m_orientationModel.get();
 }
 
 IAccelerometerModel* TarvellApplication::GetAccelerometerModel()
@@ -74,7 +98,7 @@ IAccelerometerModel* TarvellApplication::GetAccelerometerModel()
 
 IAlignerModel* TarvellApplication::GetAlignerModel()
 {
-    return nullptr;
+    return m_alignerModel.get();
 }
 
 IReportManager* TarvellApplication::GetReportManager()
@@ -84,7 +108,7 @@ IReportManager* TarvellApplication::GetReportManager()
 
 IAlignmentDatabaseManager* TarvellApplication::GetAlignmentDatabaseManager()
 {
-    return nullptr;
+    return m_alignmentDatabaseManager.get();
 }
 
 IBuzzerDriver* TarvellApplication::GetBuzzerDriver()
@@ -155,14 +179,44 @@ void TarvellApplication::ShutdownApplication()
         return;
     m_shutDown = true;
 
-    // Whatever a job put in force goes back to the technician's own values.
-    if (m_preferencesModel)
-        m_preferencesModel->RestoreAlignmentSettings();
+    // The data partition is in use while the technician's settings are stored.
+    m_pathManager->LockStorage();
+    // Whatever a job put in force goes back to the technician's own values, so that those
+    // are what is stored.
+    m_preferencesModel->RestoreAlignmentSettings();
+    if (IAlignmentDatabase* database = m_alignmentDatabaseManager->GetDatabase()) {
+        database->SavePreferences(m_preferencesModel.get());
+        database->StoreInputContents(m_alignerModel.get());
+    }
+    m_pathManager->UnlockStorage();
 
-    // The shared height and the commands stay until the process ends.
-    m_preferencesModel.reset();
+    ShutDownSubModels();
+    // The log, the shared height and the commands stay until the process ends. The log's
+    // mirror stopped with its shutdown, and the getters of the deleted sub-models give
+    // null from now on, so nothing left reaches a deleted object.
+    DeleteSubModels();
 
     QCoreApplication::quit();
+}
+
+void TarvellApplication::ShutDownSubModels()
+{
+    for (IApplicationSubModel* subModel : std::initializer_list<IApplicationSubModel*>{
+             m_alignerModel.get(), m_orientationModel.get(), m_batteryModel.get(), m_alignmentDatabaseManager.get(),
+             m_logManager.get(), m_pathManager.get()}) {
+        if (subModel)
+            subModel->Shutdown();
+    }
+}
+
+void TarvellApplication::DeleteSubModels()
+{
+    m_alignerModel.reset();
+    m_orientationModel.reset();
+    m_batteryModel.reset();
+    m_preferencesModel.reset();
+    m_alignmentDatabaseManager.reset();
+    m_pathManager.reset();
 }
 
 ICommand* TarvellApplication::GetCommand(int id)
@@ -184,7 +238,7 @@ IBluetoothPeripheralModel* TarvellApplication::GetBluetoothPeripheralModel()
 
 ILogManager* TarvellApplication::GetLogManager()
 {
-    return nullptr;
+    return m_logManager.get();
 }
 
 ISitePreloaderModel* TarvellApplication::GetSitePreloaderModel()

@@ -8,8 +8,14 @@
 
 #include <memory>
 
+class AlignerModel;
+class AlignmentDatabaseManager;
+class BatteryModel;
 class Command;
 class Height;
+class LogManager;
+class OrientationModel;
+class PathManager;
 class PreferencesModel;
 
 // The application object: creates and owns every sub-model, the shared antenna height
@@ -50,8 +56,10 @@ public:
     IMCULinkManager* GetMCULinkManager() override;
     IManufacturerCalibrationModel* GetManufacturerCalibrationModel() override;
     IInformationFormatterModel* GetInformationFormatter() override;
-    // Puts the technician's own alignment settings back and releases the sub-models.
-    // A second request finds nothing left to do.
+    // Puts the technician's own alignment settings back, saves them and the target
+    // entries while a database is held, shuts the sub-models down and deletes those that
+    // go at shutdown; the log, the shared height and the commands stay. A second request
+    // finds nothing left to do.
     void ShutdownApplication() override;
     ICommand* GetCommand(int id) override;
     IReportMeasurementManager* GetReportMeasurementManager() override;
@@ -78,10 +86,21 @@ protected:
     int RegisteredCommandCount() const;
 
 private:
+    // Shutdown of the sub-models that exist, in the reverse of the order they are set up.
+    void ShutDownSubModels();
+    // Deletes the sub-models that go at shutdown, in the reverse of their creation.
+    void DeleteSubModels();
+
     const QVersionNumber m_version;
     const QString m_versionString;
-    // Path manager, view manager, battery model, GNSS model, orientation model, aligner
-    // model, report manager, alignment database manager: not part of the application yet.
+    std::unique_ptr<PathManager> m_pathManager;
+    // View manager: not part of the application yet.
+    std::unique_ptr<BatteryModel> m_batteryModel;
+    // GNSS model: not part of the application yet.
+    std::unique_ptr<OrientationModel> m_orientationModel;
+    std::unique_ptr<AlignerModel> m_alignerModel;
+    // Report manager: not part of the application yet.
+    std::unique_ptr<AlignmentDatabaseManager> m_alignmentDatabaseManager;
     std::unique_ptr<PreferencesModel> m_preferencesModel;
     // Battery driver, accelerometer model, buzzer driver, power model, Wi-Fi hotspot
     // model, help manual model, Bluetooth controller: not part of the application yet.
@@ -91,9 +110,11 @@ private:
     // Bluetooth peripheral model, information formatter: not part of the application yet.
     // One command object per identifier, owned here and kept until the process ends.
     QMap<int, Command*> m_commands;
-    // Report measurement manager, log manager, site and path preloaders, report row
-    // formatter, GNSS calibration manager, note manager, job manager, filter manager,
-    // REST server, job parser, sync-file model, file manager model, metadata manager:
-    // not part of the application yet.
+    // Report measurement manager: not part of the application yet.
+    // The application log; it stays open until the process ends.
+    std::unique_ptr<LogManager> m_logManager;
+    // Site and path preloaders, report row formatter, GNSS calibration manager, note
+    // manager, job manager, filter manager, REST server, job parser, sync-file model, file
+    // manager model, metadata manager: not part of the application yet.
     bool m_shutDown = false;
 };

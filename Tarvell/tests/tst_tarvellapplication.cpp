@@ -1,11 +1,20 @@
+#include "AlignerModel.h"
+#include "AlignmentDatabaseManager.h"
+#include "BatteryModel.h"
 #include "Command.h"
+#include "DevicePath.h"
 #include "IHeight.h"
 #include "IPreferencesModel.h"
+#include "LogManager.h"
+#include "OrientationModel.h"
+#include "PathManager.h"
 #include "TarvellApplication.h"
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
 
+#include <QAbstractEventDispatcher>
 #include <QPointer>
+#include <QTimerEvent>
 
 namespace
 {
@@ -49,6 +58,10 @@ private slots:
     void lookupsNeverAddEntries();
     void reRegisteringAnIdentifierReplacesTheCommand();
     void shutdownReleasesThePreferencesOnceAndKeepsHeightAndCommands();
+    void subModelsAreHandedOutByTheirGetters();
+    void shutdownDeletesTheSubModelsAndKeepsTheLog();
+    void theLogMirrorStopsBeforeThePathManagerGoes();
+    void shutdownStoresThePreferencesWhileADatabaseIsHeld();
 };
 
 void TestTarvellApplication::versionIsFixedAndHandedOutAsCopies()
@@ -168,6 +181,98 @@ void TestTarvellApplication::shutdownReleasesThePreferencesOnceAndKeepsHeightAnd
     application.ShutdownApplication();
     QVERIFY(application.GetPreferencesModel() == nullptr);
     QCOMPARE(application.GetHeight(), height);
+}
+
+void TestTarvellApplication::subModelsAreHandedOutByTheirGetters()
+{
+    TarvellApplication application;
+    IApplicationModel* model = &application;
+
+    QVERIFY(dynamic_cast<PathManager*>(model->GetPathManager()));
+    QVERIFY(dynamic_cast<LogManager*>(model->GetLogManager()));
+    QVERIFY(dynamic_cast<AlignerModel*>(model->GetAlignerModel()));
+    QVERIFY(dynamic_cast<OrientationModel*>(model->GetOrientationModel()));
+    QVERIFY(dynamic_cast<BatteryModel*>(model->GetBatteryModel()));
+    QVERIFY(dynamic_cast<AlignmentDatabaseManager*>(model->GetAlignmentDatabaseManager()));
+
+    // Plain reads: the same object on every call.
+    QCOMPARE(model->GetPathManager(), model->GetPathManager());
+    QCOMPARE(model->GetLogManager(), model->GetLogManager());
+    QCOMPARE(model->GetAlignerModel(), model->GetAlignerModel());
+    QCOMPARE(model->GetOrientationModel(), model->GetOrientationModel());
+    QCOMPARE(model->GetBatteryModel(), model->GetBatteryModel());
+    QCOMPARE(model->GetAlignmentDatabaseManager(), model->GetAlignmentDatabaseManager());
+
+    // A second application has sub-models of its own.
+    TarvellApplication other;
+    QVERIFY(other.GetPathManager() != model->GetPathManager());
+    QVERIFY(other.GetAlignmentDatabaseManager() != model->GetAlignmentDatabaseManager());
+}
+
+void TestTarvellApplication::shutdownDeletesTheSubModelsAndKeepsTheLog()
+{
+    TarvellApplication application;
+    ILogManager* log = application.GetLogManager();
+    QPointer<LogManager> logObject(dynamic_cast<LogManager*>(log));
+    auto* aligner = dynamic_cast<AlignerModel*>(application.GetAlignerModel());
+    aligner->Construct(&application);
+
+    application.ShutdownApplication();
+    QVERIFY(application.GetPathManager() == nullptr);
+    QVERIFY(application.GetAlignerModel() == nullptr);
+    QVERIFY(application.GetOrientationModel() == nullptr);
+    QVERIFY(application.GetBatteryModel() == nullptr);
+    QVERIFY(application.GetAlignmentDatabaseManager() == nullptr);
+    QVERIFY(application.GetPreferencesModel() == nullptr);
+    // The log stays until the process ends, and still takes entries.
+    QCOMPARE(application.GetLogManager(), log);
+    QVERIFY(!logObject.isNull());
+    log->AppendToLog(QStringLiteral("after shutdown"));
+
+    application.ShutdownApplication();
+    QCOMPARE(application.GetLogManager(), log);
+}
+
+void TestTarvellApplication::theLogMirrorStopsBeforeThePathManagerGoes()
+{
+    QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run"))));
+    TarvellApplication application;
+    auto* log = dynamic_cast<LogManager*>(application.GetLogManager());
+    QVERIFY(log);
+    log->Construct(&application);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QVERIFY(dispatcher);
+    QCOMPARE(dispatcher->registeredTimers(log).size(), 1);
+
+    application.ShutdownApplication();
+    QVERIFY(dispatcher->registeredTimers(log).isEmpty());
+
+    // A tick that was already queued finds no path manager and leaves everything alone.
+    QTimerEvent tick(1);
+    QCoreApplication::sendEvent(log, &tick);
+    log->AppendToLog(QStringLiteral("after shutdown"));
+    QVERIFY(!QFile::exists(DevicePath::Map(QStringLiteral("/var/run/tarvell-msd-lock"))));
+}
+
+void TestTarvellApplication::shutdownStoresThePreferencesWhileADatabaseIsHeld()
+{
+    const QString mainFile = DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"));
+    QFile::remove(mainFile);
+    {
+        TarvellApplication application;
+        auto* manager = dynamic_cast<AlignmentDatabaseManager*>(application.GetAlignmentDatabaseManager());
+        manager->Construct(&application);
+        IAlignmentDatabase* database = manager->GetDatabase();
+        QVERIFY(database);
+        QVERIFY(!database->RestorePreferences(application.GetPreferencesModel()));
+        application.ShutdownApplication();
+    }
+    // What the shutdown stored is there for the next start.
+    TarvellApplication next;
+    auto* manager = dynamic_cast<AlignmentDatabaseManager*>(next.GetAlignmentDatabaseManager());
+    manager->Construct(&next);
+    QVERIFY(manager->GetDatabase());
+    QVERIFY(manager->GetDatabase()->RestorePreferences(next.GetPreferencesModel()));
 }
 
 TARVELL_TEST_MAIN(TestTarvellApplication)
