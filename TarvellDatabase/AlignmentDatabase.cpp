@@ -14,13 +14,21 @@ AlignmentDatabase::AlignmentDatabase(QString mainFilePath, QString secondFilePat
 {
 }
 
-bool AlignmentDatabase::OpenDatabase(QString path, sqlite3** connection, bool readOnly)
+namespace
 {
-    if (!connection)
-        return false;
-    *connection = nullptr;
+// Whether a file of the database is there to be opened; a missing one is reported.
+bool FileExists(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    qDebug() << "Can't open database: no file" << path;
+    return false;
+}
+} // namespace
 
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+bool AlignmentDatabase::OpenWithFlags(const QString& path, sqlite3** connection, int flags)
+{
+    *connection = nullptr;
     // File names in the file system's encoding, as every other file of the instrument.
     const QByteArray fileName = QFile::encodeName(path);
     sqlite3* opened = nullptr;
@@ -47,17 +55,37 @@ bool AlignmentDatabase::OpenDatabase(QString path, sqlite3** connection, bool re
     return true;
 }
 
+bool AlignmentDatabase::OpenDatabase(QString path, sqlite3** connection, bool readOnly)
+{
+    if (!connection)
+        return false;
+    return OpenWithFlags(path, connection,
+                         readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+}
+
+bool AlignmentDatabase::OpenExistingDatabase(const QString& path, sqlite3** connection, bool readOnly)
+{
+    if (!connection)
+        return false;
+    *connection = nullptr;
+    if (!FileExists(path))
+        return false;
+    // Never with SQLITE_OPEN_CREATE: a file removed after the check is not made again
+    // either, and the connection passes that on to every file attached to it.
+    return OpenWithFlags(path, connection, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+}
+
 sqlite3* AlignmentDatabase::OpenDatabase(bool readOnly)
 {
     sqlite3* connection = nullptr;
-    OpenDatabase(m_mainFilePath, &connection, readOnly);
+    OpenExistingDatabase(m_mainFilePath, &connection, readOnly);
     return connection;
 }
 
 sqlite3* AlignmentDatabase::OpenSecondDatabase(bool readOnly)
 {
     sqlite3* connection = nullptr;
-    OpenDatabase(m_secondFilePath, &connection, readOnly);
+    OpenExistingDatabase(m_secondFilePath, &connection, readOnly);
     return connection;
 }
 
@@ -70,27 +98,35 @@ bool AlignmentDatabase::SecondFileIsMainFile() const
     return mainInfo.absoluteFilePath() == secondInfo.absoluteFilePath();
 }
 
-sqlite3* AlignmentDatabase::OpenBothDatabases(bool readOnly)
+bool AlignmentDatabase::AttachSecondDatabase(sqlite3* connection)
 {
-    Connection connection(OpenDatabase(readOnly));
     if (!connection)
-        return nullptr;
+        return false;
     if (SecondFileIsMainFile())
-        return connection.release();
-
+        return true;
+    if (!FileExists(m_secondFilePath))
+        return false;
     const QByteArray attach = QByteArray("ATTACH DATABASE ? AS ") + SecondSchemaName;
-    Statement statement(PrepareStatement(connection.get(), attach.constData(), "Attach second database"));
+    Statement statement(PrepareStatement(connection, attach.constData(), "Attach second database"));
     if (!statement)
-        return nullptr;
+        return false;
     const QByteArray fileName = QFile::encodeName(m_secondFilePath);
     int rval = sqlite3_bind_text(statement.get(), 1, fileName.constData(), fileName.size(), SQLITE_TRANSIENT);
     if (rval == SQLITE_OK)
         rval = sqlite3_step(statement.get());
     if (rval != SQLITE_DONE)
     {
-        qDebug() << "SQL Attach second database failed with " << rval << ":" << sqlite3_errmsg(connection.get());
-        return nullptr;
+        qDebug() << "SQL Attach second database failed with " << rval << ":" << sqlite3_errmsg(connection);
+        return false;
     }
+    return true;
+}
+
+sqlite3* AlignmentDatabase::OpenBothDatabases(bool readOnly)
+{
+    Connection connection(OpenDatabase(readOnly));
+    if (!connection || !AttachSecondDatabase(connection.get()))
+        return nullptr;
     return connection.release();
 }
 
@@ -235,6 +271,17 @@ QString AlignmentDatabase::ColumnText(sqlite3_stmt* statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+bool AlignmentDatabase::Bound(int rval, sqlite3* connection, const char* message)
+{
+    if (rval == SQLITE_OK)
+        return true;
+    if (message)
+        qDebug() << message << rval << ":" << sqlite3_errmsg(connection);
+    else
+        qDebug() << rval << ":" << sqlite3_errmsg(connection);
+    return false;
+}
+
 bool AlignmentDatabase::StepUntilDone(sqlite3_stmt* statement, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt)
@@ -248,25 +295,31 @@ bool AlignmentDatabase::StepUntilDone(sqlite3_stmt* statement, int attempts)
     return false;
 }
 
+bool AlignmentDatabase::ChangeInOneTransaction(sqlite3* connection, const std::function<bool(sqlite3*)>& work,
+                                               bool logEnd)
+{
+    if (!BeginTransaction(connection))
+        return false;
+
+    if (work(connection))
+    {
+        if (logEnd)
+            qDebug() << "Ending transaction";
+        if (EndTransaction(connection))
+            return true;
+        // A commit that could not be written leaves the transaction open: undo it, so that
+        // no file keeps a part of the change.
+    }
+    if (logEnd)
+        qDebug() << "Rolling back transaction";
+    RollBack(connection);
+    return false;
+}
+
 bool AlignmentDatabase::ChangeBothFiles(const std::function<bool(sqlite3*)>& work, bool logEnd)
 {
     Connection connection(OpenBothDatabases(false));
     if (!connection)
         return false;
-    if (!BeginTransaction(connection.get()))
-        return false;
-
-    if (work(connection.get()))
-    {
-        if (logEnd)
-            qDebug() << "Ending transaction";
-        if (EndTransaction(connection.get()))
-            return true;
-        // A commit that could not be written leaves the transaction open: undo it, so that
-        // neither file keeps a part of the change.
-    }
-    if (logEnd)
-        qDebug() << "Rolling back transaction";
-    RollBack(connection.get());
-    return false;
+    return ChangeInOneTransaction(connection.get(), work, logEnd);
 }

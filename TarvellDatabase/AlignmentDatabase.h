@@ -25,14 +25,20 @@ public:
 
     // Opens (creating when missing, unless read-only) one file with foreign keys enforced
     // and temporary storage in memory. A null out-pointer gives false; on failure the
-    // connection is null.
+    // connection is null. Only the making of a database and the probe of a file's version
+    // may create a file.
     static bool OpenDatabase(QString path, sqlite3** connection, bool readOnly);
+    // The same for a file that must exist already: a missing file is reported and left
+    // missing. An empty file in its place would pass for a database at the next start.
+    static bool OpenExistingDatabase(const QString& path, sqlite3** connection, bool readOnly);
+    // This object's main file and second file, each opened only when it exists. Null on
+    // failure.
     sqlite3* OpenDatabase(bool readOnly);
     sqlite3* OpenSecondDatabase(bool readOnly);
     // The main file with the second file attached under SecondSchemaName, so that one
     // transaction spans both files and commits once. The second file's tables are named
     // without their schema: no main-file table has their names. When both paths name
-    // the same file nothing is attached. Null on failure.
+    // the same file nothing is attached. Both files must exist. Null on failure.
     sqlite3* OpenBothDatabases(bool readOnly);
     static void CloseDatabase(sqlite3* connection);
 
@@ -56,6 +62,9 @@ public:
     // UTF-8 text binding (copied by SQLite) and reading; a NULL column reads as empty.
     static int BindText(sqlite3_stmt* statement, int index, const QString& text);
     static QString ColumnText(sqlite3_stmt* statement, int column);
+    // Whether a bind succeeded; a failed one is logged with its message (or none when
+    // null), SQLite's code and text.
+    static bool Bound(int rval, sqlite3* connection, const char* message);
 
     struct StatementFinalizer
     {
@@ -73,11 +82,19 @@ public:
     static const char* const SecondSchemaName;
 
 protected:
-    // One change of both files as a single transaction: opens the main file with the
-    // second attached, begins, runs the work and commits when it gives true, else rolls
-    // back; the connection is closed either way. A commit that fails (a full disk, a lock)
-    // is rolled back and gives false, so the files stay as they were. With logEnd the
-    // lines "Ending transaction" / "Rolling back transaction" precede the end.
+    // Makes the second file's tables reachable on an open main-file connection under
+    // SecondSchemaName. Nothing to attach when both paths name one file. A missing second
+    // file is reported and left missing.
+    bool AttachSecondDatabase(sqlite3* connection);
+
+    // One change as a single transaction on an open connection: begins, runs the work and
+    // commits when it gives true, else rolls back. A commit that fails (a full disk, a
+    // lock) is rolled back and gives false, so the files stay as they were. With logEnd
+    // the lines "Ending transaction" / "Rolling back transaction" precede the end.
+    static bool ChangeInOneTransaction(sqlite3* connection, const std::function<bool(sqlite3*)>& work,
+                                       bool logEnd = false);
+    // One change of both files: the main file with the second attached, changed as above
+    // and closed again.
     bool ChangeBothFiles(const std::function<bool(sqlite3*)>& work, bool logEnd = false);
 
     // Steps a statement that changes rows until SQLite reports it done, giving up after
@@ -90,6 +107,9 @@ protected:
     bool SecondFileIsMainFile() const;
 
 private:
+    // The open itself and the settings every connection gets; *connection is not null.
+    static bool OpenWithFlags(const QString& path, sqlite3** connection, int flags);
+
     const QString m_mainFilePath;
     const QString m_secondFilePath;
 };

@@ -146,8 +146,9 @@ bool AlignmentDatabaseVersion7::CreateSecondTables(sqlite3* connection)
 
 bool AlignmentDatabaseVersion7::CreateTables()
 {
-    sqlite3* mainConnection = OpenDatabase(false);
-    if (!mainConnection)
+    // The only operation that makes files: both are created here when missing.
+    sqlite3* mainConnection = nullptr;
+    if (!OpenDatabase(MainFilePath(), &mainConnection, false))
         return false;
     const bool mainCreated = CreateMainTables(mainConnection);
     CloseDatabase(mainConnection);
@@ -156,8 +157,8 @@ bool AlignmentDatabaseVersion7::CreateTables()
     if (!mainCreated)
         QFile::remove(MainFilePath());
 
-    sqlite3* secondConnection = OpenSecondDatabase(false);
-    if (!secondConnection)
+    sqlite3* secondConnection = nullptr;
+    if (!OpenDatabase(SecondFilePath(), &secondConnection, false))
         return false;
     const bool secondCreated = CreateSecondTables(secondConnection);
     CloseDatabase(secondConnection);

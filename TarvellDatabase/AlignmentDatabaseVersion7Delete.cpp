@@ -8,6 +8,7 @@
 
 #include <QDebug>
 
+#include <initializer_list>
 #include <memory>
 
 namespace
@@ -34,20 +35,45 @@ void LogKeys(const char* title, const QVector<int>& keys)
     qDebug() << qPrintable(line);
 }
 
-// Deletes every row of `sql` for one owner key (bound as a 64-bit integer).
+// A statement with one key as its one parameter; null when it cannot be prepared or
+// bound. The key lookups pass their keys cut to 32 bits, as they have always bound them.
+AlignmentDatabase::Statement KeyStatement(sqlite3* connection, const char* sql, const char* description,
+                                          sqlite3_int64 key, const char* bindFailure)
+{
+    AlignmentDatabase::Statement statement(AlignmentDatabase::PrepareStatement(connection, sql, description));
+    if (statement && !AlignmentDatabase::Bound(sqlite3_bind_int64(statement.get(), 1, key), connection, bindFailure))
+        statement.reset();
+    return statement;
+}
+
+// Appends the keys of every row to the lists named for its columns, in column order.
+// True when every row was read.
+bool AppendRowKeys(sqlite3_stmt* statement, std::initializer_list<QVector<int>*> columnLists)
+{
+    int rval;
+    while ((rval = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        int column = 0;
+        for (QVector<int>* keys : columnLists)
+            keys->append(sqlite3_column_int(statement, column++));
+    }
+    return rval == SQLITE_DONE;
+}
+
+// The keys of the current row into the places named for its columns, in column order.
+void ReadRowKeys(sqlite3_stmt* statement, std::initializer_list<int*> columnKeys)
+{
+    int column = 0;
+    for (int* key : columnKeys)
+        *key = sqlite3_column_int(statement, column++);
+}
+
+// Deletes every row of `sql` for one owner key.
 bool DeleteByOwnerKey(sqlite3* connection, const char* sql, const char* description, qint64 key,
                       const char* bindFailure)
 {
-    AlignmentDatabase::Statement statement(AlignmentDatabase::PrepareStatement(connection, sql, description));
-    if (!statement)
-        return false;
-    const int rval = sqlite3_bind_int64(statement.get(), 1, key);
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << bindFailure << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    return StepDeletion(statement.get());
+    const AlignmentDatabase::Statement statement(KeyStatement(connection, sql, description, key, bindFailure));
+    return statement && StepDeletion(statement.get());
 }
 
 // Deletes the row of `sql` for one owner key and one measurement key.
@@ -245,27 +271,13 @@ bool AlignmentDatabaseVersion7::GetAllRelatedSiteKeys(sqlite3* connection, qint6
         qDebug() << "Null vector passed in for key site key retrieval";
         return false;
     }
-    Statement statement(PrepareStatement(connection,
-                                         "SELECT TargetOrientationKey, MeasuredOrientationKey, LocationKey, "
-                                         "SiteHeightKey FROM AntennaAlignment WHERE SiteKey=?",
-                                         "Fetch Keys For Site"));
+    const Statement statement(KeyStatement(connection,
+                                          "SELECT TargetOrientationKey, MeasuredOrientationKey, LocationKey, "
+                                          "SiteHeightKey FROM AntennaAlignment WHERE SiteKey=?",
+                                          "Fetch Keys For Site", int(siteKey), "SQL bind failed with "));
     if (!statement)
         return false;
-    sqlite3_stmt* s = statement.get();
-    int rval = sqlite3_bind_int(s, 1, int(siteKey));
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    while ((rval = sqlite3_step(s)) == SQLITE_ROW)
-    {
-        orientationKeys->append(sqlite3_column_int(s, 0));
-        orientationKeys->append(sqlite3_column_int(s, 1));
-        geolocationKeys->append(sqlite3_column_int(s, 2));
-        heightKeys->append(sqlite3_column_int(s, 3));
-    }
-    return rval == SQLITE_DONE;
+    return AppendRowKeys(statement.get(), {orientationKeys, orientationKeys, geolocationKeys, heightKeys});
 }
 
 bool AlignmentDatabaseVersion7::GetAllRelatedPathKeys(sqlite3* connection, qint64 pathKey,
@@ -275,28 +287,14 @@ bool AlignmentDatabaseVersion7::GetAllRelatedPathKeys(sqlite3* connection, qint6
     if (!connection || !orientationKeys || !geolocationKeys || !heightKeys)
         return false;
     qDebug() << "Finding relevant path keys...";
-    Statement statement(PrepareStatement(connection,
-                                         "SELECT TargetOrientationKey, MeasuredOrientationKey, PathLocationKey, "
-                                         "LocationKey, SiteHeightKey FROM PathAlignment WHERE PathKey=?",
-                                         "Fetch Keys For Path"));
+    const Statement statement(KeyStatement(connection,
+                                          "SELECT TargetOrientationKey, MeasuredOrientationKey, PathLocationKey, "
+                                          "LocationKey, SiteHeightKey FROM PathAlignment WHERE PathKey=?",
+                                          "Fetch Keys For Path", int(pathKey), "SQL bind failed with "));
     if (!statement)
         return false;
-    sqlite3_stmt* s = statement.get();
-    int rval = sqlite3_bind_int(s, 1, int(pathKey));
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    while ((rval = sqlite3_step(s)) == SQLITE_ROW)
-    {
-        orientationKeys->append(sqlite3_column_int(s, 0));
-        orientationKeys->append(sqlite3_column_int(s, 1));
-        geolocationKeys->append(sqlite3_column_int(s, 2));
-        geolocationKeys->append(sqlite3_column_int(s, 3));
-        heightKeys->append(sqlite3_column_int(s, 4));
-    }
-    return rval == SQLITE_DONE;
+    return AppendRowKeys(statement.get(),
+                         {orientationKeys, orientationKeys, geolocationKeys, geolocationKeys, heightKeys});
 }
 
 bool AlignmentDatabaseVersion7::GetSingleSiteMeasurementKeys(sqlite3* connection, qint64 alignmentKey,
@@ -305,25 +303,15 @@ bool AlignmentDatabaseVersion7::GetSingleSiteMeasurementKeys(sqlite3* connection
 {
     if (!connection || !targetOrientationKey || !measuredOrientationKey || !locationKey || !heightKey)
         return false;
-    Statement statement(PrepareStatement(connection,
-                                         "SELECT TargetOrientationKey, MeasuredOrientationKey, LocationKey, "
-                                         "SiteHeightKey FROM AntennaAlignment WHERE AntennaAlignmentKey=?",
-                                         "Fetch Keys For Site"));
+    const Statement statement(KeyStatement(connection,
+                                          "SELECT TargetOrientationKey, MeasuredOrientationKey, LocationKey, "
+                                          "SiteHeightKey FROM AntennaAlignment WHERE AntennaAlignmentKey=?",
+                                          "Fetch Keys For Site", int(alignmentKey), "SQL bind failed with "));
     if (!statement)
         return false;
-    sqlite3_stmt* s = statement.get();
-    const int rval = sqlite3_bind_int(s, 1, int(alignmentKey));
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
         return false;
-    }
-    if (sqlite3_step(s) != SQLITE_ROW)
-        return false;
-    *targetOrientationKey = sqlite3_column_int(s, 0);
-    *measuredOrientationKey = sqlite3_column_int(s, 1);
-    *locationKey = sqlite3_column_int(s, 2);
-    *heightKey = sqlite3_column_int(s, 3);
+    ReadRowKeys(statement.get(), {targetOrientationKey, measuredOrientationKey, locationKey, heightKey});
     return true;
 }
 
@@ -335,68 +323,37 @@ bool AlignmentDatabaseVersion7::GetSinglePathMeasurementKeys(sqlite3* connection
         !heightKey)
         return false;
     qDebug() << "Finding keys for a specific path measurement";
-    Statement statement(PrepareStatement(connection,
-                                         "SELECT TargetOrientationKey, MeasuredOrientationKey, PathLocationKey, "
-                                         "LocationKey, SiteHeightKey FROM PathAlignment WHERE PathAlignmentKey=?",
-                                         "Fetch Keys For Path"));
+    const Statement statement(KeyStatement(connection,
+                                          "SELECT TargetOrientationKey, MeasuredOrientationKey, PathLocationKey, "
+                                          "LocationKey, SiteHeightKey FROM PathAlignment WHERE PathAlignmentKey=?",
+                                          "Fetch Keys For Path", int(alignmentKey), "SQL bind failed with "));
     if (!statement)
         return false;
-    sqlite3_stmt* s = statement.get();
-    int rval = sqlite3_bind_int(s, 1, int(alignmentKey));
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    rval = sqlite3_step(s);
+    const int rval = sqlite3_step(statement.get());
     qDebug() << "Sqlite step rval: " << rval;
     if (rval != SQLITE_ROW)
         return false;
-    *targetOrientationKey = sqlite3_column_int(s, 0);
-    *measuredOrientationKey = sqlite3_column_int(s, 1);
-    *farEndLocationKey = sqlite3_column_int(s, 2);
-    *locationKey = sqlite3_column_int(s, 3);
-    *heightKey = sqlite3_column_int(s, 4);
+    ReadRowKeys(statement.get(),
+                {targetOrientationKey, measuredOrientationKey, farEndLocationKey, locationKey, heightKey});
     return true;
 }
 
-namespace
-{
-bool DeleteOwnerRow(sqlite3* connection, qint64* key, const char* sql, const char* bindFailure)
+bool AlignmentDatabaseVersion7::DeleteSiteByKey(sqlite3* connection, qint64* key)
 {
     if (!connection || !key)
         return false;
-    AlignmentDatabase::Statement statement(AlignmentDatabase::PrepareStatement(connection, sql, "Delete site"));
-    if (!statement)
-        return false;
-    const int rval = sqlite3_bind_int64(statement.get(), 1, *key);
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << bindFailure << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    for (int attempt = 0; attempt < kDeleteAttempts; ++attempt)
-    {
-        const int stepped = sqlite3_step(statement.get());
-        if (stepped == SQLITE_DONE)
-            return true;
-        if (stepped != SQLITE_ROW)
-            sqlite3_reset(statement.get());
-    }
-    return false;
-}
-} // namespace
-
-bool AlignmentDatabaseVersion7::DeleteSiteByKey(sqlite3* connection, qint64* key)
-{
-    return DeleteOwnerRow(connection, key, "DELETE  FROM Sites WHERE SiteKey = ?",
-                          "SQL bind SiteKey (key delete) failed with ");
+    const Statement statement(KeyStatement(connection, "DELETE  FROM Sites WHERE SiteKey = ?", "Delete site", *key,
+                                           "SQL bind SiteKey (key delete) failed with "));
+    return statement && StepUntilDone(statement.get(), kDeleteAttempts);
 }
 
 bool AlignmentDatabaseVersion7::DeletePathByKey(sqlite3* connection, qint64* key)
 {
-    return DeleteOwnerRow(connection, key, "DELETE  FROM Paths WHERE PathKey = ?",
-                          "SQL bind PathKey (key delete) failed with ");
+    if (!connection || !key)
+        return false;
+    const Statement statement(KeyStatement(connection, "DELETE  FROM Paths WHERE PathKey = ?", "Delete site", *key,
+                                           "SQL bind PathKey (key delete) failed with "));
+    return statement && StepUntilDone(statement.get(), kDeleteAttempts);
 }
 
 bool AlignmentDatabaseVersion7::GenericBatchKeyDelete(sqlite3* connection, QVector<int>* keys, const char* table,

@@ -13,7 +13,6 @@
 #include "SiteInformation.h"
 
 #include <QDebug>
-#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
@@ -21,18 +20,6 @@
 
 namespace
 {
-// Logs a failed bind with its message (or none), SQLite's code and text.
-bool Bound(int rval, sqlite3* connection, const char* message)
-{
-    if (rval == SQLITE_OK)
-        return true;
-    if (message)
-        qDebug() << message << rval << ":" << sqlite3_errmsg(connection);
-    else
-        qDebug() << rval << ":" << sqlite3_errmsg(connection);
-    return false;
-}
-
 bool StepDone(sqlite3_stmt* statement, sqlite3* connection, const char* description)
 {
     const int rval = sqlite3_step(statement);
@@ -81,44 +68,26 @@ bool IsTargetAngle(double degrees)
 {
     return std::isfinite(degrees) && std::fabs(degrees) <= double(std::numeric_limits<float>::max());
 }
-
-// Opens a database file that must exist already. A missing file is reported rather than
-// created empty: an empty file in its place would pass for a database at the next start.
-sqlite3* OpenExistingDatabase(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-    {
-        qDebug() << "Can't open database: no file" << path;
-        return nullptr;
-    }
-    sqlite3* connection = nullptr;
-    AlignmentDatabase::OpenDatabase(path, &connection, false);
-    return connection;
-}
 } // namespace
 
 bool AlignmentDatabaseVersion7::StoreInputContents(IAlignerModel* aligner)
 {
     if (!aligner)
         return false;
-    Connection connection(OpenExistingDatabase(MainFilePath()));
+    Connection connection(OpenDatabase(false));
     if (!connection)
         return false;
     // Both rows are one change: either both screens' contents are stored or neither.
-    if (!BeginTransaction(connection.get()))
-        return false;
-    if (SaveCurrentSiteInformation(connection.get(), aligner) && SaveCurrentPathInformation(connection.get(), aligner) &&
-        EndTransaction(connection.get()))
-        return true;
-    RollBack(connection.get());
-    return false;
+    return ChangeInOneTransaction(connection.get(), [&](sqlite3* changed) {
+        return SaveCurrentSiteInformation(changed, aligner) && SaveCurrentPathInformation(changed, aligner);
+    });
 }
 
 bool AlignmentDatabaseVersion7::RestoreInputContents(IAlignerModel* aligner)
 {
     if (!aligner)
         return false;
-    Connection connection(OpenExistingDatabase(MainFilePath()));
+    Connection connection(OpenDatabase(false));
     if (!connection)
         return false;
     return RestoreCurrentSiteInformation(connection.get(), aligner) &&

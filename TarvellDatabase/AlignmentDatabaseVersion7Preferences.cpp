@@ -8,8 +8,6 @@
 
 #include <QByteArray>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdint>
 #include <limits>
@@ -148,18 +146,6 @@ const QByteArray& RestorePreferencesSql()
     return sql;
 }
 
-// Logs a failed bind with its message (or none), SQLite's code and text.
-bool Bound(int rval, sqlite3* connection, const char* message)
-{
-    if (rval == SQLITE_OK)
-        return true;
-    if (message)
-        qDebug() << message << rval << ":" << sqlite3_errmsg(connection);
-    else
-        qDebug() << rval << ":" << sqlite3_errmsg(connection);
-    return false;
-}
-
 // A 32-bit unsigned preference goes into the file as the signed 32-bit integer of the
 // same bits (a CRC of 4294967295 is stored as -1), as earlier firmware reads it. A value
 // beyond 32 bits (possible only where unsigned long is wider) is stored whole rather
@@ -233,7 +219,7 @@ bool BindColumn(sqlite3_stmt* statement, sqlite3* connection, int index, const P
         qDebug() << "Preferences model has no setting for" << column.name << "; preferences not saved";
         return false;
     }
-    return Bound(rval, connection, column.bindMessage);
+    return AlignmentDatabase::Bound(rval, connection, column.bindMessage);
 }
 
 // One column as read from the row, kept until the file is closed again, so that the
@@ -326,48 +312,6 @@ void ApplyColumn(const PreferenceColumn& column, const StoredValue& value, IPref
     }
 }
 
-// Opens a database file that must exist already. A missing file is reported rather than
-// created empty: an empty file in its place would pass for a database at the next start.
-sqlite3* OpenExistingDatabase(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-    {
-        qDebug() << "Can't open database: no file" << path;
-        return nullptr;
-    }
-    sqlite3* connection = nullptr;
-    AlignmentDatabase::OpenDatabase(path, &connection, false);
-    return connection;
-}
-
-// Makes the second file's tables reachable on the main connection, so that both rows are
-// committed together. Nothing to attach when both paths name one file.
-bool AttachSecondDatabase(sqlite3* connection, const QString& path, bool sameFile)
-{
-    if (sameFile)
-        return true;
-    if (!QFileInfo::exists(path))
-    {
-        qDebug() << "Can't open database: no file" << path;
-        return false;
-    }
-    const QByteArray attach = QByteArray("ATTACH DATABASE ? AS ") + AlignmentDatabase::SecondSchemaName;
-    AlignmentDatabase::Statement statement(
-        AlignmentDatabase::PrepareStatement(connection, attach.constData(), "Attach second database"));
-    if (!statement)
-        return false;
-    const QByteArray fileName = QFile::encodeName(path);
-    int rval = sqlite3_bind_text(statement.get(), 1, fileName.constData(), fileName.size(), SQLITE_TRANSIENT);
-    if (rval == SQLITE_OK)
-        rval = sqlite3_step(statement.get());
-    if (rval != SQLITE_DONE)
-    {
-        qDebug() << "SQL Attach second database failed with " << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    return true;
-}
-
 bool SavePreferencesRow(sqlite3* connection, IPreferencesModel* model)
 {
     AlignmentDatabase::Statement statement(
@@ -393,30 +337,22 @@ bool AlignmentDatabaseVersion7::SavePreferences(IPreferencesModel* model)
 {
     if (!model)
         return false;
-    Connection connection(OpenExistingDatabase(MainFilePath()));
+    Connection connection(OpenDatabase(false));
     if (!connection)
         return false;
     // Both rows go in with one commit. When the second file cannot be reached the main
     // row is still written, and the save reports the failure.
-    const bool secondAttached = AttachSecondDatabase(connection.get(), SecondFilePath(), SecondFileIsMainFile());
-    if (!BeginTransaction(connection.get()))
-        return false;
-    if (!SavePreferencesRow(connection.get(), model))
-    {
-        RollBack(connection.get());
-        return false;
-    }
-    // A path-length row that cannot be written is logged and costs the other
-    // preferences nothing.
-    if (secondAttached)
-        SavePreferencesPathLength(connection.get(), model);
-    if (!EndTransaction(connection.get()))
-    {
-        // Nothing of a commit that failed (a lock, a full disk) stays in either file.
-        RollBack(connection.get());
-        return false;
-    }
-    return secondAttached;
+    const bool secondAttached = AttachSecondDatabase(connection.get());
+    const bool saved = ChangeInOneTransaction(connection.get(), [&](sqlite3* changed) {
+        if (!SavePreferencesRow(changed, model))
+            return false;
+        // A path-length row that cannot be written is logged and costs the other
+        // preferences nothing.
+        if (secondAttached)
+            SavePreferencesPathLength(changed, model);
+        return true;
+    });
+    return saved && secondAttached;
 }
 
 bool AlignmentDatabaseVersion7::SavePreferencesPathLength(sqlite3* secondConnection, IPreferencesModel* model)
@@ -457,7 +393,7 @@ bool AlignmentDatabaseVersion7::RestorePreferences(IPreferencesModel* model)
         return false;
     std::vector<StoredValue> values;
     {
-        Connection connection(OpenExistingDatabase(MainFilePath()));
+        Connection connection(OpenDatabase(false));
         if (!connection)
         {
             qDebug() << "Failed to open database in RestorePreferences";
@@ -492,7 +428,7 @@ bool AlignmentDatabaseVersion7::RestorePreferences(IPreferencesModel* model)
     for (int i = 0; i < kColumnCount; ++i)
         ApplyColumn(kColumns[i], values[size_t(i)], model);
 
-    Connection secondConnection(OpenExistingDatabase(SecondFilePath()));
+    Connection secondConnection(OpenSecondDatabase(false));
     if (!secondConnection)
     {
         qDebug() << "Failed to open database in RestorePreferenceThresholds";

@@ -43,12 +43,9 @@ void ReadThresholds(AlignmentDatabase* database, const char* sql, const char* de
             qDebug() << "SQL Statement failed";
         return;
     }
-    const int rval = sqlite3_bind_int64(statement.get(), 1, ownerKey);
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection.get());
+    if (!AlignmentDatabase::Bound(sqlite3_bind_int64(statement.get(), 1, ownerKey), connection.get(),
+                                  "SQL bind failed with "))
         return;
-    }
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
     {
         const qint64 key = sqlite3_column_int64(statement.get(), 0);
@@ -75,31 +72,6 @@ Orientation ColumnOrientation(sqlite3_stmt* statement, int firstColumn)
 {
     return Orientation(ColumnFloat(statement, firstColumn), ColumnFloat(statement, firstColumn + 1),
                        ColumnFloat(statement, firstColumn + 2));
-}
-
-// Records of a read that did not complete, with the objects made for them to refer to.
-void DeleteAntennaRecords(QVector<IAntennaAlignmentReportData*>* records)
-{
-    for (IAntennaAlignmentReportData* record : *records)
-    {
-        ISiteInformation* site = record->SiteInformation();
-        delete record;
-        delete site;
-    }
-    delete records;
-}
-
-void DeletePathRecords(QVector<IPathAlignmentReportData*>* records)
-{
-    for (IPathAlignmentReportData* record : *records)
-    {
-        IPathInformation* path = record->PathInformation();
-        IOrientation* target = record->TargetOrientation();
-        delete record;
-        delete path;
-        delete target;
-    }
-    delete records;
 }
 } // namespace
 
@@ -132,14 +104,11 @@ AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportData
     if (!statement)
         return nullptr;
     sqlite3_stmt* s = statement.get();
-    int rval = BindText(s, 1, site);
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection.get());
+    if (!Bound(BindText(s, 1, site), connection.get(), "SQL bind failed with "))
         return nullptr;
-    }
 
     auto* records = new QVector<IAntennaAlignmentReportData*>();
+    int rval;
     while ((rval = sqlite3_step(s)) == SQLITE_ROW)
     {
         const qint64 key = sqlite3_column_int64(s, 0);
@@ -163,7 +132,7 @@ AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportData
         // A read that breaks off in the middle gives no report rather than a partial one.
         qDebug() << "SQL step Fetch Report Data for Site failed with " << rval << ":"
                  << sqlite3_errmsg(connection.get());
-        DeleteAntennaRecords(records);
+        AntennaAlignmentPdfReportData::DeleteRecords(records);
         return nullptr;
     }
     QString fileName = site + QStringLiteral("-A-Report");
@@ -204,14 +173,11 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
         return nullptr;
     }
     sqlite3_stmt* s = statement.get();
-    int rval = BindText(s, 1, path);
-    if (rval != SQLITE_OK)
-    {
-        qDebug() << "SQL bind failed with " << rval << ":" << sqlite3_errmsg(connection.get());
+    if (!Bound(BindText(s, 1, path), connection.get(), "SQL bind failed with "))
         return nullptr;
-    }
 
     auto* records = new QVector<IPathAlignmentReportData*>();
+    int rval;
     while ((rval = sqlite3_step(s)) == SQLITE_ROW)
     {
         const qint64 key = sqlite3_column_int64(s, 0);
@@ -234,7 +200,7 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
     {
         qDebug() << "SQL step Fetch Report Data for Path failed with " << rval << ":"
                  << sqlite3_errmsg(connection.get());
-        DeletePathRecords(records);
+        PathAlignmentPdfReportData::DeleteRecords(records);
         return nullptr;
     }
     QString fileName = path + QStringLiteral("-M-Report");

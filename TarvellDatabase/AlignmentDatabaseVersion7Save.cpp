@@ -17,20 +17,17 @@
 
 namespace
 {
-// Logs a failed bind with its message, SQLite's code and text; gives whether it bound.
-bool Bound(int rval, sqlite3* connection, const char* message)
+// The step of an insert; on success the key of the new row. With logFailure a step that
+// fails is logged with SQLite's code and text.
+bool Inserted(sqlite3* connection, sqlite3_stmt* statement, qint64* key, bool logFailure = false)
 {
-    if (rval == SQLITE_OK)
-        return true;
-    qDebug() << message << rval << ":" << sqlite3_errmsg(connection);
-    return false;
-}
-
-// The step of an insert; on success the key of the new row.
-bool Inserted(sqlite3* connection, sqlite3_stmt* statement, qint64* key)
-{
-    if (sqlite3_step(statement) != SQLITE_DONE)
+    const int rval = sqlite3_step(statement);
+    if (rval != SQLITE_DONE)
+    {
+        if (logFailure)
+            qDebug() << "SQL last step failed with " << rval << ":" << sqlite3_errmsg(connection);
         return false;
+    }
     *key = sqlite3_last_insert_rowid(connection);
     return true;
 }
@@ -122,16 +119,26 @@ bool AlignmentDatabaseVersion7::SavePathMeasurement(sqlite3* connection, IPathIn
 
 namespace
 {
+// A statement with a site or path identifier bound as its one parameter; null when it
+// cannot be prepared or bound.
+AlignmentDatabase::Statement IdentifierStatement(sqlite3* connection, const QString& identifier, const char* sql,
+                                                 const char* description)
+{
+    AlignmentDatabase::Statement statement(AlignmentDatabase::PrepareStatement(connection, sql, description));
+    if (statement && !AlignmentDatabase::Bound(AlignmentDatabase::BindText(statement.get(), 1, identifier),
+                                               connection, "SQL bind failed with "))
+        statement.reset();
+    return statement;
+}
+
 bool GetIDForIdentifier(sqlite3* connection, const QString& identifier, qint64* key, const char* sql,
                         const char* description)
 {
     if (!connection || !key)
         return false;
     *key = -1;
-    AlignmentDatabase::Statement statement(AlignmentDatabase::PrepareStatement(connection, sql, description));
+    const AlignmentDatabase::Statement statement(IdentifierStatement(connection, identifier, sql, description));
     if (!statement)
-        return false;
-    if (!Bound(AlignmentDatabase::BindText(statement.get(), 1, identifier), connection, "SQL bind failed with "))
         return false;
     const int rval = sqlite3_step(statement.get());
     if (rval == SQLITE_ROW)
@@ -161,12 +168,8 @@ namespace
 bool InsertIdentifier(sqlite3* connection, const QString& identifier, qint64* key, const char* sql,
                       const char* description)
 {
-    AlignmentDatabase::Statement statement(AlignmentDatabase::PrepareStatement(connection, sql, description));
-    if (!statement)
-        return false;
-    if (!Bound(AlignmentDatabase::BindText(statement.get(), 1, identifier), connection, "SQL bind failed with "))
-        return false;
-    return Inserted(connection, statement.get(), key);
+    const AlignmentDatabase::Statement statement(IdentifierStatement(connection, identifier, sql, description));
+    return statement && Inserted(connection, statement.get(), key);
 }
 } // namespace
 
@@ -304,8 +307,7 @@ bool AlignmentDatabaseVersion7::SavePathAlignment(sqlite3* connection, qint64 pa
     sqlite3_stmt* s = statement.get();
     // A path measurement has no sector or antenna position; "ZZZ" marks both.
     const QString none = QStringLiteral("ZZZ");
-    const bool bound =
-        Bound(sqlite3_bind_int(s, 1, int(pathKey)), connection, "SQL bind PathKey failed with ") &&
+    return Bound(sqlite3_bind_int(s, 1, int(pathKey)), connection, "SQL bind PathKey failed with ") &&
         Bound(BindText(s, 2, none), connection, "SQL bind SectorName failed with ") &&
         Bound(BindText(s, 3, none), connection, "SQL bind AntennaPosition failed with ") &&
         Bound(sqlite3_bind_double(s, 4, double(azimuthOffset)), connection, "SQL bind AzimuthOffset failed with ") &&
@@ -320,17 +322,8 @@ bool AlignmentDatabaseVersion7::SavePathAlignment(sqlite3* connection, qint64 pa
         Bound(sqlite3_bind_int(s, 10, int(heightKey)), connection, "SQL bind SiteHeightKey failed with ") &&
         Bound(sqlite3_bind_int(s, 11, tiltInversion ? 1 : 0), connection,
               "SQL bind TiltInversionEnabled failed with ") &&
-        Bound(BindText(s, 12, note), connection, "SQL bind Note failed with ");
-    if (!bound)
-        return false;
-    const int rval = sqlite3_step(s);
-    if (rval != SQLITE_DONE)
-    {
-        qDebug() << "SQL last step failed with " << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    *alignmentKey = sqlite3_last_insert_rowid(connection);
-    return true;
+        Bound(BindText(s, 12, note), connection, "SQL bind Note failed with ") &&
+        Inserted(connection, s, alignmentKey, true);
 }
 
 bool AlignmentDatabaseVersion7::SaveAntennaAlignmentThresholds(sqlite3* connection, qint64 alignmentKey,
@@ -367,20 +360,10 @@ bool AlignmentDatabaseVersion7::SavePathAlignmentThresholds(sqlite3* connection,
     if (!statement)
         return false;
     sqlite3_stmt* s = statement.get();
-    const bool bound =
-        Bound(sqlite3_bind_int(s, 1, int(alignmentKey)), connection, "SQL bind PathAlignmentKey failed with ") &&
+    return Bound(sqlite3_bind_int(s, 1, int(alignmentKey)), connection, "SQL bind PathAlignmentKey failed with ") &&
         Bound(sqlite3_bind_int(s, 2, int(pathKey)), connection, "SQL bind PathKey failed with ") &&
         Bound(sqlite3_bind_double(s, 3, double(azimuth)), connection, "SQL bind AzimuthThreshold failed with ") &&
         Bound(sqlite3_bind_double(s, 4, double(tilt)), connection, "SQL bind TiltThreshold failed with ") &&
-        Bound(sqlite3_bind_double(s, 5, double(pathLength)), connection, "SQL bind PathLengthThreshold failed with ");
-    if (!bound)
-        return false;
-    const int rval = sqlite3_step(s);
-    if (rval != SQLITE_DONE)
-    {
-        qDebug() << "SQL last step failed with " << rval << ":" << sqlite3_errmsg(connection);
-        return false;
-    }
-    *thresholdKey = sqlite3_last_insert_rowid(connection);
-    return true;
+        Bound(sqlite3_bind_double(s, 5, double(pathLength)), connection, "SQL bind PathLengthThreshold failed with ") &&
+        Inserted(connection, s, thresholdKey, true);
 }

@@ -13,20 +13,25 @@ AntennaAlignmentPdfReportData::AntennaAlignmentPdfReportData(QString name, QStri
     SortReportData();
 }
 
-AntennaAlignmentPdfReportData::~AntennaAlignmentPdfReportData()
+void AntennaAlignmentPdfReportData::DeleteRecords(QVector<IAntennaAlignmentReportData*>* data)
 {
-    if (!m_data)
+    if (!data)
         return;
-    while (!m_data->isEmpty())
+    while (!data->isEmpty())
     {
-        IAntennaAlignmentReportData* record = m_data->takeLast();
+        IAntennaAlignmentReportData* record = data->takeLast();
         if (!record)
             continue;
         ISiteInformation* site = record->SiteInformation();
         delete record;
         delete site;
     }
-    delete m_data;
+    delete data;
+}
+
+AntennaAlignmentPdfReportData::~AntennaAlignmentPdfReportData()
+{
+    DeleteRecords(m_data);
 }
 
 QString& AntennaAlignmentPdfReportData::Name()

@@ -14,6 +14,9 @@ public:
     ~AntennaAlignmentPdfReportData() override;
     AntennaAlignmentPdfReportData(const AntennaAlignmentPdfReportData&) = delete;
     AntennaAlignmentPdfReportData& operator=(const AntennaAlignmentPdfReportData&) = delete;
+    // Deletes a vector of records with all that each record owns, as the holder does: also
+    // for records read that never reach a holder. Null is ignored.
+    static void DeleteRecords(QVector<IAntennaAlignmentReportData*>* data);
 
     QString& Name() override;
     int GetReportType() override;

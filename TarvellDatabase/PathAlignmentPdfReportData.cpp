@@ -12,13 +12,13 @@ PathAlignmentPdfReportData::PathAlignmentPdfReportData(QString name, QString& fi
         qDebug() << "Null path data passed to PathAlignmentPdfReportData";
 }
 
-PathAlignmentPdfReportData::~PathAlignmentPdfReportData()
+void PathAlignmentPdfReportData::DeleteRecords(QVector<IPathAlignmentReportData*>* data)
 {
-    if (!m_data)
+    if (!data)
         return;
-    while (!m_data->isEmpty())
+    while (!data->isEmpty())
     {
-        IPathAlignmentReportData* record = m_data->takeLast();
+        IPathAlignmentReportData* record = data->takeLast();
         if (!record)
             continue;
         IPathInformation* path = record->PathInformation();
@@ -27,7 +27,12 @@ PathAlignmentPdfReportData::~PathAlignmentPdfReportData()
         delete path;
         delete target;
     }
-    delete m_data;
+    delete data;
+}
+
+PathAlignmentPdfReportData::~PathAlignmentPdfReportData()
+{
+    DeleteRecords(m_data);
 }
 
 QString& PathAlignmentPdfReportData::Name()

@@ -15,6 +15,9 @@ public:
     ~PathAlignmentPdfReportData() override;
     PathAlignmentPdfReportData(const PathAlignmentPdfReportData&) = delete;
     PathAlignmentPdfReportData& operator=(const PathAlignmentPdfReportData&) = delete;
+    // Deletes a vector of records with all that each record owns, as the holder does: also
+    // for records read that never reach a holder. Null is ignored.
+    static void DeleteRecords(QVector<IPathAlignmentReportData*>* data);
 
     QString& Name() override;
     int GetReportType() override;

@@ -96,6 +96,45 @@ inline QString Execute(const QString& path, const QString& sql)
     return text;
 }
 
+// A connection the test opens itself, closed past the code under test.
+struct Closer
+{
+    void operator()(sqlite3* connection) const { sqlite3_close(connection); }
+};
+using OwnConnection = std::unique_ptr<sqlite3, Closer>;
+
+// A file's bytes; none for a missing file.
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes a database file unusable in one of the ways a file on the instrument can be:
+// "missing" (removed), "text" (written over with the given text), "truncated" (cut to
+// 1000 bytes) or "locked" (another writer in the middle of its change; the locker keeps
+// the lock until it is closed). Gives whether the file was damaged so.
+inline bool Damage(const QString& path, const QString& kind, const QByteArray& text, OwnConnection* locker)
+{
+    if (kind == QLatin1String("missing"))
+        return QFile::remove(path);
+    if (kind == QLatin1String("text"))
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    }
+    if (kind == QLatin1String("truncated"))
+        return QFile::resize(path, 1000);
+    if (kind == QLatin1String("locked"))
+    {
+        sqlite3* opened = nullptr;
+        const int rval = sqlite3_open(QFile::encodeName(path).constData(), &opened);
+        locker->reset(opened);
+        return rval == SQLITE_OK && sqlite3_exec(opened, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    return false;
+}
+
 // The number of descriptors this process holds open on a file (or its journals): an
 // unclosed connection keeps one.
 inline int OpenDescriptors(const QString& path)

@@ -10,17 +10,6 @@ using namespace DatabaseTest;
 
 namespace
 {
-struct Closer
-{
-    void operator()(sqlite3* connection) const { sqlite3_close(connection); }
-};
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The screen-contents tables as another tool would rebuild them: the same columns without
 // their constraints, so that NULLs can be stored.
 QString Unconstrain(const QString& mainPath)
@@ -282,29 +271,8 @@ void TestInputContents::unusableMainFile()
     aligner.SetPathInformation(new PathInformation(QStringLiteral("P"), 1.0, 2.0, 3.0));
     QVERIFY(files.database->StoreInputContents(&aligner));
 
-    // Another writer in the middle of its change.
-    std::unique_ptr<sqlite3, Closer> locker;
-    if (kind == QLatin1String("missing"))
-    {
-        QVERIFY(QFile::remove(files.mainPath));
-    }
-    else if (kind == QLatin1String("text"))
-    {
-        QFile file(files.mainPath);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("not a database\n");
-    }
-    else if (kind == QLatin1String("truncated"))
-    {
-        QVERIFY(QFile::resize(files.mainPath, 1000));
-    }
-    else
-    {
-        sqlite3* opened = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(files.mainPath).constData(), &opened), SQLITE_OK);
-        locker.reset(opened);
-        QCOMPARE(sqlite3_exec(locker.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
+    OwnConnection locker;
+    QVERIFY(Damage(files.mainPath, kind, "not a database\n", &locker));
     const QByteArray before = FileBytes(files.mainPath);
 
     FakeAlignerModel restored;

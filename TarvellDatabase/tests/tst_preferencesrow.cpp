@@ -245,17 +245,6 @@ struct ObservedModel
     CountingObserver observer;
 };
 
-struct Closer
-{
-    void operator()(sqlite3* connection) const { sqlite3_close(connection); }
-};
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The Preferences row of the main file as another tool would rebuild it: the same
 // columns without their constraints, so that NULLs can be stored.
 QString Unconstrain(const QString& mainPath)
@@ -505,33 +494,11 @@ void TestPreferencesRow::unusableMainFile()
     Files files;
     FakePreferencesModel stored;
     QVERIFY(files.database->SavePreferences(&stored));
-    // Another writer in the middle of its change.
-    std::unique_ptr<sqlite3, Closer> locker;
-    if (kind == QLatin1String("missing"))
-    {
-        QVERIFY(QFile::remove(files.mainPath));
-    }
-    else if (kind == QLatin1String("text"))
-    {
-        QFile file(files.mainPath);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("SiteIdentifier,Sector\nNorth,A\n");
-    }
-    else if (kind == QLatin1String("truncated"))
-    {
-        QVERIFY(QFile::resize(files.mainPath, 1000));
-    }
-    else if (kind == QLatin1String("locked"))
-    {
-        sqlite3* opened = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(files.mainPath).constData(), &opened), SQLITE_OK);
-        locker.reset(opened);
-        QCOMPARE(sqlite3_exec(locker.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    else
-    {
+    OwnConnection locker;
+    if (kind == QLatin1String("readonly"))
         QVERIFY(QFile::setPermissions(files.mainPath, QFile::ReadOwner));
-    }
+    else
+        QVERIFY(Damage(files.mainPath, kind, "SiteIdentifier,Sector\nNorth,A\n", &locker));
     const QByteArray before = FileBytes(files.mainPath);
 
     FakePreferencesModel changed;
@@ -581,24 +548,8 @@ void TestPreferencesRow::unusableSecondFile()
     QFETCH(QString, kind);
     QFETCH(QString, restoreLine);
     Files files;
-    std::unique_ptr<sqlite3, Closer> locker;
-    if (kind == QLatin1String("missing"))
-    {
-        QVERIFY(QFile::remove(files.secondPath));
-    }
-    else if (kind == QLatin1String("text"))
-    {
-        QFile file(files.secondPath);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("PathLengthThreshold=1000\n");
-    }
-    else
-    {
-        sqlite3* opened = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(files.secondPath).constData(), &opened), SQLITE_OK);
-        locker.reset(opened);
-        QCOMPARE(sqlite3_exec(locker.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
+    OwnConnection locker;
+    QVERIFY(Damage(files.secondPath, kind, "PathLengthThreshold=1000\n", &locker));
     const QByteArray before = FileBytes(files.secondPath);
 
     FakePreferencesModel saved;
@@ -637,7 +588,7 @@ void TestPreferencesRow::commitBlockedOnSecondFileLeavesBothFilesAsTheyWere()
 
     sqlite3* opened = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(files.secondPath).constData(), &opened), SQLITE_OK);
-    std::unique_ptr<sqlite3, Closer> reader(opened);
+    OwnConnection reader(opened);
     QCOMPARE(sqlite3_exec(reader.get(), "BEGIN; SELECT COUNT(*) FROM PreferencesPathLength;", nullptr, nullptr,
                           nullptr),
              SQLITE_OK);

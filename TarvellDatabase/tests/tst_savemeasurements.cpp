@@ -14,12 +14,6 @@ using namespace DatabaseTest;
 
 namespace
 {
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -356,6 +350,8 @@ void TestSaveMeasurements::unusableFiles_data()
     QTest::newRow("second folder missing") << "second-missing" << true;
     QTest::newRow("second not SQLite") << "second-text" << true;
     QTest::newRow("second truncated") << "second-truncated" << true;
+    QTest::newRow("main file missing") << "main-removed" << false;
+    QTest::newRow("second file missing") << "second-removed" << true;
 }
 
 void TestSaveMeasurements::unusableFiles()
@@ -373,16 +369,23 @@ void TestSaveMeasurements::unusableFiles()
     const QString damaged = damage.startsWith(QLatin1String("main")) ? files.mainPath : files.secondPath;
     if (damage.endsWith(QLatin1String("missing")))
         (mainUsable ? secondPath : mainPath) = files.dir.filePath(QStringLiteral("gone/x.sqlite"));
+    else if (damage.endsWith(QLatin1String("removed")))
+        QVERIFY(QFile::remove(damaged));
     else if (damage.endsWith(QLatin1String("text")))
         WriteBytes(damaged, QByteArray("not a database\n").repeated(400));
     else
         WriteBytes(damaged, FileBytes(damaged).left(50));
     const QByteArray mainBefore = FileBytes(files.mainPath);
     const QByteArray secondBefore = FileBytes(files.secondPath);
+    const QDir folder(files.dir.path());
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList entriesBefore = folder.entryList(everything);
 
     AlignmentDatabaseVersion7 database(mainPath, secondPath);
     QCOMPARE(antenna.SaveTo(&database), 0u);
     QCOMPARE(path.SaveTo(&database), 0u);
+    // Each kind of operation on its own leaves a missing file or folder missing.
+    QCOMPARE(folder.entryList(everything), entriesBefore);
     QString site = QStringLiteral("S1");
     QString sector = QString();
     QString pathName = QStringLiteral("P1");
@@ -390,6 +393,7 @@ void TestSaveMeasurements::unusableFiles()
     QVERIFY(!database.DeleteReportsByPath(pathName));
     QVERIFY(!database.DeleteReportsBySiteAndIndex(site, 0));
     QVERIFY(!database.DeleteReportsByPathAndIndex(pathName, 0));
+    QCOMPARE(folder.entryList(everything), entriesBefore);
 
     std::unique_ptr<AntennaAlignmentPdfReportData> siteData(database.GetAlignmentReportDataForSite(site));
     std::unique_ptr<PathAlignmentPdfReportData> pathData(database.GetPathAlignmentReportDataForSite(pathName));
@@ -408,7 +412,8 @@ void TestSaveMeasurements::unusableFiles()
         QVERIFY(database.GetSiteIdentifiers().isEmpty());
         QVERIFY(database.GetPathIdentifiers().isEmpty());
     }
-    // Neither file was changed, and nothing is left open.
+    // Neither file was changed, the reads made nothing either, and nothing is left open.
+    QCOMPARE(folder.entryList(everything), entriesBefore);
     QCOMPARE(FileBytes(files.mainPath), mainBefore);
     if (!damage.startsWith(QLatin1String("second-missing")) && !(damage == QLatin1String("main-missing")))
         QCOMPARE(FileBytes(files.secondPath), secondBefore);
