@@ -18,6 +18,8 @@ ReceiverConnection::ReceiverConnection(QTcpSocket* socket, int number, const QBy
 {
     m_socket->setParent(this);
     m_timer.setSingleShot(true);
+    // Delays and pauses are what a test measures: no early coarse firing.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         WritePieces();
         ProcessNext();

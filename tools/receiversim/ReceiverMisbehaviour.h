@@ -3,8 +3,10 @@
 #include <QByteArray>
 
 // Faults of the receiver link, switched on by a test or by the scenario file.
-// They apply to every connection from the moment they are set; a reply already
-// being written finishes as it began.
+// They apply to every connection from the moment they are set: each line takes
+// the faults in force when the receiver takes it up, and a reply already being
+// written finishes as it began. A truncated SBF reply is truncated first and
+// then, with garbage, replaced by noise of its new length.
 struct ReceiverMisbehaviour
 {
     enum class Connections {
@@ -12,6 +14,8 @@ struct ReceiverMisbehaviour
         Refuse,      // not listening: a connection attempt is refused
         CloseAtOnce  // accepted, then closed before anything is read
     };
+    // Open connections stay. A connection the system had already accepted but
+    // the simulator had not yet taken up when the fault was set is closed.
     Connections connections = Connections::Accept;
 
     // The faults below apply to the command lines that start with this text
@@ -20,7 +24,8 @@ struct ReceiverMisbehaviour
 
     // Commands are read and recorded but never answered.
     bool silent = false;
-    // Each reply is written this long after its command arrived.
+    // Each reply waits this long before it is written; a line behind it on the
+    // same connection waits for it, then for its own delay.
     int replyDelayMs = 0;
     // Each reply is written in pieces of this many bytes with a pause between
     // them; 0 writes it whole.

@@ -21,7 +21,9 @@ class ReceiverState;
 //
 // The server runs in a thread of its own with its own event loop, so the code
 // under test may use blocking socket waits on any thread, the test's included.
-// Every public operation is thread-safe.
+// Every public operation is thread-safe. Lines on one connection are answered
+// one after the other; the two connections of the instrument's two sessions
+// are served side by side.
 //
 // Connections are named "IP10", "IP11", ...: the lowest number from 10 not in
 // use by another open connection. A reply always goes to the connection the
@@ -53,9 +55,11 @@ class ReceiverState;
 //                               "$GPGSV,..." (one group per constellation in view)
 //   "esoc, <name>,channelstatus"      one SBF ChannelStatus block (ID 4013) alone
 //   "esoc, <name>,measurements"       one SBF MeasEpoch block (ID 4027, header only)
-// The ASCII commands ("sal", "gal", "srd", "grd", "sgd", "gnt", "snt", "lif") are
-// answered "$R: " + the command line + "\r\n" + the lines above + "\r\n" + the
-// prompt (name + ">"). <name> in "enoc"/"esoc" must be the name of the
+// The data replies of "enoc" and "esoc" carry nothing else: the sentence or the
+// block starts at the reply's first byte. The ASCII commands ("sal", "gal",
+// "srd", "grd", "sgd", "gnt", "snt", "lif") are answered "$R: " + the command
+// line without its line break + "\r\n" + the lines above + "\r\n" + the prompt
+// (name + ">"). <name> in "enoc"/"esoc" must be the name of the
 // connection the command arrives on. Anything else - an unknown command, a
 // wrong argument, another connection's or an empty name - is answered
 // "$R? " + the command line without its line break + ": Invalid command!\r\n"

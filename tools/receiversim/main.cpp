@@ -72,6 +72,9 @@ int main(int argc, char** argv)
         }
     }
 
+    // Whoever starts us may stop us as soon as we report the port.
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
     ReceiverSimulator simulator(scenario, misbehaviour);
     if (!simulator.Start(static_cast<quint16>(port))) {
         std::fprintf(stderr, "tarvell-receiver-sim: cannot listen on %s:%u\n", qPrintable(ReceiverSimulator::Host()),
@@ -81,8 +84,6 @@ int main(int argc, char** argv)
     std::printf("listening on %s:%u\n", qPrintable(ReceiverSimulator::Host()), simulator.Port());
     std::fflush(stdout);
 
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
     QTimer stopWatch;
     QObject::connect(&stopWatch, &QTimer::timeout, &app, [] {
         if (g_stopRequested)

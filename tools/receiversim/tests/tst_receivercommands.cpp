@@ -52,14 +52,15 @@ private slots:
         QCOMPARE(m_simulator->ConnectionName(1), QByteArray("IP11"));
         QCOMPARE(m_simulator->ConnectionName(2), QByteArray());
 
-        // A name is free again once its connection has closed.
+        // A name is free again once the receiver has seen its connection close.
         first.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [this] {
-                ReceiverTestClient probe(m_simulator->Port());
-                return probe.WaitConnected() && probe.Exchange("\r\n", ReceiverTestClient::EndsWithPrompt) == "IP10>";
-            }(),
-            3000);
+        QByteArray probed;
+        for (QDeadlineTimer deadline(3000); probed != "IP10>" && !deadline.hasExpired();) {
+            ReceiverTestClient probe(m_simulator->Port());
+            QVERIFY(probe.WaitConnected());
+            probed = probe.Exchange("\r\n", ReceiverTestClient::EndsWithPrompt);
+        }
+        QCOMPARE(probed, QByteArray("IP10>"));
         QCOMPARE(second.Exchange(" \r\n", ReceiverTestClient::EndsWithPrompt), QByteArray("IP11>"));
     }
 
