@@ -278,6 +278,38 @@ private slots:
         QCOMPARE(session.getRawSatelliteInfo(), QByteArray("2400ab"));
     }
 
+    void theConnectionCheckWantsIPInCapitals_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("prompt") << QByteArray("IP11>") << true;
+        QTest::newRow("IP inside other text") << QByteArray("xxIPxx") << true;
+        QTest::newRow("lower case") << QByteArray("ip10>") << false;
+        QTest::newRow("serial port name") << QByteArray("COM1>") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+
+    void theConnectionCheckWantsIPInCapitals()
+    {
+        QFETCH(QByteArray, answer);
+        SimulatedReceiver receiver;
+        GnssReceiverSession session(Quick);
+        receiver.simulator.SetCannedReply("\r\n", answer);
+        QTEST(session.checkConnection(), "connected");
+    }
+
+    // The satellites-in-view query hands the sentences on unread, empty fields and all.
+    void satellitesInViewComeBackUnchanged()
+    {
+        SimulatedReceiver receiver;
+        GnssReceiverSession session(Quick);
+        const QByteArray sentences = "$GPGSV,2,1,05,01,,,,03,45,120,,07,,,38,09,10,300,41*7B\r\n$GPGSV,2,2,05,12,,,*75\r\n";
+        receiver.simulator.SetCannedReply("enoc, IP10, GSV\r\n", sentences);
+        QCOMPARE(session.getSatellitesInView(), sentences);
+        receiver.simulator.SetCannedReply("enoc, IP10, GSV\r\n", "$GPGSV,1,1,00*79\r\n");
+        QCOMPARE(session.getSatellitesInView(), QByteArray("$GPGSV,1,1,00*79\r\n"));
+    }
+
     // A failed heading query empties the averaging: the first heading after an outage
     // is not averaged with those from before it.
     void aHeadingOutageStartsTheAveragingAfresh()
