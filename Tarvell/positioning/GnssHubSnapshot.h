@@ -1,0 +1,13 @@
+#pragma once
+
+#include "KLT_NMEA.h"
+
+// What the GNSS model's 200 ms tick takes from the sensor hub in one hold of the hub
+// lock: the whole fix record of the dual-antenna receiver, the tracking quality and
+// whether both antennas track satellites. Publishing then works on this copy alone.
+struct GnssHubSnapshot
+{
+    KLT_NMEA_Accumulator_t fix{};
+    double signalQuality = 0.0;
+    bool twoAntennaTracking = false;
+};
