@@ -2,6 +2,8 @@
 
 #include "KLT_NMEA.h"
 
+#include <cstdint>
+
 // What the GNSS model's 200 ms tick takes from the sensor hub in one hold of the hub
 // lock: the whole fix record of the dual-antenna receiver, the tracking quality and
 // whether both antennas track satellites. Publishing then works on this copy alone.
@@ -10,4 +12,7 @@ struct GnssHubSnapshot
     KLT_NMEA_Accumulator_t fix{};
     double signalQuality = 0.0;
     bool twoAntennaTracking = false;
+    // How many times the receiver threads have stored a heading or a position so far;
+    // a count that stands still means the receiver has stopped answering.
+    std::uint64_t receiverStores = 0;
 };

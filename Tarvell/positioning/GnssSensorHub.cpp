@@ -95,6 +95,7 @@ void GnssSensorHub::getLocation()
     location = auxSession.getLocation();
     std::lock_guard<std::mutex> lock(hubMutex);
     storePosition(location, fix);
+    ++receiverStores;
 }
 
 void GnssSensorHub::updateSatelliteInfo()
@@ -140,6 +141,7 @@ void GnssSensorHub::getAzimuth()
     fix.heading = heading;
     fix.headingValid = validByte(heading != float(NoHeading));
     fix.headingPasses = 1;
+    ++receiverStores;
 }
 
 void GnssSensorHub::getTiltAndRoll()
@@ -160,6 +162,7 @@ GnssHubSnapshot GnssSensorHub::handOverSnapshot() const
     snapshot.fix = fix;
     snapshot.signalQuality = signalQuality;
     snapshot.twoAntennaTracking = twoAntennaTracking;
+    snapshot.receiverStores = receiverStores;
     return snapshot;
 }
 

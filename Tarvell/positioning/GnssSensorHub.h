@@ -31,6 +31,9 @@ class SinglePoleIIRLowPassFilter;
 class GnssSensorHub
 {
 public:
+    // The serial-number text until the receiver has answered an identification query.
+    static constexpr const char* PlaceholderSerialNumber = "0123456";
+
     // The two receiver sessions connect (the main one first) and the accelerometer
     // opens its bus. waitDivisor shortens every receiver wait by that factor; the
     // program uses 1.
@@ -102,7 +105,7 @@ private:
     SatelliteChannelCounts satelliteCounts; // auxiliary thread only
     I2cAccelerometer _Acc;                  // accelerometer thread only
     QByteArray firmwareVersion = "Mosaic FW";
-    QByteArray serialNumber = "0123456";
+    QByteArray serialNumber = PlaceholderSerialNumber;
     std::atomic<bool> running{true};
     std::atomic<std::int32_t> failedConnectionChecks{0};
     double signalQuality = 0.0;
@@ -110,7 +113,8 @@ private:
     bool twoAntennaTracking = false;
     QByteArray satellitesInView;
     QByteArray rawMeasurements;
+    std::uint64_t receiverStores = 0;
 
-    // Guards fix, signalQuality, twoAntennaTracking and the four texts.
+    // Guards fix, signalQuality, twoAntennaTracking, receiverStores and the four texts.
     mutable std::mutex hubMutex;
 };
