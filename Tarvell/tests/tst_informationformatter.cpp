@@ -2,7 +2,7 @@
 #include "FakeApplicationModel.h"
 #include "Height.h"
 #include "IAlignerModel.h"
-#include "IGpsModel.h"
+#include "FakeGpsModel.h"
 #include "InformationFormatter.h"
 #include "MutableGeolocation.h"
 #include "MutableOrientation.h"
@@ -41,12 +41,7 @@ public:
     void MoveSilently(double latitude) { m_latitude = latitude; }
 };
 
-class FakeGpsModel : public IGpsModel
-{
-public:
-    IMutableGeolocation* GetGeolocation() override { return &geolocation; }
-    QuietGeolocation geolocation;
-};
+using FakeGpsModel = FakeGpsModelOf<QuietGeolocation>;
 
 class FakeAlignerModel : public IAlignerModel
 {
