@@ -151,7 +151,7 @@ double SphericalDistance(double lat1, double lon1, double lat2, double lon2)
 }
 }
 
-class TestInformationFormatter : public QObject
+class InformationFormatterTests : public QObject
 {
     Q_OBJECT
 
@@ -426,5 +426,5 @@ private slots:
     }
 };
 
-TARVELL_TEST_MAIN(TestInformationFormatter)
+TARVELL_TEST_MAIN(InformationFormatterTests)
 #include "tst_informationformatter.moc"
