@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CRCValidator.h"
 #include "DevicePath.h"
 
 #include <QByteArray>
@@ -141,10 +140,16 @@ private:
         return Le32(word);
     }
 
+    // The reflected CRC-32 of IEEE 802.3, bit by bit, as the MCU's firmware computes it.
     static quint32 Crc(const QByteArray& bytes)
     {
-        CRCValidator crc(0x04C11DB7u);
-        return crc.CalculateCRC32(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+        quint32 crc = 0xFFFFFFFFu;
+        for (char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return ~crc;
     }
 
     static QByteArray Frame(int type, int sequence, quint16 id, const QByteArray& payload, bool corrupt = false)

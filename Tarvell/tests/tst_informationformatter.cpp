@@ -146,7 +146,7 @@ double SphericalDistance(double lat1, double lon1, double lat2, double lon2)
 }
 }
 
-class TestInformationFormatter : public QObject
+class InformationFormatterTests : public QObject
 {
     Q_OBJECT
 
@@ -421,5 +421,5 @@ private slots:
     }
 };
 
-TARVELL_TEST_MAIN(TestInformationFormatter)
+TARVELL_TEST_MAIN(InformationFormatterTests)
 #include "tst_informationformatter.moc"

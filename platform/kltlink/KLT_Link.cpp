@@ -3,7 +3,7 @@
 
 #include "KLT_Link.h"
 
-#include <zlib.h>
+#include "CRCValidator.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,9 +18,12 @@ constexpr size_t FrameOverhead = 3 + 4;       // start byte and length, CRC
 // Longest single wait for bytes, so that a clock that jumps does not stall an exchange.
 constexpr int PollSliceMs = 50;
 
+// The CRC-32 of IEEE 802.3 (polynomial 0x04C11DB7, reflected), as the MCU computes it.
 uint32_t FrameCrc(const uint8_t* bytes, size_t length)
 {
-    return uint32_t(crc32(crc32(0L, Z_NULL, 0), bytes, uInt(length)));
+    // Built once; afterwards only read, from whichever thread sends.
+    static CRCValidator crc(0x04C11DB7u);
+    return uint32_t(crc.CalculateCRC32(bytes, unsigned(length)));
 }
 
 void PutLe16(uint8_t* at, uint16_t value)

@@ -6,9 +6,10 @@
 
    On the medium every frame is
        0xA5 | body length (16-bit, little-endian) | body | CRC-32 (little-endian)
-   where the CRC-32 is that of IEEE 802.3 (zlib's crc32) over the two length bytes and the
-   body. A frame whose length is out of range or whose CRC does not match is dropped and
-   the receiver looks for the next start byte.
+   where the CRC-32 is that of IEEE 802.3 (polynomial 0x04C11DB7, reflected, as the data
+   model's CRCValidator computes it) over the two length bytes and the body. A frame whose
+   length is out of range or whose CRC does not match is dropped and the receiver looks
+   for the next start byte.
 
    The body of an application message is
        protocol version | message type | sequence | message identifier (16-bit LE) | payload
