@@ -322,6 +322,14 @@ private slots:
         QCOMPARE(KLT_CalculateTargetPathOrientation(&nearPoint, &farPoint, &library), int(KLT_OK));
         QVERIFY2(std::abs(library.distanceMeters - geodDistance) <= 1.0,
                  qPrintable(QStringLiteral("library %1 m, geod %2 m").arg(library.distanceMeters).arg(geodDistance)));
+        // Before the aligner rounds it, the library's direction is geod's to 0.01 degrees.
+        const double azimuthError = std::remainder(library.azimuthDegrees - geodAzimuth, 360.0);
+        QVERIFY2(std::abs(azimuthError) <= 0.01,
+                 qPrintable(QStringLiteral("library %1, geod %2")
+                                .arg(library.azimuthDegrees, 0, 'f', 6)
+                                .arg(geodAzimuth, 0, 'f', 6)));
+        QVERIFY2(std::abs(library.verticalAngleDegrees - verticalAngle) <= 0.01,
+                 qPrintable(QStringLiteral("library %1, PROJ %2").arg(library.verticalAngleDegrees).arg(verticalAngle)));
 
         // Entered in site mode, the path gives no target until the aligner switches to path
         // mode; then the target is worked out at once from the current position.
