@@ -4,6 +4,7 @@
 #include "AlignmentDatabaseManager.h"
 #include "BatteryModel.h"
 #include "Command.h"
+#include "CoordinateConversionLog.h"
 #include "Height.h"
 #include "IAlignmentDatabase.h"
 #include "LogManager.h"
@@ -29,6 +30,10 @@ TarvellApplication::TarvellApplication()
     m_orientationModel = std::make_unique<OrientationModel>();
     m_alignerModel = std::make_unique<AlignerModel>();
     m_logManager = std::make_unique<LogManager>();
+    // What the coordinate conversions have to tell (a geoid replaced by another) goes
+    // into the application log.
+    MSP::CCS::CoordinateConversionLog::setHandler(
+        [log = m_logManager.get()](const QString& line) { log->AppendToLog(line); });
 
     // The command objects are registered here with RegisterCommand, one per command
     // class, as the command library provides them.
@@ -42,6 +47,7 @@ TarvellApplication::~TarvellApplication()
         ShutDownSubModels();
     qDeleteAll(m_commands);
     m_commands.clear();
+    MSP::CCS::CoordinateConversionLog::setHandler(nullptr);
     m_logManager.reset();
     DeleteSubModels();
 }

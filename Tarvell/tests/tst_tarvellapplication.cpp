@@ -2,6 +2,8 @@
 #include "AlignmentDatabaseManager.h"
 #include "BatteryModel.h"
 #include "Command.h"
+#include "CoordinateConversionLog.h"
+#include "DebugCapture.h"
 #include "DevicePath.h"
 #include "IHeight.h"
 #include "IPreferencesModel.h"
@@ -62,6 +64,7 @@ private slots:
     void shutdownDeletesTheSubModelsAndKeepsTheLog();
     void theLogMirrorStopsBeforeThePathManagerGoes();
     void shutdownStoresThePreferencesWhileADatabaseIsHeld();
+    void coordinateConversionNoticesReachTheLog();
 };
 
 void TestTarvellApplication::versionIsFixedAndHandedOutAsCopies()
@@ -207,6 +210,20 @@ void TestTarvellApplication::subModelsAreHandedOutByTheirGetters()
     TarvellApplication other;
     QVERIFY(other.GetPathManager() != model->GetPathManager());
     QVERIFY(other.GetAlignmentDatabaseManager() != model->GetAlignmentDatabaseManager());
+}
+
+// The one-time notice that the ITALGEO geoid is replaced by EGM96 comes from the
+// conversion library; while the application lives it lands in the application log.
+void TestTarvellApplication::coordinateConversionNoticesReachTheLog()
+{
+    DebugCapture capture;
+    {
+        TarvellApplication application;
+        MSP::CCS::CoordinateConversionLog::write(QStringLiteral("geoid notice"));
+        QCOMPARE(capture.Count(QStringLiteral("Appending to log: geoid notice")), 1);
+    }
+    MSP::CCS::CoordinateConversionLog::write(QStringLiteral("after the application"));
+    QCOMPARE(capture.Count(QStringLiteral("Appending to log: after the application")), 0);
 }
 
 void TestTarvellApplication::shutdownDeletesTheSubModelsAndKeepsTheLog()
