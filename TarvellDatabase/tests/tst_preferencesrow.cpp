@@ -488,17 +488,12 @@ void TestPreferencesRow::unusableMainFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, restoreLine);
-    if (kind == QLatin1String("readonly") && geteuid() == 0)
-        QSKIP("file permissions do not bind the super-user");
-
     Files files;
+    const PermissionsBind permissions;
     FakePreferencesModel stored;
     QVERIFY(files.database->SavePreferences(&stored));
     OwnConnection locker;
-    if (kind == QLatin1String("readonly"))
-        QVERIFY(QFile::setPermissions(files.mainPath, QFile::ReadOwner));
-    else
-        QVERIFY(Damage(files.mainPath, kind, "SiteIdentifier,Sector\nNorth,A\n", &locker));
+    QVERIFY(Damage(files.mainPath, kind, "SiteIdentifier,Sector\nNorth,A\n", &locker));
     const QByteArray before = FileBytes(files.mainPath);
 
     FakePreferencesModel changed;
