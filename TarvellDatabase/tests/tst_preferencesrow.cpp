@@ -273,7 +273,7 @@ private slots:
     void unusableMainFile();
     void unusableSecondFile_data();
     void unusableSecondFile();
-    void commitBlockedOnSecondFileLeavesBothFilesAsTheyWere();
+    void secondFileHeldByReaderCostsTheMainRowNothing();
     void nullModelIsRefused();
 };
 
@@ -571,14 +571,14 @@ void TestPreferencesRow::unusableSecondFile()
     QCOMPARE(OpenDescriptors(files.secondPath), 0);
 }
 
-// Both rows are committed together: when the second file cannot take the commit (another
-// reader holds it), neither file changes.
-void TestPreferencesRow::commitBlockedOnSecondFileLeavesBothFilesAsTheyWere()
+// Each file takes its own row: while another reader holds the second file, the
+// path-length row cannot be written, but the main row is, and the save reports the
+// failure. The second file stays as it was.
+void TestPreferencesRow::secondFileHeldByReaderCostsTheMainRowNothing()
 {
     Files files;
     FakePreferencesModel stored;
     QVERIFY(files.database->SavePreferences(&stored));
-    const QByteArray mainBefore = FileBytes(files.mainPath);
     const QByteArray secondBefore = FileBytes(files.secondPath);
 
     sqlite3* opened = nullptr;
@@ -592,13 +592,20 @@ void TestPreferencesRow::commitBlockedOnSecondFileLeavesBothFilesAsTheyWere()
     {
         LogCapture log;
         QVERIFY(!files.database->SavePreferences(&changed));
+        QVERIFY2(log.Contains(QStringLiteral("SQL Save Preferences Thresholds failed with ")),
+                 qPrintable(log.Lines().join(QLatin1Char('\n'))));
     }
     reader.reset();
 
-    QCOMPARE(FileBytes(files.mainPath), mainBefore);
+    QCOMPARE(Value(files.mainPath, QStringLiteral("SELECT TiltThreshold FROM Preferences")), QVariant(8.5));
     QCOMPARE(FileBytes(files.secondPath), secondBefore);
     QCOMPARE(OpenDescriptors(files.mainPath), 0);
     QCOMPARE(OpenDescriptors(files.secondPath), 0);
+
+    // Once the reader is gone both rows go in again.
+    QVERIFY(files.database->SavePreferences(&changed));
+    QCOMPARE(Value(files.secondPath, QStringLiteral("SELECT PathLengthThreshold FROM PreferencesPathLength")),
+             QVariant(42.0));
 }
 
 void TestPreferencesRow::nullModelIsRefused()
