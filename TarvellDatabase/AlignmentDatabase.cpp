@@ -323,3 +323,11 @@ bool AlignmentDatabase::ChangeBothFiles(const std::function<bool(sqlite3*)>& wor
         return false;
     return ChangeInOneTransaction(connection.get(), work, logEnd);
 }
+
+bool AlignmentDatabase::ChangeMainFile(const std::function<bool(sqlite3*)>& work, bool logEnd)
+{
+    Connection connection(OpenDatabase(false));
+    if (!connection)
+        return false;
+    return ChangeInOneTransaction(connection.get(), work, logEnd);
+}

@@ -96,6 +96,8 @@ protected:
     // One change of both files: the main file with the second attached, changed as above
     // and closed again.
     bool ChangeBothFiles(const std::function<bool(sqlite3*)>& work, bool logEnd = false);
+    // One change of the main file alone, as above.
+    bool ChangeMainFile(const std::function<bool(sqlite3*)>& work, bool logEnd = false);
 
     // Steps a statement that changes rows until SQLite reports it done, giving up after
     // the given number of attempts.

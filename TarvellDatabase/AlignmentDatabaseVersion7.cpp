@@ -122,6 +122,11 @@ void AlignmentDatabaseVersion7::Close()
 {
 }
 
+bool AlignmentDatabaseVersion7::ChangeMeasurementFiles(const std::function<bool(sqlite3*)>& work, bool logEnd)
+{
+    return ChangeBothFiles(work, logEnd);
+}
+
 bool AlignmentDatabaseVersion7::CreateMainTables(sqlite3* connection)
 {
     if (!InitializeVersionTable(connection))

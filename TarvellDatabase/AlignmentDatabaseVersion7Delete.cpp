@@ -107,12 +107,12 @@ bool DeleteOneMeasurementRow(sqlite3* connection, const char* sql, const char* d
 
 bool AlignmentDatabaseVersion7::DeleteReportsBySiteAndSector(QString& site, QString& /*sector*/)
 {
-    return ChangeBothFiles([&](sqlite3* connection) { return DeleteSiteMeasurements(connection, site); });
+    return ChangeMeasurementFiles([&](sqlite3* connection) { return DeleteSiteMeasurements(connection, site); });
 }
 
 bool AlignmentDatabaseVersion7::DeleteReportsByPath(QString& path)
 {
-    return ChangeBothFiles([&](sqlite3* connection) { return DeletePathMeasurements(connection, path); });
+    return ChangeMeasurementFiles([&](sqlite3* connection) { return DeletePathMeasurements(connection, path); });
 }
 
 bool AlignmentDatabaseVersion7::DeleteReportsBySiteAndIndex(QString& site, int index)
@@ -122,7 +122,7 @@ bool AlignmentDatabaseVersion7::DeleteReportsBySiteAndIndex(QString& site, int i
     if (!reportData || !reportData->AlignmentData() || index < 0 || index >= reportData->AlignmentData()->size())
         return false;
     const qint64 measurementKey = reportData->AlignmentData()->at(index)->AntennaReportKey();
-    return ChangeBothFiles(
+    return ChangeMeasurementFiles(
         [&](sqlite3* connection) { return DeleteSingleSiteMeasurement(connection, site, measurementKey); }, true);
 }
 
@@ -132,7 +132,7 @@ bool AlignmentDatabaseVersion7::DeleteReportsByPathAndIndex(QString& path, int i
     if (!reportData || !reportData->PathData() || index < 0 || index >= reportData->PathData()->size())
         return false;
     const qint64 measurementKey = reportData->PathData()->at(index)->PathReportKey();
-    return ChangeBothFiles(
+    return ChangeMeasurementFiles(
         [&](sqlite3* connection) { return DeleteSinglePathMeasurement(connection, path, measurementKey); });
 }
 
@@ -161,7 +161,12 @@ bool AlignmentDatabaseVersion7::DeleteSiteMeasurements(sqlite3* connection, cons
                             siteKey, "SQL bind SiteKey (site delete) failed with ") &&
            DeleteSiteByKey(connection, &siteKey) &&
            DeleteAssociatedRecordsByKeys(connection, &orientationKeys, &geolocationKeys, &heightKeys) &&
-           DeleteByOwnerKey(connection, "DELETE  FROM AntennaAlignmentThresholds WHERE SiteIdentifier = ?",
+           DeleteSiteThresholds(connection, siteKey);
+}
+
+bool AlignmentDatabaseVersion7::DeleteSiteThresholds(sqlite3* connection, qint64 siteKey)
+{
+    return DeleteByOwnerKey(connection, "DELETE  FROM AntennaAlignmentThresholds WHERE SiteIdentifier = ?",
                             "Fetch Report Thresholds Data for Site", siteKey,
                             "SQL bind SiteKey (site delete) failed with ");
 }
@@ -192,6 +197,11 @@ bool AlignmentDatabaseVersion7::DeletePathMeasurements(sqlite3* connection, cons
         qDebug() << "Deleting of associated records failed";
         return false;
     }
+    return DeletePathThresholds(connection, pathKey);
+}
+
+bool AlignmentDatabaseVersion7::DeletePathThresholds(sqlite3* connection, qint64 pathKey)
+{
     return DeleteByOwnerKey(connection, "DELETE  FROM PathAlignmentThresholds WHERE PathKey = ?",
                             "Fetch Report Data for Site", pathKey, "SQL bind PathKey (path delete) failed with ");
 }
@@ -228,6 +238,12 @@ bool AlignmentDatabaseVersion7::DeleteSingleSiteMeasurement(sqlite3* connection,
         return false;
     }
     // The site row stays, also when its last measurement goes.
+    return DeleteSiteMeasurementThresholds(connection, siteKey, measurementKey);
+}
+
+bool AlignmentDatabaseVersion7::DeleteSiteMeasurementThresholds(sqlite3* connection, qint64 siteKey,
+                                                                qint64 measurementKey)
+{
     return DeleteOneMeasurementRow(
         connection, "DELETE  FROM AntennaAlignmentThresholds WHERE SiteIdentifier = ? AND AntennaAlignmentKey = ?",
         "Delete site thresholds by and id and index", siteKey, measurementKey, "failed to bind site key",
@@ -256,7 +272,13 @@ bool AlignmentDatabaseVersion7::DeleteSinglePathMeasurement(sqlite3* connection,
                                    "Delete path by id and index", pathKey, measurementKey, "failed to bind path key",
                                    "Failed to bind path report key", false) &&
            DeleteAssociatedRecordsByKeys(connection, &orientationKeys, &geolocationKeys, &heightKeys) &&
-           DeleteOneMeasurementRow(connection,
+           DeletePathMeasurementThresholds(connection, pathKey, measurementKey);
+}
+
+bool AlignmentDatabaseVersion7::DeletePathMeasurementThresholds(sqlite3* connection, qint64 pathKey,
+                                                                qint64 measurementKey)
+{
+    return DeleteOneMeasurementRow(connection,
                                    "DELETE  FROM PathAlignmentThresholds WHERE PathKey = ? AND PathAlignmentKey = ?",
                                    "Delete path by id and index", pathKey, measurementKey, "failed to bind path key",
                                    "Failed to bind path report key", false);

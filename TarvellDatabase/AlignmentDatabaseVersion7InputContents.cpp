@@ -74,11 +74,8 @@ bool AlignmentDatabaseVersion7::StoreInputContents(IAlignerModel* aligner)
 {
     if (!aligner)
         return false;
-    Connection connection(OpenDatabase(false));
-    if (!connection)
-        return false;
     // Both rows are one change: either both screens' contents are stored or neither.
-    return ChangeInOneTransaction(connection.get(), [&](sqlite3* changed) {
+    return ChangeMainFile([&](sqlite3* changed) {
         return SaveCurrentSiteInformation(changed, aligner) && SaveCurrentPathInformation(changed, aligner);
     });
 }

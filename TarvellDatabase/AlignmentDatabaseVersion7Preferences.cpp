@@ -337,22 +337,21 @@ bool AlignmentDatabaseVersion7::SavePreferences(IPreferencesModel* model)
 {
     if (!model)
         return false;
-    Connection connection(OpenDatabase(false));
-    if (!connection)
-        return false;
-    // Both rows go in with one commit. When the second file cannot be reached the main
-    // row is still written, and the save reports the failure.
-    const bool secondAttached = AttachSecondDatabase(connection.get());
-    const bool saved = ChangeInOneTransaction(connection.get(), [&](sqlite3* changed) {
-        if (!SavePreferencesRow(changed, model))
+    {
+        Connection connection(OpenDatabase(false));
+        if (!connection)
             return false;
-        // A path-length row that cannot be written is logged and costs the other
-        // preferences nothing.
-        if (secondAttached)
-            SavePreferencesPathLength(changed, model);
-        return true;
-    });
-    return saved && secondAttached;
+        // One statement: the row is replaced whole or left as it was.
+        if (!SavePreferencesRow(connection.get(), model))
+            return false;
+    }
+    // The path-length row is a change of its own: a second file that is missing, damaged
+    // or held by another reader costs the preferences of the main file nothing. The save
+    // then reports that the path-length preference was not stored.
+    Connection secondConnection(OpenSecondDatabase(false));
+    if (!secondConnection)
+        return false;
+    return SavePreferencesPathLength(secondConnection.get(), model);
 }
 
 bool AlignmentDatabaseVersion7::SavePreferencesPathLength(sqlite3* secondConnection, IPreferencesModel* model)

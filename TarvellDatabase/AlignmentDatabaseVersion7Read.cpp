@@ -19,19 +19,10 @@
 
 namespace
 {
-// The thresholds stored with each measurement, by measurement key.
-struct StoredThresholds
-{
-    QHash<qint64, float> first;
-    QHash<qint64, float> second;
-    QHash<qint64, float> third;
-};
-
-// Reads the threshold rows of one site or path from the second file. A second file that
-// cannot be opened or read leaves the maps empty: the measurements then read without
-// their thresholds.
+// Reads the threshold rows of one site or path from the second file into the maps.
 void ReadThresholds(AlignmentDatabase* database, const char* sql, const char* description, qint64 ownerKey,
-                    bool logPrepareFailure, StoredThresholds* thresholds)
+                    bool logPrepareFailure, QHash<qint64, float>* azimuth, QHash<qint64, float>* tilt,
+                    QHash<qint64, float>* third)
 {
     AlignmentDatabase::Connection connection(database->OpenSecondDatabase(false));
     if (!connection)
@@ -49,10 +40,17 @@ void ReadThresholds(AlignmentDatabase* database, const char* sql, const char* de
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
     {
         const qint64 key = sqlite3_column_int64(statement.get(), 0);
-        thresholds->first.insert(key, float(sqlite3_column_double(statement.get(), 2)));
-        thresholds->second.insert(key, float(sqlite3_column_double(statement.get(), 3)));
-        thresholds->third.insert(key, float(sqlite3_column_double(statement.get(), 4)));
+        azimuth->insert(key, float(sqlite3_column_double(statement.get(), 2)));
+        tilt->insert(key, float(sqlite3_column_double(statement.get(), 3)));
+        third->insert(key, float(sqlite3_column_double(statement.get(), 4)));
     }
+}
+
+// Whether the report query has the column: an older layout ends before the columns it
+// lacks.
+bool HasColumn(sqlite3_stmt* statement, int column)
+{
+    return column < sqlite3_column_count(statement);
 }
 
 float ColumnFloat(sqlite3_stmt* statement, int column)
@@ -75,6 +73,51 @@ Orientation ColumnOrientation(sqlite3_stmt* statement, int firstColumn)
 }
 } // namespace
 
+const char* AlignmentDatabaseVersion7::SiteReportQuery()
+{
+    return "SELECT a.AntennaAlignmentKey, s.SiteIdentifier, a.SectorName, a.AntennaPosition, a.AzimuthOffsetDegrees, "
+           "t.AzimuthDegrees, t.TiltDegrees, t.RollDegrees, g.LatitudeDegreesNorth, g.LongitudeDegreesEast, "
+           "g.ElevationMeters, a.LinuxTimeUTC, m.AzimuthDegrees,m.TiltDegrees,m.RollDegrees,h.HeightInMeters,"
+           "h.HeightType, a.TiltInversionEnabled,a.Note, a.RollPrecision FROM AntennaAlignment a INNER JOIN Sites s "
+           "ON s.SiteKey=a.SiteKey AND s.SiteIdentifier=? LEFT JOIN Orientation t ON "
+           "t.OrientationKey=a.TargetOrientationKey LEFT JOIN Geolocation g ON g.GeolocationKey=a.LocationKey LEFT "
+           "JOIN Orientation m ON m.OrientationKey=a.MeasuredOrientationKey LEFT JOIN Height h ON "
+           "h.HeightKey=a.SiteHeightKey ";
+}
+
+const char* AlignmentDatabaseVersion7::PathReportQuery()
+{
+    // In the order the measurements were stored: a deletion by position counts the same way.
+    return "SELECT a.PathAlignmentKey, p.PathIdentifier, a.SectorName, a.AntennaPosition, a.AzimuthOffset, "
+           "t.AzimuthDegrees, t.TiltDegrees, t.RollDegrees, g.LatitudeDegreesNorth, g.LongitudeDegreesEast, "
+           "g.ElevationMeters, c.LatitudeDegreesNorth, c.LongitudeDegreesEast, c.ElevationMeters, a.LinuxTimeUTC, "
+           "m.AzimuthDegrees,m.TiltDegrees,m.RollDegrees, h.HeightInMeters,h.HeightType, "
+           "a.TiltInversionEnabled,a.Note FROM PathAlignment a INNER JOIN Paths p ON p.PathKey=a.PathKey AND "
+           "p.PathIdentifier=? LEFT JOIN Orientation t ON t.OrientationKey=a.TargetOrientationKey LEFT JOIN "
+           "Geolocation g ON g.GeolocationKey=a.LocationKey LEFT JOIN Orientation m ON "
+           "m.OrientationKey=a.MeasuredOrientationKey LEFT JOIN Geolocation c ON "
+           "c.GeolocationKey=a.PathLocationKey LEFT JOIN Height h ON h.HeightKey=a.SiteHeightKey "
+           "ORDER BY a.PathAlignmentKey";
+}
+
+void AlignmentDatabaseVersion7::ReadSiteThresholds(qint64 siteKey, StoredThresholds* thresholds)
+{
+    ReadThresholds(this,
+                   "SELECT AntennaAlignmentKey, SiteIdentifier, AzimuthThreshold, TiltThreshold, RollThreshold FROM "
+                   "AntennaAlignmentThresholds WHERE (SiteIdentifier = ?)",
+                   "Fetch Threshold Report Data for Site", siteKey, false, &thresholds->azimuth, &thresholds->tilt,
+                   &thresholds->third);
+}
+
+void AlignmentDatabaseVersion7::ReadPathThresholds(qint64 pathKey, StoredThresholds* thresholds)
+{
+    ReadThresholds(this,
+                   "SELECT PathAlignmentKey, PathKey, AzimuthThreshold, TiltThreshold, PathLengthThreshold  FROM "
+                   "PathAlignmentThresholds WHERE (PathKey = ?)",
+                   "Fetch Threshold Report Data for Path", pathKey, true, &thresholds->azimuth, &thresholds->tilt,
+                   &thresholds->third);
+}
+
 AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportDataForSite(QString& site)
 {
     Connection connection(OpenDatabase(false));
@@ -85,22 +128,9 @@ AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportData
         return nullptr;
 
     StoredThresholds thresholds;
-    ReadThresholds(this,
-                   "SELECT AntennaAlignmentKey, SiteIdentifier, AzimuthThreshold, TiltThreshold, RollThreshold FROM "
-                   "AntennaAlignmentThresholds WHERE (SiteIdentifier = ?)",
-                   "Fetch Threshold Report Data for Site", siteKey, false, &thresholds);
+    ReadSiteThresholds(siteKey, &thresholds);
 
-    Statement statement(PrepareStatement(
-        connection.get(),
-        "SELECT a.AntennaAlignmentKey, s.SiteIdentifier, a.SectorName, a.AntennaPosition, a.AzimuthOffsetDegrees, "
-        "t.AzimuthDegrees, t.TiltDegrees, t.RollDegrees, g.LatitudeDegreesNorth, g.LongitudeDegreesEast, "
-        "g.ElevationMeters, a.LinuxTimeUTC, m.AzimuthDegrees,m.TiltDegrees,m.RollDegrees,h.HeightInMeters,"
-        "h.HeightType, a.TiltInversionEnabled,a.Note, a.RollPrecision FROM AntennaAlignment a INNER JOIN Sites s ON "
-        "s.SiteKey=a.SiteKey AND s.SiteIdentifier=? LEFT JOIN Orientation t ON "
-        "t.OrientationKey=a.TargetOrientationKey LEFT JOIN Geolocation g ON g.GeolocationKey=a.LocationKey LEFT "
-        "JOIN Orientation m ON m.OrientationKey=a.MeasuredOrientationKey LEFT JOIN Height h ON "
-        "h.HeightKey=a.SiteHeightKey ",
-        "Fetch Report Data for Site"));
+    Statement statement(PrepareStatement(connection.get(), SiteReportQuery(), "Fetch Report Data for Site"));
     if (!statement)
         return nullptr;
     sqlite3_stmt* s = statement.get();
@@ -119,10 +149,13 @@ AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportData
         const QDateTime time = UnixUtcToQDate(unsigned(sqlite3_column_int(s, 11)));
         const Orientation measured = ColumnOrientation(s, 12);
         const Height height(sqlite3_column_double(s, 15), static_cast<HeightSource>(sqlite3_column_int(s, 16)));
-        const MeasurementOptions options(ColumnFloat(s, 4), sqlite3_column_int(s, 17) > 0,
-                                         thresholds.first.value(key, 0.0f), thresholds.second.value(key, 0.0f),
-                                         thresholds.third.value(key, 0.0f), -1.0f, ColumnText(s, 18),
-                                         static_cast<unsigned long>(sqlite3_column_int(s, 19)));
+        const bool tiltInversion = HasColumn(s, 17) && sqlite3_column_int(s, 17) > 0;
+        const QString note = HasColumn(s, 18) ? ColumnText(s, 18) : QString();
+        const unsigned long rollPrecision =
+            HasColumn(s, 19) ? static_cast<unsigned long>(sqlite3_column_int(s, 19)) : 0ul;
+        const MeasurementOptions options(ColumnFloat(s, 4), tiltInversion, thresholds.azimuth.value(key, 0.0f),
+                                         thresholds.tilt.value(key, 0.0f), thresholds.third.value(key, 0.0f), -1.0f,
+                                         note, rollPrecision);
         records->append(new AntennaAlignmentReportData(unsigned(key), siteInformation.get(), &position, &measured,
                                                        &height, time, &options));
         siteInformation.release();
@@ -149,24 +182,9 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
         return nullptr;
 
     StoredThresholds thresholds;
-    ReadThresholds(this,
-                   "SELECT PathAlignmentKey, PathKey, AzimuthThreshold, TiltThreshold, PathLengthThreshold  FROM "
-                   "PathAlignmentThresholds WHERE (PathKey = ?)",
-                   "Fetch Threshold Report Data for Path", pathKey, true, &thresholds);
+    ReadPathThresholds(pathKey, &thresholds);
 
-    // In the order the measurements were stored: a deletion by position counts the same way.
-    Statement statement(PrepareStatement(
-        connection.get(),
-        "SELECT a.PathAlignmentKey, p.PathIdentifier, a.SectorName, a.AntennaPosition, a.AzimuthOffset, "
-        "t.AzimuthDegrees, t.TiltDegrees, t.RollDegrees, g.LatitudeDegreesNorth, g.LongitudeDegreesEast, "
-        "g.ElevationMeters, c.LatitudeDegreesNorth, c.LongitudeDegreesEast, c.ElevationMeters, a.LinuxTimeUTC, "
-        "m.AzimuthDegrees,m.TiltDegrees,m.RollDegrees, h.HeightInMeters,h.HeightType, a.TiltInversionEnabled,a.Note "
-        "FROM PathAlignment a INNER JOIN Paths p ON p.PathKey=a.PathKey AND p.PathIdentifier=? LEFT JOIN "
-        "Orientation t ON t.OrientationKey=a.TargetOrientationKey LEFT JOIN Geolocation g ON "
-        "g.GeolocationKey=a.LocationKey LEFT JOIN Orientation m ON m.OrientationKey=a.MeasuredOrientationKey LEFT "
-        "JOIN Geolocation c ON c.GeolocationKey=a.PathLocationKey LEFT JOIN Height h ON h.HeightKey=a.SiteHeightKey "
-        "ORDER BY a.PathAlignmentKey",
-        "Fetch Report Data for Path"));
+    Statement statement(PrepareStatement(connection.get(), PathReportQuery(), "Fetch Report Data for Path"));
     if (!statement)
     {
         qDebug() << "SQL Statement failed";
@@ -188,9 +206,12 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
         const QDateTime time = UnixUtcToQDate(unsigned(sqlite3_column_int(s, 14)));
         const Orientation measured = ColumnOrientation(s, 15);
         const Height height(sqlite3_column_double(s, 18), static_cast<HeightSource>(sqlite3_column_int(s, 19)));
-        const MeasurementOptions options(ColumnFloat(s, 4), sqlite3_column_int(s, 20) > 0,
-                                         thresholds.first.value(key, 0.0f), thresholds.second.value(key, 0.0f), 0.0f,
-                                         thresholds.third.value(key, -1.0f), ColumnText(s, 21), 0);
+        const bool tiltInversion = HasColumn(s, 20) && sqlite3_column_int(s, 20) > 0;
+        const QString note = HasColumn(s, 21) ? ColumnText(s, 21) : QString();
+        // A path has no roll: no roll threshold and no roll precision.
+        const MeasurementOptions options(ColumnFloat(s, 4), tiltInversion, thresholds.azimuth.value(key, 0.0f),
+                                         thresholds.tilt.value(key, 0.0f), 0.0f, thresholds.third.value(key, -1.0f),
+                                         note, 0);
         records->append(new PathAlignmentReportData(unsigned(key), pathInformation.get(), &position, &measured,
                                                     &height, target.get(), time, &options));
         pathInformation.release();

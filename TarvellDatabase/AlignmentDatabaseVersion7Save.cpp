@@ -43,7 +43,7 @@ AntennaAlignmentReportData* AlignmentDatabaseVersion7::SaveAlignmentReportData(I
     if (!site || !position || !measured || !height || !options)
         return nullptr;
     qint64 alignmentKey = 0;
-    const bool saved = ChangeBothFiles([&](sqlite3* connection) {
+    const bool saved = ChangeMeasurementFiles([&](sqlite3* connection) {
         return SaveAntennaMeasurement(connection, site, position, measured, height, time, options, &alignmentKey);
     });
     if (!saved)
@@ -59,7 +59,7 @@ PathAlignmentReportData* AlignmentDatabaseVersion7::SavePathReportData(IPathInfo
     if (!path || !position || !measured || !options)
         return nullptr;
     qint64 alignmentKey = 0;
-    const bool saved = ChangeBothFiles([&](sqlite3* connection) {
+    const bool saved = ChangeMeasurementFiles([&](sqlite3* connection) {
         return SavePathMeasurement(connection, path, position, target, measured, height, time, options,
                                    &alignmentKey);
     });

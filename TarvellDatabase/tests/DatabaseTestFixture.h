@@ -14,7 +14,10 @@
 #include "PathInformation.h"
 #include "SiteInformation.h"
 
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -112,12 +115,15 @@ inline QByteArray FileBytes(const QString& path)
 
 // Makes a database file unusable in one of the ways a file on the instrument can be:
 // "missing" (removed), "text" (written over with the given text), "truncated" (cut to
-// 1000 bytes) or "locked" (another writer in the middle of its change; the locker keeps
-// the lock until it is closed). Gives whether the file was damaged so.
+// 1000 bytes), "locked" (another writer in the middle of its change; the locker keeps
+// the lock until it is closed) or "readonly" (permissions that allow reading only; they
+// bind the superuser too only under PermissionsBind). Gives whether the file was damaged so.
 inline bool Damage(const QString& path, const QString& kind, const QByteArray& text, OwnConnection* locker)
 {
     if (kind == QLatin1String("missing"))
         return QFile::remove(path);
+    if (kind == QLatin1String("readonly"))
+        return QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
     if (kind == QLatin1String("text"))
     {
         QFile file(path);
@@ -150,6 +156,35 @@ inline int OpenDescriptors(const QString& path)
     }
     return count;
 }
+
+// While it lives, file permissions bind this thread even for the superuser, who otherwise
+// writes any file: a read-only file is then read-only for the test wherever it runs.
+class PermissionsBind
+{
+public:
+    PermissionsBind()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct bound[2] = {m_saved[0], m_saved[1]};
+        bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_changed = syscall(SYS_capset, &m_header, bound) == 0;
+    }
+    ~PermissionsBind()
+    {
+        if (m_changed)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
 
 // Collects the debug output while it lives.
 class LogCapture

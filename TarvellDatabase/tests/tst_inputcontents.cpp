@@ -257,14 +257,18 @@ void TestInputContents::unusableMainFile_data()
     QTest::newRow("not a database") << "text";
     QTest::newRow("truncated") << "truncated";
     QTest::newRow("locked by another writer") << "locked";
+    QTest::newRow("read-only") << "readonly";
 }
 
 // Store and restore report failure, the file stays byte for byte as it was (a missing
-// file is not created), the aligner receives nothing and no connection stays open.
+// file is not created), the aligner receives nothing and no connection stays open. A
+// read-only file still gives back what it holds.
 void TestInputContents::unusableMainFile()
 {
     QFETCH(QString, kind);
+    const bool readable = kind == QLatin1String("readonly");
     Files files;
+    const PermissionsBind permissions;
     FakeAlignerModel aligner;
     aligner.SetSiteInformation(new SiteInformation(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1"),
                                                    1.0f, 2.0f, 3.0f));
@@ -279,13 +283,13 @@ void TestInputContents::unusableMainFile()
     {
         LogCapture log;
         QVERIFY(!files.database->StoreInputContents(&aligner));
-        QVERIFY(!files.database->RestoreInputContents(&restored));
+        QCOMPARE(files.database->RestoreInputContents(&restored), readable);
         aligner.SetSiteInformation(nullptr);
         aligner.SetPathInformation(nullptr);
         QVERIFY(!files.database->StoreInputContents(&aligner));
     }
-    QCOMPARE(restored.siteHandOvers, 0);
-    QCOMPARE(restored.pathHandOvers, 0);
+    QCOMPARE(restored.siteHandOvers, readable ? 1 : 0);
+    QCOMPARE(restored.pathHandOvers, readable ? 1 : 0);
     QCOMPARE(QFileInfo::exists(files.mainPath), kind != QLatin1String("missing"));
     // SQLite keeps a closed connection's descriptor while another connection of the
     // process holds a lock on the file; it goes with that lock.

@@ -273,7 +273,7 @@ private slots:
     void unusableMainFile();
     void unusableSecondFile_data();
     void unusableSecondFile();
-    void commitBlockedOnSecondFileLeavesBothFilesAsTheyWere();
+    void secondFileHeldByReaderCostsTheMainRowNothing();
     void nullModelIsRefused();
 };
 
@@ -488,17 +488,12 @@ void TestPreferencesRow::unusableMainFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, restoreLine);
-    if (kind == QLatin1String("readonly") && geteuid() == 0)
-        QSKIP("file permissions do not bind the super-user");
-
     Files files;
+    const PermissionsBind permissions;
     FakePreferencesModel stored;
     QVERIFY(files.database->SavePreferences(&stored));
     OwnConnection locker;
-    if (kind == QLatin1String("readonly"))
-        QVERIFY(QFile::setPermissions(files.mainPath, QFile::ReadOwner));
-    else
-        QVERIFY(Damage(files.mainPath, kind, "SiteIdentifier,Sector\nNorth,A\n", &locker));
+    QVERIFY(Damage(files.mainPath, kind, "SiteIdentifier,Sector\nNorth,A\n", &locker));
     const QByteArray before = FileBytes(files.mainPath);
 
     FakePreferencesModel changed;
@@ -576,14 +571,14 @@ void TestPreferencesRow::unusableSecondFile()
     QCOMPARE(OpenDescriptors(files.secondPath), 0);
 }
 
-// Both rows are committed together: when the second file cannot take the commit (another
-// reader holds it), neither file changes.
-void TestPreferencesRow::commitBlockedOnSecondFileLeavesBothFilesAsTheyWere()
+// Each file takes its own row: while another reader holds the second file, the
+// path-length row cannot be written, but the main row is, and the save reports the
+// failure. The second file stays as it was.
+void TestPreferencesRow::secondFileHeldByReaderCostsTheMainRowNothing()
 {
     Files files;
     FakePreferencesModel stored;
     QVERIFY(files.database->SavePreferences(&stored));
-    const QByteArray mainBefore = FileBytes(files.mainPath);
     const QByteArray secondBefore = FileBytes(files.secondPath);
 
     sqlite3* opened = nullptr;
@@ -597,13 +592,20 @@ void TestPreferencesRow::commitBlockedOnSecondFileLeavesBothFilesAsTheyWere()
     {
         LogCapture log;
         QVERIFY(!files.database->SavePreferences(&changed));
+        QVERIFY2(log.Contains(QStringLiteral("SQL Save Preferences Thresholds failed with ")),
+                 qPrintable(log.Lines().join(QLatin1Char('\n'))));
     }
     reader.reset();
 
-    QCOMPARE(FileBytes(files.mainPath), mainBefore);
+    QCOMPARE(Value(files.mainPath, QStringLiteral("SELECT TiltThreshold FROM Preferences")), QVariant(8.5));
     QCOMPARE(FileBytes(files.secondPath), secondBefore);
     QCOMPARE(OpenDescriptors(files.mainPath), 0);
     QCOMPARE(OpenDescriptors(files.secondPath), 0);
+
+    // Once the reader is gone both rows go in again.
+    QVERIFY(files.database->SavePreferences(&changed));
+    QCOMPARE(Value(files.secondPath, QStringLiteral("SELECT PathLengthThreshold FROM PreferencesPathLength")),
+             QVariant(42.0));
 }
 
 void TestPreferencesRow::nullModelIsRefused()

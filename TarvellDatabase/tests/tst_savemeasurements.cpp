@@ -43,7 +43,8 @@ private slots:
     void unusableFiles();
     void lockedFiles_data();
     void lockedFiles();
-    void readOnlySecondFile();
+    void readOnlyFiles_data();
+    void readOnlyFiles();
     void fullDisk();
 };
 
@@ -462,20 +463,50 @@ void TestSaveMeasurements::lockedFiles()
     QVERIFY(antenna.SaveTo(files.database.get()) != 0);
 }
 
-void TestSaveMeasurements::readOnlySecondFile()
+void TestSaveMeasurements::readOnlyFiles_data()
 {
-    if (geteuid() == 0)
-        QSKIP("file permissions do not bind the superuser; the trigger cases cover a refusing second file");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("main file") << false;
+    QTest::newRow("second file") << true;
+}
+
+// A file the instrument may only read: saves and deletions fail and change neither file;
+// the measurements still read.
+void TestSaveMeasurements::readOnlyFiles()
+{
+    QFETCH(bool, second);
     Files files;
+    const PermissionsBind permissions;
     AntennaSample antenna;
+    PathSample path;
     QVERIFY(antenna.SaveTo(files.database.get()) != 0);
+    QVERIFY(path.SaveTo(files.database.get()) != 0);
     const QString before = Census(files);
-    QVERIFY(QFile::setPermissions(files.secondPath, QFile::ReadOwner | QFile::ReadGroup));
+    const QString readOnly = second ? files.secondPath : files.mainPath;
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
+    const QByteArray mainBefore = FileBytes(files.mainPath);
+    const QByteArray secondBefore = FileBytes(files.secondPath);
+
     QCOMPARE(antenna.SaveTo(files.database.get()), 0u);
+    QCOMPARE(path.SaveTo(files.database.get()), 0u);
     QString site = QStringLiteral("S1");
+    QString pathName = QStringLiteral("P1");
     QVERIFY(!files.database->DeleteReportsBySiteAndIndex(site, 0));
-    QVERIFY(QFile::setPermissions(files.secondPath, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(!files.database->DeleteReportsByPathAndIndex(pathName, 0));
+    QVERIFY(!files.database->DeleteReportsBySiteAndSector(site, site));
+    QVERIFY(!files.database->DeleteReportsByPath(pathName));
+    std::unique_ptr<AntennaAlignmentPdfReportData> read(files.database->GetAlignmentReportDataForSite(site));
+    QVERIFY(read);
+    QCOMPARE(read->AlignmentData()->size(), 1);
+    QCOMPARE(read->AlignmentData()->first()->AzimuthThreshold(), 1.5f);
+    QCOMPARE(FileBytes(files.mainPath), mainBefore);
+    QCOMPARE(FileBytes(files.secondPath), secondBefore);
+    QCOMPARE(OpenDescriptors(files.mainPath), 0);
+    QCOMPARE(OpenDescriptors(files.secondPath), 0);
+
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(Census(files), before);
+    QVERIFY(antenna.SaveTo(files.database.get()) != 0);
 }
 
 void TestSaveMeasurements::fullDisk()

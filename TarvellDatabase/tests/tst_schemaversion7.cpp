@@ -1,6 +1,8 @@
 // The layout of a freshly created pair of version-7 files, column by column, as other
 // tools and older firmware read it; and what Create does when it cannot build them.
+#include "AntennaAlignmentPdfReportData.h"
 #include "DatabaseTestFixture.h"
+#include "PathAlignmentPdfReportData.h"
 #include "TarvellTest.h"
 
 #include <QProcess>
@@ -46,6 +48,44 @@ const QStringList kMainTables = {"Version", "Sites", "Paths", "Orientation", "Ge
                                  "AntennaAlignment", "PathAlignment", "Preferences", "SiteScreenContents",
                                  "PathScreenContents"};
 const QStringList kSecondTables = {"PreferencesPathLength", "AntennaAlignmentThresholds", "PathAlignmentThresholds"};
+
+// What the class of an older schema replaces to run the version-7 operations on its file:
+// the main file alone, no thresholds, and a path query without the note.
+class MainFileOnly : public AlignmentDatabaseVersion7
+{
+public:
+    using AlignmentDatabaseVersion7::AlignmentDatabaseVersion7;
+    unsigned Version() override { return 6; }
+
+protected:
+    bool ChangeMeasurementFiles(const std::function<bool(sqlite3*)>& work, bool logEnd) override
+    {
+        return ChangeMainFile(work, logEnd);
+    }
+    const char* PathReportQuery() override
+    {
+        return "SELECT a.PathAlignmentKey, p.PathIdentifier, a.SectorName, a.AntennaPosition, a.AzimuthOffset, "
+               "t.AzimuthDegrees, t.TiltDegrees, t.RollDegrees, g.LatitudeDegreesNorth, g.LongitudeDegreesEast, "
+               "g.ElevationMeters, c.LatitudeDegreesNorth, c.LongitudeDegreesEast, c.ElevationMeters, "
+               "a.LinuxTimeUTC, m.AzimuthDegrees,m.TiltDegrees,m.RollDegrees, h.HeightInMeters,h.HeightType, "
+               "a.TiltInversionEnabled FROM PathAlignment a INNER JOIN Paths p ON p.PathKey=a.PathKey AND "
+               "p.PathIdentifier=? LEFT JOIN Orientation t ON t.OrientationKey=a.TargetOrientationKey LEFT JOIN "
+               "Geolocation g ON g.GeolocationKey=a.LocationKey LEFT JOIN Orientation m ON "
+               "m.OrientationKey=a.MeasuredOrientationKey LEFT JOIN Geolocation c ON "
+               "c.GeolocationKey=a.PathLocationKey LEFT JOIN Height h ON h.HeightKey=a.SiteHeightKey";
+    }
+    void ReadSiteThresholds(qint64, StoredThresholds*) override {}
+    void ReadPathThresholds(qint64, StoredThresholds*) override {}
+    bool SaveAntennaAlignmentThresholds(sqlite3*, qint64, qint64*, qint64, double, double, double) override
+    {
+        return true;
+    }
+    bool SavePathAlignmentThresholds(sqlite3*, qint64, qint64*, qint64, float, float, float) override { return true; }
+    bool DeleteSiteThresholds(sqlite3*, qint64) override { return true; }
+    bool DeletePathThresholds(sqlite3*, qint64) override { return true; }
+    bool DeleteSiteMeasurementThresholds(sqlite3*, qint64, qint64) override { return true; }
+    bool DeletePathMeasurementThresholds(sqlite3*, qint64, qint64) override { return true; }
+};
 } // namespace
 
 class TestSchemaVersion7 : public QObject
@@ -66,6 +106,7 @@ private slots:
     void failedTableRemovesItsFile();
     void constraints();
     void openTouchesNoFile();
+    void olderLayoutRunsTheOperationsWithoutSecondFile();
 };
 
 void TestSchemaVersion7::createMakesBothFilesWithTheirTables()
@@ -368,6 +409,52 @@ void TestSchemaVersion7::openTouchesNoFile()
     QCOMPARE(database->Version(), 7u);
     database->Close();
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// An older schema's class replaces the steps where its layout differs and runs every
+// measurement operation unchanged, never reaching for a second file.
+void TestSchemaVersion7::olderLayoutRunsTheOperationsWithoutSecondFile()
+{
+    QTemporaryDir dir;
+    const QString mainPath = dir.filePath(QStringLiteral("tarvell.sqlite"));
+    const QString secondPath = dir.filePath(QStringLiteral("tarvell_pathlength.sqlite"));
+    // Every table in the one file, the threshold tables included: a threshold step that
+    // slipped through would write there.
+    delete AlignmentDatabaseVersion7::Create(mainPath, mainPath);
+    MainFileOnly database(mainPath, secondPath);
+
+    AntennaSample first(QStringLiteral("S1"), QStringLiteral("B"));
+    AntennaSample second(QStringLiteral("S1"), QStringLiteral("A"));
+    PathSample path;
+    QVERIFY(first.SaveTo(&database) != 0);
+    QVERIFY(second.SaveTo(&database) != 0);
+    QVERIFY(path.SaveTo(&database) != 0);
+    QCOMPARE(Count(mainPath, QStringLiteral("AntennaAlignmentThresholds")), 0);
+
+    QString site = QStringLiteral("S1");
+    std::unique_ptr<AntennaAlignmentPdfReportData> siteData(database.GetAlignmentReportDataForSite(site));
+    QVERIFY(siteData);
+    QCOMPARE(siteData->AlignmentData()->size(), 2);
+    const IAntennaAlignmentReportData* antenna = siteData->AlignmentData()->first();
+    QCOMPARE(antenna->SiteInformation()->SectorIdentifier(), QStringLiteral("A"));
+    QCOMPARE(antenna->AzimuthThreshold(), 0.0f);
+    QCOMPARE(antenna->Note(), QStringLiteral("note"));
+    QCOMPARE(antenna->RollPrecision(), 3ul);
+    std::unique_ptr<PathAlignmentPdfReportData> pathData(database.GetPathAlignmentReportDataForSite(QStringLiteral("P1")));
+    QVERIFY(pathData);
+    QCOMPARE(pathData->PathData()->size(), 1);
+    // The query ends before the note: read as empty.
+    QVERIFY(pathData->PathData()->first()->Note().isEmpty());
+    QCOMPARE(pathData->PathData()->first()->PathLengthThreshold(), -1.0f);
+
+    QVERIFY(database.DeleteReportsBySiteAndIndex(site, 0));
+    QString pathName = QStringLiteral("P1");
+    QVERIFY(database.DeleteReportsByPathAndIndex(pathName, 0));
+    QVERIFY(database.DeleteReportsBySiteAndSector(site, site));
+    QVERIFY(database.DeleteReportsByPath(pathName));
+    QCOMPARE(Count(mainPath, QStringLiteral("AntennaAlignment")), 0);
+    QCOMPARE(Count(mainPath, QStringLiteral("Orientation")), 0);
+    QVERIFY(!QFile::exists(secondPath));
 }
 
 TARVELL_TEST_MAIN(TestSchemaVersion7)
