@@ -32,7 +32,8 @@ public:
     virtual void StartOffsetCalibration() = 0;
     // One step of the run; the model's own timer calls it.
     virtual void OffsetCalibrationTick() = 0;
-    // Sampling: works out the new offsets. Verification: saves them.
+    // Sampling: works out the new offsets. Verification: saves them, only when the run
+    // succeeded.
     virtual void CompleteOffsetCalibration() = 0;
     virtual void CancelOffsetCalibration() = 0;
     // True from the start of a run until it fails or is cancelled; stays true after success.

@@ -25,6 +25,8 @@ constexpr double kReferenceToleranceDegrees = 1.0;
 constexpr int kMaximumMisses = 5;
 // Anything above this counts as a left-over constant of the older calibration scheme.
 constexpr double kOldConstantThreshold = 0.00001;
+// The name under which this model's entries appear in the application log.
+constexpr char kLogSource[] = "accelerometergpsmodel";
 }
 
 AccelerometerGpsModel::AccelerometerGpsModel()
@@ -50,7 +52,7 @@ bool AccelerometerGpsModel::HasTiltAndRoll()
 void AccelerometerGpsModel::SetOrientation(MutableOrientation* orientation)
 {
     if (!orientation) {
-        LogError(QStringLiteral("Null orientation given to gps driver accelerometer"), __FILE__, __LINE__);
+        LogError(QStringLiteral("Null orientation given to gps driver accelerometer"), kLogSource, __LINE__);
         return;
     }
     m_orientation = orientation;
@@ -85,10 +87,10 @@ void AccelerometerGpsModel::OffsetCalibrationTick()
     if (m_calibrationMode == AccelerometerCalibrationModeSampling) {
         // The instrument must lie still while it is sampled.
         if (std::fabs(m_tiltFilter.FilteredOutput() - m_startTilt) > kDriftLimitDegrees) {
-            LogError(QStringLiteral("Calibration failure, unit drifted unexpectedly"), __FILE__, __LINE__);
+            LogError(QStringLiteral("Calibration failure, unit drifted unexpectedly"), kLogSource, __LINE__);
             m_active = false;
         } else if (std::fabs(m_rollFilter.FilteredOutput() - m_startRoll) > kDriftLimitDegrees) {
-            LogError(QStringLiteral("Calibration failure, unit drifted unexpectedly"), __FILE__, __LINE__);
+            LogError(QStringLiteral("Calibration failure, unit drifted unexpectedly"), kLogSource, __LINE__);
             m_active = false;
         }
         m_tiltSamples.append(static_cast<float>(m_tiltFilter.FilteredOutput()));
@@ -101,7 +103,7 @@ void AccelerometerGpsModel::OffsetCalibrationTick()
             ++m_missCount;
         }
         if (m_missCount > kMaximumMisses) {
-            LogError(QStringLiteral("Calibration failure, expected angle not met"), __FILE__, __LINE__);
+            LogError(QStringLiteral("Calibration failure, expected angle not met"), kLogSource, __LINE__);
             m_active = false;
         }
     }
@@ -118,7 +120,7 @@ void AccelerometerGpsModel::CompleteOffsetCalibration()
 {
     if (m_calibrationMode == AccelerometerCalibrationModeSampling) {
         if (m_tiltSamples.isEmpty() || m_rollSamples.isEmpty()) {
-            LogError(QStringLiteral("No measurements collected during offset calibration"), __FILE__, __LINE__);
+            LogError(QStringLiteral("No measurements collected during offset calibration"), kLogSource, __LINE__);
             return;
         }
         float tiltSum = 0.0f;
@@ -135,14 +137,14 @@ void AccelerometerGpsModel::CompleteOffsetCalibration()
 
     // Only offsets that the reference wedge confirmed are stored and marked valid.
     if (!IsOffsetCalibrationSuccessful()) {
-        LogError(QStringLiteral("Accelerometer offsets not saved, verification did not succeed"), __FILE__,
+        LogError(QStringLiteral("Accelerometer offsets not saved, verification did not succeed"), kLogSource,
                  __LINE__);
         return;
     }
     IPreferencesModel* preferences = m_applicationModel ? m_applicationModel->GetPreferencesModel() : nullptr;
     if (!preferences)
         return;
-    LogError(QStringLiteral("Saving new accelerometer offsets..."), __FILE__, __LINE__);
+    LogError(QStringLiteral("Saving new accelerometer offsets..."), kLogSource, __LINE__);
     INumericSetting* xOffset = preferences->GetAccelerometerXOffsetSetting();
     INumericSetting* yOffset = preferences->GetAccelerometerYOffsetSetting();
     xOffset->SetValue(static_cast<float>(xOffset->GetValue()) + m_tiltOffsetChange);

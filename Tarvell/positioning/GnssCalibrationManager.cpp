@@ -107,6 +107,10 @@ void GnssCalibrationManager::Shutdown()
 
 void GnssCalibrationManager::timerEvent(QTimerEvent* /*event*/)
 {
+    // Checks belong to a running calibration only; a finished or cancelled one has
+    // already stopped its timer.
+    if (m_state != GnssCalibrationStateRunning)
+        return;
     m_elapsedMs += kCheckIntervalMs;
 
     // The calibration date is the GNSS date, so a pass also needs a GNSS date and time;
