@@ -1,9 +1,9 @@
 #include "BatteryModel.h"
 #include "DebugCapture.h"
 #include "FakeApplicationModel.h"
+#include "FakeGpsModel.h"
 #include "FakeLogManager.h"
 #include "GnssCalibrationManager.h"
-#include "IGpsModel.h"
 #include "MutableGeolocation.h"
 #include "OrientationModel.h"
 #include "PreferencesModel.h"
@@ -19,13 +19,7 @@ namespace
 const QString kDefaultCalibrationDate = QStringLiteral("01/01/2017");
 
 // The GNSS model as the calibration sees it: its live geolocation.
-class FakeGpsModel : public IGpsModel
-{
-public:
-    IMutableGeolocation* GetGeolocation() override { return &geolocation; }
-
-    MutableGeolocation geolocation;
-};
+using FakeGpsModel = FakeGpsModelOf<MutableGeolocation>;
 
 struct CountingObserver : IModelObserver
 {
