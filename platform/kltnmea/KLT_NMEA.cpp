@@ -189,7 +189,7 @@ bool Decimal(const Field& field, double* value, size_t* integerDigits = nullptr)
     for (size_t i = 0; i < fraction; ++i)
         scale *= 10.0;
     result /= scale;
-    *value = negative ? -result : result;
+    *value = negative && result != 0.0 ? -result : result; // never a negative zero
     if (integerDigits)
         *integerDigits = whole;
     return true;
