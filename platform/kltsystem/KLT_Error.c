@@ -16,6 +16,12 @@ const char* KLT_Error_GetDescription(int code)
     case KLT_ERROR_NO_CONVERGENCE: return "Calculation did not converge";
     case KLT_ERROR_UNSUPPORTED: return "Not supported";
     case KLT_ERROR_PROCESS: return "Process error";
+    case KLT_ERROR_REFUSED: return "Refused by the device";
+    case KLT_ERROR_BAD_REPLY: return "Unreadable reply from the device";
+    case KLT_ERROR_MALFORMED_SENTENCE: return "Malformed sentence";
+    case KLT_ERROR_FILE_UNREADABLE: return "File cannot be read";
+    case KLT_ERROR_MALFORMED_FILE: return "Malformed file";
+    case KLT_ERROR_BUSY: return "Busy with another call";
     default: return 0;
     }
 }

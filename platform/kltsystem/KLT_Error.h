@@ -19,7 +19,13 @@ enum KLT_ErrorCode
     KLT_ERROR_ALREADY_OPEN = 9,
     KLT_ERROR_NO_CONVERGENCE = 10,
     KLT_ERROR_UNSUPPORTED = 11,
-    KLT_ERROR_PROCESS = 12
+    KLT_ERROR_PROCESS = 12,
+    KLT_ERROR_REFUSED = 13,            /* the device answered with a refusal */
+    KLT_ERROR_BAD_REPLY = 14,          /* the device's answer could not be read */
+    KLT_ERROR_MALFORMED_SENTENCE = 15, /* a sentence, or a field of it, could not be read */
+    KLT_ERROR_FILE_UNREADABLE = 16,    /* a file could not be opened or read */
+    KLT_ERROR_MALFORMED_FILE = 17,     /* a file's content is not what it should hold */
+    KLT_ERROR_BUSY = 18                /* the record is in use by a call that has not returned */
 };
 
 /* A NUL-terminated description of a failure code; null for a code that has none. */

@@ -432,12 +432,12 @@ private slots:
 
     void everyCodeHasADescription()
     {
-        for (int code = KLT_OK; code <= KLT_ERROR_PROCESS; ++code) {
+        for (int code = KLT_OK; code <= KLT_ERROR_BUSY; ++code) {
             const char* text = KLT_Error_GetDescription(code);
             QVERIFY(text != nullptr && text[0] != '\0');
         }
         QVERIFY(KLT_Error_GetDescription(-1) == nullptr);
-        QVERIFY(KLT_Error_GetDescription(KLT_ERROR_PROCESS + 1) == nullptr);
+        QVERIFY(KLT_Error_GetDescription(KLT_ERROR_BUSY + 1) == nullptr);
     }
 };
 
