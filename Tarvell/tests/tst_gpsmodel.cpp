@@ -3,14 +3,17 @@
 #include "DevicePath.h"
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
+#include "FakeSerialReceiver.h"
 #include "GpsSystemModel.h"
 #include "Height.h"
 #include "I2cEffect.h"
 #include "IBooleanSetting.h"
 #include "IGnssCalibrationManager.h"
 #include "IIntegerSetting.h"
+#include "IULongSetting.h"
 #include "ITextSetting.h"
 #include "ITiltAndRollListener.h"
+#include "CRCValidator.h"
 #include "MutableOrientation.h"
 #include "PathManager.h"
 #include "PreferencesModel.h"
@@ -217,12 +220,88 @@ QString lastPositionPath()
     return DevicePath::Map(QStringLiteral("/opt/tarvell/database/lastposition.csv"));
 }
 
+// A sentence with its checksum and line end.
+QByteArray nmea(const QByteArray& body)
+{
+    quint8 sum = 0;
+    for (char character : body)
+        sum ^= quint8(character);
+    return "$" + body + "*" + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+// What the serial receiver sends: position, time and date, heading, attitude and the
+// satellites it tracks (three GPS, two GLONASS).
+QByteArray serialReceiverStream()
+{
+    return nmea("GPGGA,123456.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")
+        + nmea("GPZDA,123456.00,09,12,2026,00,00") + nmea("HEHDT,90.2,T")
+        + nmea("PSAT,ATTSTAT,123456.00,2.0,1.5,A")
+        + nmea("GPGSV,1,1,03,01,40,083,46,02,17,308,41,03,07,344,39")
+        + nmea("GLGSV,1,1,02,65,40,083,42,66,17,308,36");
+}
+
+bool writeInstrumentFile(const QString& instrumentPath, const QByteArray& contents)
+{
+    const QString path = DevicePath::Map(instrumentPath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+}
+
+quint32 crcOf(const QByteArray& contents)
+{
+    CRCValidator crc(0x04C11DB7u);
+    return crc.CalculateCRC32(reinterpret_cast<const unsigned char*>(contents.constData()), unsigned(contents.size()));
+}
+
+ReceiverMisbehaviour refusing()
+{
+    ReceiverMisbehaviour faults;
+    faults.connections = ReceiverMisbehaviour::Connections::Refuse;
+    return faults;
+}
+
 ino_t inodeOf(const QString& path)
 {
     struct stat info{};
     return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 }
+
+// A model whose dual-antenna receiver never answers, with the serial receiver on a pty at
+// "/dev/ttyACM0", brought as far as the first tick on which the serial port is open.
+class SerialBench : public Bench
+{
+public:
+    SerialBench() : Bench(baseScenario(), refusing()) { receiver.Answer("JI", "$>JI,4242\r\n"); }
+
+    bool startSerial()
+    {
+        if (!receiver.LinkAt(QStringLiteral("/dev/ttyACM0")))
+            return false;
+        receiver.Stream(serialReceiverStream(), 16);
+        start();
+        QElapsedTimer clock;
+        clock.start();
+        while (model->RunningWorkerThreads() > 0 && clock.elapsed() < 20000)
+            QThread::msleep(10);
+        tickSlowJobs();
+        return model->IsReceiverPortOpen() && model->ConnectionState() == ReceiverConnectionStateConnected;
+    }
+
+    // Enough serial ticks for the receiver's start-up jobs to run once more.
+    void tickStartupJobs()
+    {
+        for (int tick = 0; tick <= GpsModel::SlowJobTicks; ++tick) {
+            model->Tick();
+            QThread::msleep(2);
+        }
+    }
+
+    int commandCount(const QByteArray& command) const { return receiver.Commands().count(command); }
+
+    FakeSerialReceiver receiver;
+};
 
 class TestGpsModel : public QObject
 {
@@ -234,6 +313,9 @@ private slots:
         QDir(DevicePath::Map(QStringLiteral("/opt/tarvell/database"))).mkpath(QStringLiteral("."));
         QDir(DevicePath::Map(QStringLiteral("/var/run"))).mkpath(QStringLiteral("."));
         QFile::remove(lastPositionPath());
+        const QDir etc(DevicePath::Map(QStringLiteral("/etc")));
+        for (const QString& name : etc.entryList({QStringLiteral("gnss_*")}, QDir::Files))
+            QFile::remove(etc.filePath(name));
     }
 
     void handsOutFourSatelliteSystems()
@@ -569,6 +651,171 @@ private slots:
         bench.tickSlowJobs();
         QCOMPARE(model.ConnectionState(), ReceiverConnectionStateRetry);
         QVERIFY(!model.IsReceiverPortOpen());
+    }
+
+    void takesOverWithTheSerialReceiver()
+    {
+        const QByteArray configuration = "# rates\n$JASC,GPGGA,1\n";
+        QVERIFY(writeInstrumentFile(QStringLiteral("/etc/gnss_config_a"), "$JASC,GPGGA,5\n"));
+        QVERIFY(writeInstrumentFile(QStringLiteral("/etc/gnss_config_b"), configuration));
+        SerialBench bench;
+        QVERIFY(bench.startSerial());
+        GpsModel& model = *bench.model;
+        IMutableGeolocation* geolocation = model.GetGeolocation();
+
+        QVERIFY(bench.tickUntil([&] {
+            return bench.orientation.AzimuthIsValid() && geolocation->IsValid() && geolocation->DateAndTimeIsValid()
+                && !bench.listener.received().isEmpty();
+        }));
+        QCOMPARE(bench.orientation.AzimuthInDegrees(), 90.0f);
+        QVERIFY(qAbs(geolocation->LatitudeInDegreesNorth() - 48.1173) < 1e-6);
+        QCOMPARE(geolocation->ElevationInMeters(), double(545.4f + 46.9f));
+        QCOMPARE(geolocation->DateAndTime(), FixedUtc);
+        QCOMPARE(bench.listener.received().last(), qMakePair(2.0f, -1.5f));
+        QCOMPARE(bench.system(SatelliteSystemIdGps)->GetSatelliteCount(), 3u);
+        QCOMPARE(bench.system(SatelliteSystemIdGlonass)->GetSatelliteCount(), 2u);
+
+        // The start-up jobs: the last configuration file in name order, the serial
+        // number, the last position (as the receiver itself last gave it, read back in
+        // single precision and widened) and the attitude messages.
+        bench.tickStartupJobs();
+        QCOMPARE(bench.commandCount("$JASC,GPGGA,1"), 1);
+        QCOMPARE(bench.commandCount("$JASC,GPGGA,5"), 0);
+        QCOMPARE(bench.commandCount("$JSAVE"), 1);
+        QCOMPARE(quint32(bench.preferences.GetGnssFileCrcSetting()->GetValue()), crcOf(configuration));
+        QCOMPARE(bench.preferences.GetSerialNumberSetting()->GetValue(), 4242);
+        QCOMPARE(bench.preferences.GetGnssFirmwareVersionSetting()->GetValue(), QStringLiteral("N/A"));
+        QVERIFY(bench.preferences.GetSerialNumberValidSetting()->GetValue());
+        const QByteArray position = "$JPOS," + QByteArray::number(double(48.1173f), 'f', 7) + ","
+            + QByteArray::number(double(11.5167f), 'f', 7);
+        QCOMPARE(bench.commandCount(position), 1);
+        QCOMPARE(bench.commandCount("$JRATE,15,19,2"), 1);
+        bool found = false;
+        QCOMPARE(*model.GetReceiverConfigurationFile(&found), QStringLiteral("/etc/gnss_config_b"));
+        QVERIFY(found);
+
+        // Each job runs once; only a forced re-upload sends the configuration again.
+        bench.tickStartupJobs();
+        QCOMPARE(bench.commandCount("$JASC,GPGGA,1"), 1);
+        QCOMPARE(bench.commandCount("$JRATE,15,19,2"), 1);
+        QVERIFY(model.ReuploadReceiverConfiguration());
+        QCOMPARE(bench.commandCount("$JASC,GPGGA,1"), 2);
+        QVERIFY(bench.log.errors.isEmpty());
+    }
+
+    void skipsAnUnchangedConfiguration()
+    {
+        const QByteArray configuration = "$JASC,GPGGA,1\n";
+        QVERIFY(writeInstrumentFile(QStringLiteral("/etc/gnss_config"), configuration));
+        SerialBench bench;
+        bench.preferences.GetGnssFileCrcSetting()->SetValue(crcOf(configuration));
+        QVERIFY(bench.startSerial());
+        bench.tickStartupJobs();
+        QCOMPARE(bench.commandCount("$JASC,GPGGA,1"), 0);
+        QVERIFY(bench.model->ReuploadReceiverConfiguration());
+        QCOMPARE(bench.commandCount("$JASC,GPGGA,1"), 1);
+    }
+
+    // A refused upload keeps the stored checksum and is tried again 21 ticks later; a
+    // position file with one number is given up at once.
+    void retriesARefusedConfiguration()
+    {
+        QVERIFY(writeInstrumentFile(QStringLiteral("/etc/gnss_config"), "$JASC,GPGGA,1\n"));
+        QVERIFY(writeInstrumentFile(QStringLiteral("/opt/tarvell/database/lastposition.csv"), "45.5017"));
+        // Exported to a USB host: the model cannot replace the position file meanwhile.
+        QVERIFY(writeInstrumentFile(QStringLiteral("/var/run/inotify-msd-lock"), QByteArray()));
+        SerialBench bench;
+        bench.receiver.Answer("JASC", "$>NAK,JASC\r\n");
+        bench.preferences.GetGnssFileCrcSetting()->SetValue(7);
+        QVERIFY(bench.startSerial());
+        bench.tickStartupJobs();
+        bench.tickStartupJobs();
+        QCOMPARE(bench.commandCount("$JASC,GPGGA,1"), 2);
+        QCOMPARE(bench.preferences.GetGnssFileCrcSetting()->GetValue(), 7ul);
+        QCOMPARE(bench.log.errors.count(), 2);
+        QCOMPARE(bench.log.errors.first().message, QStringLiteral("Config file upload failed..."));
+        for (const QByteArray& command : bench.receiver.Commands())
+            QVERIFY2(!command.startsWith("$JPOS"), command.constData());
+        QVERIFY(QFile::remove(DevicePath::Map(QStringLiteral("/var/run/inotify-msd-lock"))));
+    }
+
+    // A serial receiver that stops sending leaves nothing standing as the live fix.
+    void withdrawsTheSerialFixWhenTheReceiverFallsSilent()
+    {
+        SerialBench bench;
+        QVERIFY(bench.startSerial());
+        IMutableGeolocation* geolocation = bench.model->GetGeolocation();
+        QVERIFY(bench.tickUntil([&] { return bench.orientation.AzimuthIsValid() && geolocation->IsValid(); }));
+        bench.receiver.Stream(QByteArray(), 1);
+        QThread::msleep(50);
+        for (int tick = 0; tick <= GpsModel::StaleFixTicks; ++tick)
+            bench.model->Tick();
+        QVERIFY(!bench.orientation.AzimuthIsValid());
+        QVERIFY(!bench.orientation.TiltIsValid());
+        QVERIFY(!geolocation->IsValid());
+        QVERIFY(!geolocation->DateAndTimeIsValid());
+    }
+
+    // Ten minutes of satellite status at most: the 3001st tick switches the logging off
+    // and writes nothing.
+    void limitsTheSatelliteLog()
+    {
+        Bench bench;
+        GpsModel& model = bench.start();
+        QVERIFY(bench.tickUntil([&] { return bench.orientation.AzimuthIsValid(); }));
+        QVERIFY(!model.IsSatelliteLoggingEnabled());
+        model.EnableSatelliteLogging();
+        QVERIFY(model.IsSatelliteLoggingEnabled());
+        bench.preferences.SetLoggingEnabled(true);
+        const QString logPath = DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
+        QDir().mkpath(QFileInfo(logPath).absolutePath());
+        QFile::remove(logPath);
+
+        for (int tick = 0; tick < GpsModel::SatelliteLogLimit; ++tick)
+            model.Tick();
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray written = log.readAll();
+        log.close();
+        // Two entries a tick, each starting a line with its time stamp: the satellites in
+        // view and the raw measurements (which hold line breaks of their own).
+        QCOMPARE(written.count("\n["), 2 * GpsModel::SatelliteLogLimit);
+        QVERIFY(bench.preferences.GetLoggingEnabledSetting()->GetValue());
+        QVERIFY(!bench.paths.IsStorageLocked());
+
+        model.Tick();
+        QVERIFY(!bench.preferences.GetLoggingEnabledSetting()->GetValue());
+        QCOMPARE(QFileInfo(logPath).size(), qint64(written.size()));
+    }
+
+    void logsTheSerialReceiversSatelliteStatus()
+    {
+        SerialBench bench;
+        QVERIFY(bench.startSerial());
+        QVERIFY(bench.tickUntil([&] { return bench.system(SatelliteSystemIdGps)->GetSatelliteCount() == 3; }));
+        const QString logPath = DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
+        QDir().mkpath(QFileInfo(logPath).absolutePath());
+        QFile::remove(logPath);
+        bench.model->EnableSatelliteLogging();
+        bench.preferences.SetLoggingEnabled(true);
+        bench.model->Tick();
+
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QStringList entries;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            if (!line.isEmpty())
+                entries << QString::fromLatin1(line.mid(line.indexOf("]: ") + 3));
+        }
+        // GPS graded A to B (46 and 41 dB-Hz), Galileo without grades, no BeiDou satellites.
+        QCOMPARE(entries.mid(0, 5), (QStringList{QStringLiteral("Hemisphere GPS Satellites in fix: 3"),
+                                                 QStringLiteral("Hemisphere GPS Max SNR: A"),
+                                                 QStringLiteral("Hemisphere GPS Min SNR: C"),
+                                                 QStringLiteral("Hemisphere GPS Signal Strength Percentage: 30"),
+                                                 QStringLiteral("Hemisphere GPS State Locked")}));
+        QCOMPARE(entries.at(5), QStringLiteral("Hemisphere GAL Satellites in fix: 0"));
+        QCOMPARE(entries.at(6), QStringLiteral("Hemisphere GAL Signal Strength Percentage: 0"));
+        QCOMPARE(entries.size(), 18);
     }
 
     void shutsDownPromptly_data()
