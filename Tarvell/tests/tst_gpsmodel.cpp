@@ -1,6 +1,7 @@
 #include "GpsModel.h"
 
 #include "DevicePath.h"
+#include "DeviceEffects.h"
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
 #include "FakeSerialReceiver.h"
@@ -16,6 +17,7 @@
 #include "CRCValidator.h"
 #include "MutableOrientation.h"
 #include "PathManager.h"
+#include "ProcessLauncher.h"
 #include "PreferencesModel.h"
 #include "ReceiverSimulator.h"
 #include "SimulatedI2cBus.h"
@@ -602,6 +604,41 @@ private slots:
         QVERIFY(early.received().isEmpty());
         QVERIFY(!bench.listener.received().isEmpty());
         model.Shutdown();
+    }
+
+    // In demonstration mode the model publishes no position, heading, height, time or
+    // counts of its own; tilt and roll still reach the listeners.
+    void publishesNothingOnceSuspended()
+    {
+        Bench bench;
+        GpsModel& model = bench.start();
+        model.SuspendUpdates();
+        bench.orientation.UpdateAzimuth(45.0f);
+        for (int tick = 0; tick < 20; ++tick) {
+            model.Tick();
+            QThread::msleep(25);
+        }
+        QVERIFY(!bench.listener.received().isEmpty());
+        QCOMPARE(bench.orientation.AzimuthInDegrees(), 45.0f);
+        QVERIFY(bench.orientation.AzimuthIsValid());
+        QVERIFY(!model.GetGeolocation()->IsValid());
+        QVERIFY(!model.GetGeolocation()->DateAndTimeIsValid());
+        bool heightValid = true;
+        bench.height.GPSHeight(&heightValid);
+        QVERIFY(!heightValid);
+        QVERIFY(!QFileInfo::exists(lastPositionPath()));
+        QVERIFY(bench.clock.set().isEmpty());
+        QVERIFY(bench.calibration.received.isEmpty());
+        QVERIFY(!bench.system(SatelliteSystemIdGps)->HasSatelliteData());
+    }
+
+    void switchesTheReceiverSupplyOff()
+    {
+        RecordingProcessLauncher launcher;
+        ScopedEffect<IProcessLauncher> processes(DeviceEffects::Processes(), &launcher);
+        Bench bench;
+        bench.start().PowerOffReceiver();
+        QCOMPARE(launcher.Commands().count("echo none > /sys/class/leds/regulator:3v5a/trigger"), 1);
     }
 
     void reuploadNeedsTheSerialReceiver()
