@@ -121,10 +121,9 @@ double GnssReceiverSession::getAltitude()
 double GnssReceiverSession::getElevation()
 {
     const double altitude = getAltitude();
-    if (altitude == LocationNoValue)
-        return LocationNoValue;
-    // The position is asked for as well; with the session's height type (2, the
-    // receiver's own EGM96 heights) it is not needed and the altitude stands as it is.
+    // The position is asked for as well, whether or not the altitude came; with the
+    // session's height type (2, the receiver's own EGM96 heights) it is not needed and
+    // the altitude stands as it is.
     const LocationData position = getLocation();
     Q_UNUSED(position)
     return altitude;

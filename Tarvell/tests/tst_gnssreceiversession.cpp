@@ -446,6 +446,42 @@ private slots:
         QVERIFY(qAbs(session.getAzimuth() - 123.456) < 1e-9);
     }
 
+    // Replies that come after the wait for them are drained or read out of turn; no
+    // query may make another value of them than the receiver's own or no value, nor
+    // wait beyond its time-outs, and the conversation falls back into step as soon as
+    // the receiver answers in time again.
+    void lateRepliesGiveNoOtherValueAndTheSessionFallsBackIntoStep()
+    {
+        SimulatedReceiver receiver;
+        GnssReceiverSession session(Quick);
+        ReceiverMisbehaviour late;
+        late.replyDelayMs = 600; // beyond the 500 ms wait of a query
+        receiver.simulator.SetMisbehaviour(late);
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 2; ++round) {
+            const double heading = session.getAzimuth();
+            QVERIFY2(heading == -1000.0 || qAbs(heading - 123.456) < 1e-9, qPrintable(QString::number(heading)));
+            const double latitude = session.getLocation().signedLatitude();
+            QVERIFY2(latitude == -500.0 || qAbs(latitude - 48.1173) < 1e-9, qPrintable(QString::number(latitude)));
+        }
+        // Each query with its recovery stays within its time-outs (6 s for the query,
+        // 6 s for the check, 7 s for the reconnection, shortened tenfold).
+        QVERIFY2(clock.elapsed() < 2 * 3 * 2000, qPrintable(QString::number(clock.elapsed())));
+
+        receiver.simulator.SetMisbehaviour(ReceiverMisbehaviour());
+        bool inStep = false;
+        for (int round = 0; round < 3 && !inStep; ++round) {
+            const double heading = session.getAzimuth();
+            const double latitude = session.getLocation().signedLatitude();
+            inStep = qAbs(heading - 123.456) < 1e-9 && qAbs(latitude - 48.1173) < 1e-9;
+        }
+        QVERIFY(inStep);
+        QCOMPARE(session.connectionName(), QByteArray("IP10"));
+        QCOMPARE(session.getFirmware(), QByteArray("4.12.1"));
+    }
+
     void cutAndSplitRepliesGiveNoValuesAndNoCrash()
     {
         SimulatedReceiver receiver;
