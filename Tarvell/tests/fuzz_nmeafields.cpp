@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkAngle(location.getLongitudeDegrees(), location.getLongitudeMinutes(), location.getLongitudeHemisphere(), 180.0);
     require(std::isfinite(location.getElevation()) && std::isfinite(location.getGeoidalSeparation()));
     NmeaFields::locationCheckPasses(reply);
+    if (NmeaFields::isSentence(reply, "GGA"))
+        require(reply.startsWith('$') && !NmeaFields::isSentence(reply, "ZDA"));
 
     // What the sensor hub makes of the position and of the time text: a valid byte
     // only beside a value that is a reading.
