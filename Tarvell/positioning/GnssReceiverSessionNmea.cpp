@@ -18,9 +18,11 @@ constexpr double NoHeading = -1000.0;
 QByteArray GnssReceiverSession::checkHeadingField(int field)
 {
     const QByteArray reply = query(enocCommand("HRP"));
+    // Only the heading sentence itself: the field of a reply that arrived out of turn
+    // (a position come late, say) would pass for a heading.
     bool ok = false;
     NmeaFields::fieldNumber(reply, field, &ok);
-    if (ok)
+    if (ok && NmeaFields::isSentence(reply, "HRP"))
         return reply;
     recoverAfterUnusableReply();
     return QByteArray();
@@ -92,7 +94,7 @@ double GnssReceiverSession::getDeclination()
 QByteArray GnssReceiverSession::checkLocation()
 {
     const QByteArray reply = query(enocCommand("GGA"));
-    if (NmeaFields::locationCheckPasses(reply))
+    if (NmeaFields::isSentence(reply, "GGA") && NmeaFields::locationCheckPasses(reply))
         return reply;
     recoverAfterUnusableReply();
     return QByteArray();
@@ -121,10 +123,9 @@ double GnssReceiverSession::getAltitude()
 double GnssReceiverSession::getElevation()
 {
     const double altitude = getAltitude();
-    if (altitude == LocationNoValue)
-        return LocationNoValue;
-    // The position is asked for as well; with the session's height type (2, the
-    // receiver's own EGM96 heights) it is not needed and the altitude stands as it is.
+    // The position is asked for as well, whether or not the altitude came; with the
+    // session's height type (2, the receiver's own EGM96 heights) it is not needed and
+    // the altitude stands as it is.
     const LocationData position = getLocation();
     Q_UNUSED(position)
     return altitude;
@@ -132,10 +133,13 @@ double GnssReceiverSession::getElevation()
 
 QByteArray GnssReceiverSession::getTimeString()
 {
-    return NmeaFields::timeString(query(enocCommand("ZDA")));
+    // Another sentence's fields would pass for a time and a date.
+    const QByteArray reply = query(enocCommand("ZDA"));
+    return NmeaFields::isSentence(reply, "ZDA") ? NmeaFields::timeString(reply) : QByteArray();
 }
 
 double GnssReceiverSession::getTimezoneOffset()
 {
-    return NmeaFields::timezoneOffset(query(enocCommand("ZDA")));
+    const QByteArray reply = query(enocCommand("ZDA"));
+    return NmeaFields::isSentence(reply, "ZDA") ? NmeaFields::timezoneOffset(reply) : -14.0;
 }

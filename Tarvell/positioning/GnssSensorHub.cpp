@@ -31,6 +31,14 @@ std::uint8_t validByte(bool valid)
     return valid ? 1 : 0;
 }
 
+// A stored value is a reading when it is finite and not the field's no-value marker:
+// a height beyond the float range, or an angle from a reading without a direction,
+// is no more a reading than the marker.
+bool holdsReading(float value, double marker)
+{
+    return std::isfinite(value) && value != float(marker);
+}
+
 // A number cut to its whole part and kept modulo the field's width (256 or 65536),
 // as an unsigned field of that width keeps it.
 double wrapWhole(double value, double modulus)
@@ -139,7 +147,7 @@ void GnssSensorHub::getAzimuth()
     const float heading = toFloat(azimuthFilter->Filter(mainSession.getAzimuth()));
     std::lock_guard<std::mutex> lock(hubMutex);
     fix.heading = heading;
-    fix.headingValid = validByte(heading != float(NoHeading));
+    fix.headingValid = validByte(holdsReading(heading, NoHeading));
     fix.headingPasses = 1;
     ++receiverStores;
 }
@@ -150,9 +158,9 @@ void GnssSensorHub::getTiltAndRoll()
     const float tilt = toFloat(tiltFilter->Filter(_Acc.getAccTilt()));
     std::lock_guard<std::mutex> lock(hubMutex);
     fix.roll = roll;
-    fix.rollValid = validByte(roll != float(I2cAccelerometer::NoAngle));
+    fix.rollValid = validByte(holdsReading(roll, I2cAccelerometer::NoAngle));
     fix.tilt = tilt;
-    fix.tiltValid = validByte(tilt != float(I2cAccelerometer::NoAngle));
+    fix.tiltValid = validByte(holdsReading(tilt, I2cAccelerometer::NoAngle));
 }
 
 GnssHubSnapshot GnssSensorHub::handOverSnapshot() const
@@ -204,9 +212,9 @@ void GnssSensorHub::storePosition(const LocationData& location, KLT_NMEA_Accumul
         validByte(location.longitudeDegrees != LocationNoValue && std::fabs(longitude) <= 180.0);
 
     record.altitude = toFloat(location.elevation);
-    record.altitudeValid = validByte(record.altitude != float(LocationNoValue));
+    record.altitudeValid = validByte(holdsReading(record.altitude, LocationNoValue));
     record.geoidSeparation = toFloat(location.geoidalSeparation);
-    record.geoidSeparationValid = validByte(record.geoidSeparation != float(NoSeparation));
+    record.geoidSeparationValid = validByte(holdsReading(record.geoidSeparation, NoSeparation));
 }
 
 void GnssSensorHub::storeSatelliteCounts(const SatelliteChannelCounts& counts, KLT_NMEA_Accumulator_t& record)
@@ -245,10 +253,11 @@ void GnssSensorHub::storeDateTime(const QByteArray& timeText, KLT_NMEA_Accumulat
         }
         if (timeValid) {
             record.minute = toByte(value);
-            timeValid = timeNumber(time.mid(4, 5), &value);
+            // Seconds the float field cannot hold are no reading either.
+            timeValid = timeNumber(time.mid(4, 5), &value) && std::fabs(value) <= double(FLT_MAX);
         }
         if (timeValid)
-            record.seconds = toFloat(value);
+            record.seconds = float(value);
     }
     record.timeValid = validByte(timeValid);
 

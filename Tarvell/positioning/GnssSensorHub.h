@@ -85,14 +85,17 @@ public:
     // Latitude, longitude, altitude and geoid separation with their valid bytes. A
     // latitude or longitude is valid only when the receiver gave it (the session leaves
     // the no-value degrees of -500 and no hemisphere otherwise) and it lies within 90
-    // or 180 degrees, whatever the hemisphere letter made of the sign.
+    // or 180 degrees, whatever the hemisphere letter made of the sign. A height is valid
+    // when it is not its own marker and the float field holds it.
     static void storePosition(const LocationData& location, KLT_NMEA_Accumulator_t& record);
     // Satellites in use (both antennas) and the main antenna's GPS, GLONASS and BeiDou
     // counts, each kept in 8 bits and valid above 1.
     static void storeSatelliteCounts(const SatelliteChannelCounts& counts, KLT_NMEA_Accumulator_t& record);
     // UTC time and date from the receiver's time text ("hhmmss.ss,dd,mm,yyyy,..."). A
     // field group that cannot be read clears its valid byte; fields converted before
-    // the failure keep their new values, the others their old ones.
+    // the failure keep their new values, the others their old ones. Numbers are cut to
+    // their whole part and kept modulo the width of their field, as unsigned fields
+    // keep them; seconds beyond the float range are no reading.
     static void storeDateTime(const QByteArray& timeText, KLT_NMEA_Accumulator_t& record);
 
 private:

@@ -150,6 +150,10 @@ double I2cAccelerometer::getAccRoll()
     } else {
         r = std::atan(b / std::sqrt(a * a + c * c));
     }
+    // A reading without any direction (all corrected components zero) gives no angle;
+    // kept out of the average, it cannot turn the next ten angles into NaN.
+    if (!std::isfinite(r))
+        return NoAngle;
     return average(-(r * kRadiansToDegrees), m_rollWindow, m_rollCount, m_rollIndex);
 }
 
@@ -171,6 +175,8 @@ double I2cAccelerometer::getAccTilt()
     } else {
         t = std::atan(a / std::sqrt(b * b + c * c));
     }
+    if (!std::isfinite(t))
+        return NoAngle;
     return average(-(t * kRadiansToDegrees), m_tiltWindow, m_tiltCount, m_tiltIndex);
 }
 

@@ -27,7 +27,9 @@ public:
     I2cAccelerometer& operator=(const I2cAccelerometer&) = delete;
 
     // One reading each, smoothed over the angle's own last ten readings. A reading the
-    // device does not give yields NoAngle and leaves the average as it was.
+    // device does not give, or one without any direction (all corrected components
+    // zero, so no angle can be worked out), yields NoAngle and leaves the average as
+    // it was.
     double getAccRoll();
     double getAccTilt();
 

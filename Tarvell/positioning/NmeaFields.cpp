@@ -151,6 +151,17 @@ QByteArray NmeaFields::textAfterComma(const QByteArray& reply, int count, char t
     return end < 0 ? reply.mid(start) : reply.mid(start, end - start);
 }
 
+bool NmeaFields::isSentence(const QByteArray& reply, const QByteArray& type)
+{
+    const QByteArray address = field(reply, 0);
+    if (!address.startsWith('$') || type.isEmpty())
+        return false;
+    if (address.size() == 3 + type.size() && address.endsWith(type))
+        return true;
+    bool present = false;
+    return address.startsWith("$P") && field(reply, 1, &present) == type && present;
+}
+
 bool NmeaFields::locationCheckPasses(const QByteArray& reply)
 {
     bool present = false;

@@ -25,6 +25,13 @@ public:
     // (or the end of the reply); empty when the reply has fewer commas.
     static QByteArray textAfterComma(const QByteArray& reply, int count, char terminator);
 
+    // True when the reply begins with a sentence of that type: an address field of "$",
+    // a two-letter talker and the type ("$GPGGA", "$GNZDA"), or a proprietary address
+    // ("$P...") whose first field is the type ("$PSSN,HRP"). The fields of a reply are
+    // counted from its first byte, so a reply that begins otherwise (another query's
+    // sentence come late, a prompt, an acknowledgement) is not read as this one.
+    static bool isSentence(const QByteArray& reply, const QByteArray& type);
+
     // True when the GGA reply's latitude field starts like a fixed position: the text
     // from the start of field 2 up to the next "." loses one leading "0", and its first
     // two characters must form a number.

@@ -3,6 +3,7 @@
 // the reply, and never produce a value the instrument could mistake for a position,
 // heading or time it did not receive.
 #include "GnssReceiverSession.h"
+#include "GnssSensorHub.h"
 #include "HeadingRing.h"
 #include "NmeaFields.h"
 
@@ -58,6 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkAngle(location.getLongitudeDegrees(), location.getLongitudeMinutes(), location.getLongitudeHemisphere(), 180.0);
     require(std::isfinite(location.getElevation()) && std::isfinite(location.getGeoidalSeparation()));
     NmeaFields::locationCheckPasses(reply);
+    if (NmeaFields::isSentence(reply, "GGA"))
+        require(reply.startsWith('$') && !NmeaFields::isSentence(reply, "ZDA"));
+
+    // What the sensor hub makes of the position and of the time text: a valid byte
+    // only beside a value that is a reading.
+    KLT_NMEA_Accumulator_t record{};
+    GnssSensorHub::storePosition(location, record);
+    require(record.latitudeValid <= 1 && record.longitudeValid <= 1);
+    require(!record.latitudeValid || std::fabs(record.latitude) <= 90.0);
+    require(!record.longitudeValid || std::fabs(record.longitude) <= 180.0);
+    require(!record.altitudeValid || (std::isfinite(record.altitude) && record.altitude != -500.0f));
+    require(!record.geoidSeparationValid
+            || (std::isfinite(record.geoidSeparation) && record.geoidSeparation != -5000.0f));
+    GnssSensorHub::storeDateTime(NmeaFields::timeString(reply), record);
+    require(record.timeValid <= 1 && record.dateValid <= 1);
+    require(!record.timeValid || std::isfinite(record.seconds));
 
     const double declination = NmeaFields::declination(reply, &ok);
     require(std::isfinite(declination));

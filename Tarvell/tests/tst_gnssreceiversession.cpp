@@ -372,6 +372,46 @@ private slots:
         QCOMPARE(session.getLocation().getLatitudeHemisphere(), QByteArray("N"));
     }
 
+    // Fields are counted from the reply's first byte, so a reply is read only when it
+    // is the sentence asked for: another sentence come out of turn would give its
+    // longitude as a heading, its time as a latitude, or its position as a date.
+    void onlyTheSentenceAskedForIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("sentence");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("value");
+        const QByteArray gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+        const QByteArray hrp = "$PSSN,HRP,123519.00,091226,271.500,0.100,0.200,,,,,,2.50,E*00\r\n";
+        const QByteArray zda = "$GPZDA,123456.78,09,12,2026,00,00*6A\r\n";
+        QTest::newRow("heading") << QByteArray("HRP") << hrp << "271.5";
+        QTest::newRow("position as heading") << QByteArray("HRP") << gga << "-1000";
+        QTest::newRow("prompt before the heading") << QByteArray("HRP") << "IP10>" + hrp << "-1000";
+        QTest::newRow("position") << QByteArray("GGA") << gga << "48.1173";
+        QTest::newRow("position of another talker") << QByteArray("GGA") << "$GN" + gga.mid(3) << "48.1173";
+        QTest::newRow("heading as position") << QByteArray("GGA") << hrp << "-500";
+        QTest::newRow("time as position") << QByteArray("GGA") << zda << "-500";
+        QTest::newRow("time") << QByteArray("ZDA") << zda << "123456.78,09,12,2026,00,00*6A\r";
+        QTest::newRow("position as time") << QByteArray("ZDA") << gga << "";
+        QTest::newRow("heading as time") << QByteArray("ZDA") << hrp << "";
+    }
+
+    void onlyTheSentenceAskedForIsRead()
+    {
+        QFETCH(QByteArray, sentence);
+        QFETCH(QByteArray, reply);
+        SimulatedReceiver receiver;
+        GnssReceiverSession session(Quick);
+        receiver.simulator.SetCannedReply("enoc, IP10, " + sentence + "\r\n", reply);
+        QString value;
+        if (sentence == "HRP")
+            value = QString::number(session.getAzimuth());
+        else if (sentence == "GGA")
+            value = QString::number(session.getLocation().signedLatitude());
+        else
+            value = QString::fromLatin1(session.getTimeString());
+        QTEST(value, "value");
+    }
+
     // A connection name learnt from a silent moment leaves the "enoc" commands with an
     // empty name; the next failed query relearns it, although the check passes.
     void anEmptyConnectionNameIsRelearnt()
@@ -385,7 +425,8 @@ private slots:
         QCOMPARE(receiver.commandsSince(before), QList<QByteArray>{"enoc, , GSV\r\n"});
 
         receiver.simulator.ClearCannedReplies();
-        QCOMPARE(session.getTimeString(), QByteArray(" , ZDA: Invalid command!\r"));
+        // The refusal is no time sentence: no time is read from it.
+        QCOMPARE(session.getTimeString(), QByteArray());
         QCOMPARE(session.getAzimuth(), -1000.0);
         QCOMPARE(receiver.commandsSince(before + 2), (QList<QByteArray>{"enoc, , HRP\r\n", "\r\n", "\r\n"}));
         QCOMPARE(session.connectionName(), QByteArray("IP10"));
@@ -444,6 +485,42 @@ private slots:
         QVERIFY(session.reconnect());
         QCOMPARE(session.connectionName(), QByteArray("IP10"));
         QVERIFY(qAbs(session.getAzimuth() - 123.456) < 1e-9);
+    }
+
+    // Replies that come after the wait for them are drained or read out of turn; no
+    // query may make another value of them than the receiver's own or no value, nor
+    // wait beyond its time-outs, and the conversation falls back into step as soon as
+    // the receiver answers in time again.
+    void lateRepliesGiveNoOtherValueAndTheSessionFallsBackIntoStep()
+    {
+        SimulatedReceiver receiver;
+        GnssReceiverSession session(Quick);
+        ReceiverMisbehaviour late;
+        late.replyDelayMs = 600; // beyond the 500 ms wait of a query
+        receiver.simulator.SetMisbehaviour(late);
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 2; ++round) {
+            const double heading = session.getAzimuth();
+            QVERIFY2(heading == -1000.0 || qAbs(heading - 123.456) < 1e-9, qPrintable(QString::number(heading)));
+            const double latitude = session.getLocation().signedLatitude();
+            QVERIFY2(latitude == -500.0 || qAbs(latitude - 48.1173) < 1e-9, qPrintable(QString::number(latitude)));
+        }
+        // Each query with its recovery stays within its time-outs (6 s for the query,
+        // 6 s for the check, 7 s for the reconnection, shortened tenfold).
+        QVERIFY2(clock.elapsed() < 2 * 3 * 2000, qPrintable(QString::number(clock.elapsed())));
+
+        receiver.simulator.SetMisbehaviour(ReceiverMisbehaviour());
+        bool inStep = false;
+        for (int round = 0; round < 3 && !inStep; ++round) {
+            const double heading = session.getAzimuth();
+            const double latitude = session.getLocation().signedLatitude();
+            inStep = qAbs(heading - 123.456) < 1e-9 && qAbs(latitude - 48.1173) < 1e-9;
+        }
+        QVERIFY(inStep);
+        QCOMPARE(session.connectionName(), QByteArray("IP10"));
+        QCOMPARE(session.getFirmware(), QByteArray("4.12.1"));
     }
 
     void cutAndSplitRepliesGiveNoValuesAndNoCrash()

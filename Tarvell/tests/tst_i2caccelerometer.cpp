@@ -330,6 +330,36 @@ private slots:
         QVERIFY2(std::fabs(roll - (3 * -30.0007) / 4) < 1e-4, qPrintable(QString::number(roll)));
     }
 
+    // A device that answers with all axes at zero (or whose corrected reading is zero)
+    // gives no direction: no angle, and nothing that would turn the average into NaN.
+    void aReadingWithoutDirectionGivesNoAngles()
+    {
+        Rig rig;
+        QVERIFY(rig.WriteCalibration(Preamble() + "cfcaoset 0.1 0.2 0.3\n"));
+        rig.bus.SetCounts(0, 500, 866);
+        I2cAccelerometer accelerometer;
+        const double firstRoll = accelerometer.getAccRoll();
+        const double firstTilt = accelerometer.getAccTilt();
+        QVERIFY(std::isfinite(firstRoll) && std::isfinite(firstTilt));
+
+        // The tilt reads x + 0.1 g; with 100, 200 and 300 counts every corrected
+        // component of it is zero, and the roll's x (read negated) is not.
+        rig.bus.SetCounts(100, 200, 300);
+        QCOMPARE(accelerometer.getAccTilt(), -500.0);
+        QVERIFY(std::isfinite(accelerometer.getAccRoll()));
+
+        rig.bus.SetCounts(0, 500, 866);
+        QCOMPARE(accelerometer.getAccTilt(), firstTilt);
+
+        QVERIFY(rig.WriteCalibration(QByteArray()));
+        I2cAccelerometer plain;
+        rig.bus.SetCounts(0, 0, 0);
+        QCOMPARE(plain.getAccRoll(), -500.0);
+        QCOMPARE(plain.getAccTilt(), -500.0);
+        rig.bus.SetCounts(0, 500, 866);
+        QVERIFY(std::fabs(plain.getAccRoll() - -30.0007) < 5e-5);
+    }
+
     void aCableThatComesLooseInTheMiddleOfAReading()
     {
         Rig rig;
