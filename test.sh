@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, runs each fuzz target for a few seconds, then builds with
+# Installs what is missing, runs each fuzz target for twenty seconds, then builds with
 # AddressSanitizer and UBSan and runs the whole test suite. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"

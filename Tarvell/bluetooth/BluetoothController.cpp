@@ -299,6 +299,11 @@ void BluetoothController::ScannerScanFinished()
 {
     if (m_autoConnectState != AutoConnectAtScanEnd)
         return;
+    // A scan that was already running when Bluetooth left Central mode still ends and
+    // lists what it heard; the rangefinder it found must not be connected then. The
+    // next tick empties the list and rearms the automatic connection.
+    if (!IsCentralMode())
+        return;
     m_autoConnectState = AutoConnectDone;
     ConnectToSelectedDevice();
 }

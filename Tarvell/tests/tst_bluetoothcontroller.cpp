@@ -15,6 +15,10 @@
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
+#include <QLowEnergyCharacteristicData>
+#include <QLowEnergyController>
+#include <QLowEnergyDescriptorData>
+#include <QLowEnergyServiceData>
 
 #include <tuple>
 
@@ -168,6 +172,48 @@ struct Rig
     }
 
     double RangefinderHeight(bool* valid) const { return height.RangefinderHeight(valid); }
+};
+
+// The GATT services of a DISTO as the toolkit holds them: a battery service and the
+// measurement service with its distance characteristic, which sends indications. They
+// live in a local GATT database, so no adapter and no rangefinder are needed; a
+// descriptor written there keeps its value, and the test plays the rangefinder's side
+// by emitting the service's own signals. The services belong to the local database
+// until a service description takes one over.
+struct LocalDisto
+{
+    std::unique_ptr<QLowEnergyController> gatt{QLowEnergyController::createPeripheral()};
+    QLowEnergyService* battery = nullptr;
+    QLowEnergyService* measurement = nullptr;
+
+    LocalDisto()
+    {
+        QLowEnergyServiceData batteryData;
+        batteryData.setType(QLowEnergyServiceData::ServiceTypePrimary);
+        batteryData.setUuid(QBluetoothUuid(QBluetoothUuid::BatteryService));
+        battery = gatt->addService(batteryData, gatt.get());
+
+        QLowEnergyCharacteristicData distance;
+        distance.setUuid(QBluetoothUuid(BluetoothController::MeasurementCharacteristicUuid));
+        distance.setProperties(QLowEnergyCharacteristic::Read | QLowEnergyCharacteristic::Indicate);
+        distance.setValue(QByteArray(4, '\0'));
+        distance.addDescriptor(
+            QLowEnergyDescriptorData(QBluetoothUuid::ClientCharacteristicConfiguration, QByteArray(2, '\0')));
+        QLowEnergyServiceData measurementData;
+        measurementData.setType(QLowEnergyServiceData::ServiceTypePrimary);
+        measurementData.setUuid(QBluetoothUuid(BluetoothController::MeasurementServiceUuid));
+        measurementData.addCharacteristic(distance);
+        measurement = gatt->addService(measurementData, gatt.get());
+    }
+
+    QLowEnergyCharacteristic Distance() const
+    {
+        return measurement->characteristic(QBluetoothUuid(BluetoothController::MeasurementCharacteristicUuid));
+    }
+    QLowEnergyDescriptor Configuration() const
+    {
+        return Distance().descriptor(QBluetoothUuid::ClientCharacteristicConfiguration);
+    }
 };
 }
 
@@ -391,6 +437,79 @@ private slots:
         QCOMPARE(rig.scanner->disconnects, 0);
     }
 
+    // The DISTO's road from the radio link to the first height: the measurement service
+    // is opened, indications are switched on at its distance characteristic, the
+    // acknowledged write makes the connection ready, and each indicated distance is
+    // stored once.
+    void distoMeasurementChannelSetUp()
+    {
+        Rig rig;
+        LocalDisto disto;
+        QVERIFY(disto.battery);
+        QVERIFY(disto.measurement);
+        rig.Scan({{kDistoName, kDistoAddress, BluetoothRangefinderTypeLeica}});
+        emit rig.scanner->Connected();
+
+        // Services arrive one by one; only the measurement service is opened, once.
+        rig.scanner->services.append(new BluetoothServiceInfo(disto.battery));
+        emit rig.scanner->ServicesUpdated();
+        QVERIFY(rig.scanner->openedServices.isEmpty());
+        rig.scanner->services.append(new BluetoothServiceInfo(disto.measurement));
+        emit rig.scanner->ServicesUpdated();
+        emit rig.scanner->ServicesUpdated();
+        QCOMPARE(rig.scanner->openedServices, QStringList{BluetoothController::MeasurementServiceUuid});
+
+        // Its characteristics: indications on (0x02 0x00) at the distance characteristic.
+        for (const QLowEnergyCharacteristic& characteristic : disto.measurement->characteristics())
+            rig.scanner->characteristics.append(new BluetoothCharacteristicInfo(characteristic));
+        emit rig.scanner->CharacteristicsUpdated();
+        emit rig.scanner->CharacteristicsUpdated();
+        QCOMPARE(disto.Configuration().value(), QByteArray::fromHex("0200"));
+        QVERIFY(rig.controller.IsConnectionPending());
+        QVERIFY(rig.controller.IsLinkConnected());
+
+        // The rangefinder acknowledges the write.
+        emit disto.measurement->descriptorWritten(disto.Configuration(), QByteArray::fromHex("0200"));
+        QVERIFY(!rig.controller.IsConnectionPending());
+        QVERIFY(!rig.controller.IsLinkConnected());
+        QVERIFY(rig.controller.GetDeviceList()->Connected());
+        QCOMPARE(rig.controller.GetDeviceList()->GetDeviceByName(kDistoName)->connected, 1);
+
+        CountingObserver heightChanges;
+        rig.height.SubscribeForChangeNotifications(&heightChanges);
+        emit disto.measurement->characteristicChanged(disto.Distance(), QByteArray::fromHex("00002041"));
+        rig.height.UnSubscribeFromChangeNotifications(&heightChanges);
+        bool valid = false;
+        QCOMPARE(rig.RangefinderHeight(&valid), 10.0);
+        QVERIFY(valid);
+        QCOMPARE(heightChanges.changes, 1);
+    }
+
+    void distoServiceErrorEndsTheSetUp()
+    {
+        Rig rig;
+        LocalDisto disto;
+        rig.Scan({{kDistoName, kDistoAddress, BluetoothRangefinderTypeLeica}});
+        emit rig.scanner->Connected();
+        rig.scanner->services.append(new BluetoothServiceInfo(disto.measurement));
+        emit rig.scanner->ServicesUpdated();
+        for (const QLowEnergyCharacteristic& characteristic : disto.measurement->characteristics())
+            rig.scanner->characteristics.append(new BluetoothCharacteristicInfo(characteristic));
+        emit rig.scanner->CharacteristicsUpdated();
+
+        DebugCapture debug;
+        emit disto.measurement->error(QLowEnergyService::DescriptorWriteError);
+        QVERIFY(debug.Lines().contains(QStringLiteral("Descriptor write error, got: DescriptorWriteError")));
+        QVERIFY(!rig.controller.IsConnectionPending());
+        QVERIFY(!rig.controller.IsLinkConnected());
+        QVERIFY(!rig.controller.GetDeviceList()->Connected());
+
+        // The next attempt opens the service again.
+        rig.controller.ConnectToSelectedDevice();
+        emit rig.scanner->ServicesUpdated();
+        QCOMPARE(rig.scanner->openedServices.size(), 2);
+    }
+
     void distoServiceSearchWithoutItsService()
     {
         Rig rig;
@@ -607,6 +726,32 @@ private slots:
         QCOMPARE(rig.scanner->scans.size(), 1);
         QVERIFY(!rig.controller.IsConnectionPending());
         QVERIFY(!rig.controller.HasConnectionFailed());
+    }
+
+    // A scan that outlives Central mode still reports what it found; the rangefinder is
+    // not connected while Bluetooth is off, and the list goes with the next tick.
+    void scanEndingAfterCentralModeConnectsNothing()
+    {
+        Rig rig;
+        rig.TickAfter(1000);
+        QCOMPARE(rig.scanner->discoveries, 1);
+
+        rig.SetMode(BluetoothModeType::Inactive);
+        rig.TickAfter(1000);
+        rig.scanner->Advertise(kDistoName, kDistoAddress, BluetoothRangefinderTypeLeica);
+        emit rig.scanner->DevicesUpdated();
+        emit rig.scanner->ScanFinished();
+        QVERIFY(rig.scanner->scans.isEmpty());
+        QVERIFY(!rig.controller.IsConnectionPending());
+
+        rig.TickAfter(1000);
+        QCOMPARE(rig.controller.GetDeviceList()->DeviceCount(), 0);
+        QCOMPARE(rig.scanner->discoveries, 1);
+
+        // Back in Central mode the first rangefinder found is connected as usual.
+        rig.SetMode(BluetoothModeType::Central);
+        rig.Scan({});
+        QCOMPARE(rig.scanner->scans, QStringList{kDistoAddress});
     }
 
     void connectAndDisconnectRequests()

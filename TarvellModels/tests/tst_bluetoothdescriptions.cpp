@@ -5,7 +5,14 @@
 #include "TarvellTest.h"
 
 #include <QBluetoothAddress>
+#include <QLowEnergyCharacteristicData>
+#include <QLowEnergyController>
+#include <QLowEnergyDescriptorData>
+#include <QLowEnergyServiceData>
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <memory>
 
 class TestBluetoothDescriptions : public QObject
 {
@@ -102,6 +109,58 @@ private slots:
         QCOMPARE(empty.GetUuid(), QString());
         QCOMPARE(empty.GetName(), QString());
         QCOMPARE(empty.GetType(), QString());
+    }
+
+    // A service and its characteristics as the toolkit hands them out, built in a local
+    // GATT database (no adapter needed): the texts of the Bluetooth screen, and the
+    // service living exactly as long as its description.
+    void descriptionsOfARealService()
+    {
+        std::unique_ptr<QLowEnergyController> gatt(QLowEnergyController::createPeripheral());
+        QLowEnergyCharacteristicData level;
+        level.setUuid(QBluetoothUuid(QBluetoothUuid::BatteryLevel));
+        level.setProperties(QLowEnergyCharacteristic::Read | QLowEnergyCharacteristic::Notify);
+        level.setValue(QByteArray("d"));
+        QLowEnergyCharacteristicData described;
+        described.setUuid(QBluetoothUuid(QString("3ab10101-f831-4395-b29d-570977d5bf94")));
+        described.setProperties(QLowEnergyCharacteristic::Indicate);
+        described.addDescriptor(
+            QLowEnergyDescriptorData(QBluetoothUuid::CharacteristicUserDescription, QByteArray("Distance")));
+        QLowEnergyCharacteristicData anonymous;
+        anonymous.setUuid(QBluetoothUuid(QString("3ab10102-f831-4395-b29d-570977d5bf94")));
+        anonymous.setProperties(QLowEnergyCharacteristic::Write);
+        QLowEnergyServiceData data;
+        data.setType(QLowEnergyServiceData::ServiceTypePrimary);
+        data.setUuid(QBluetoothUuid(QBluetoothUuid::BatteryService));
+        data.addCharacteristic(level);
+        data.addCharacteristic(described);
+        data.addCharacteristic(anonymous);
+        QPointer<QLowEnergyService> service = gatt->addService(data, gatt.get());
+        QVERIFY(service);
+
+        auto* info = new BluetoothServiceInfo(service);
+        QCOMPARE(info->Service(), service.data());
+        QCOMPARE(info->GetUuid(), QString("0x180f"));
+        QCOMPARE(info->GetName(), QString("Battery Service"));
+        QCOMPARE(info->GetType(), QString("<primary>"));
+
+        const QList<QLowEnergyCharacteristic> characteristics = service->characteristics();
+        QCOMPARE(characteristics.size(), 3);
+        const BluetoothCharacteristicInfo levelInfo(characteristics.at(0));
+        QCOMPARE(levelInfo.GetUuid(), QString("0x2a19"));
+        QCOMPARE(levelInfo.GetName(), QString("Battery Level"));
+        QCOMPARE(levelInfo.GetValue(), QString("d\n64"));
+        QCOMPARE(levelInfo.GetPermission(), QString("(  Read Notify )"));
+        QCOMPARE(levelInfo.GetHandle(), QStringLiteral("0x") + QString::number(characteristics.at(0).handle(), 16));
+        // Without a name of its own a characteristic is called by its user description.
+        const BluetoothCharacteristicInfo describedInfo(characteristics.at(1));
+        QCOMPARE(describedInfo.GetUuid(), QString("3ab10101-f831-4395-b29d-570977d5bf94"));
+        QCOMPARE(describedInfo.GetName(), QString("Distance"));
+        QCOMPARE(BluetoothCharacteristicInfo(characteristics.at(2)).GetName(), QString("Unknown"));
+
+        // The description owns its service.
+        delete info;
+        QVERIFY(!service);
     }
 
     void characteristicTextsWithoutCharacteristic()

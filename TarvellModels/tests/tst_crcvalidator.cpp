@@ -3,6 +3,8 @@
 
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
 namespace
 {
 const quint32 kPolynomial = 0x04C11DB7u;
@@ -62,6 +64,22 @@ private slots:
                 byte = static_cast<char>(random.bounded(256));
             QCOMPARE(Crc(validator, data), BitwiseCrc32(data));
         }
+    }
+
+    void matchesZlib()
+    {
+        CRCValidator validator(kPolynomial);
+        QRandomGenerator random(7);
+        for (int size : {1, 9, 100, 4096, 65537}) {
+            QByteArray data(size, '\0');
+            for (char& byte : data)
+                byte = static_cast<char>(random.bounded(256));
+            const uLong zlibCrc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()),
+                                        static_cast<uInt>(data.size()));
+            QCOMPARE(Crc(validator, data), static_cast<quint32>(zlibCrc));
+        }
+        const uLong checkDigits = crc32(0L, reinterpret_cast<const Bytef*>("123456789"), 9);
+        QCOMPARE(Crc(validator, "123456789"), static_cast<quint32>(checkDigits));
     }
 
     void noDataGivesZero()
