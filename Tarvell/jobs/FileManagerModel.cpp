@@ -1,0 +1,5 @@
+#include "FileManagerModel.h"
+
+void FileManagerModel::Shutdown()
+{
+}

@@ -1,0 +1,10 @@
+#include "JobManager.h"
+
+void JobManager::Shutdown()
+{
+}
+
+void JobManager::ReloadJobs()
+{
+    NotifyObserversOfChange();
+}

@@ -1,0 +1,5 @@
+#include "JobParserModel.h"
+
+void JobParserModel::Shutdown()
+{
+}

@@ -1,0 +1,5 @@
+#include "MetadataManager.h"
+
+void MetadataManager::Shutdown()
+{
+}

@@ -1,0 +1,5 @@
+#include "PathPreloaderModel.h"
+
+void PathPreloaderModel::Shutdown()
+{
+}

@@ -1,0 +1,5 @@
+#include "SitePreloaderModel.h"
+
+void SitePreloaderModel::Shutdown()
+{
+}

@@ -1,0 +1,5 @@
+#include "SyncfileModel.h"
+
+void SyncfileModel::Shutdown()
+{
+}

@@ -1,0 +1,5 @@
+#include "WifiHotspotModel.h"
+
+void WifiHotspotModel::Shutdown()
+{
+}

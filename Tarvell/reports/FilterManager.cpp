@@ -1,0 +1,5 @@
+#include "FilterManager.h"
+
+void FilterManager::Shutdown()
+{
+}

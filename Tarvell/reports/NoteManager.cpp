@@ -1,0 +1,5 @@
+#include "NoteManager.h"
+
+void NoteManager::Shutdown()
+{
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "IApplicationSubModel.h"
+#include "IReportManager.h"
+
+// The reports of every site and path. So far it takes its place in the start-up and the
+// shutdown and clears the database of measurements whose report folder is gone.
+class ReportManager : public IReportManager, public IApplicationSubModel
+{
+public:
+    ReportManager() = default;
+    ReportManager(const ReportManager&) = delete;
+    ReportManager& operator=(const ReportManager&) = delete;
+
+    void Construct(IApplicationModel* applicationModel) override;
+    void Shutdown() override;
+
+    // Deletes from the database the measurements of every site and path whose report
+    // folder no longer exists (the technician deleted it over USB, say). Nothing while
+    // the data partition is exported; under the storage lock otherwise.
+    void RemoveOrphanedReports();
+
+private:
+    IApplicationModel* m_applicationModel = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "ReportMeasurementManager.h"
+
+void ReportMeasurementManager::Shutdown()
+{
+}

@@ -1,0 +1,5 @@
+#include "ReportRowFormatter.h"
+
+void ReportRowFormatter::Shutdown()
+{
+}

@@ -1,0 +1,5 @@
+#include "RestServerModel.h"
+
+void RestServerModel::Shutdown()
+{
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// The jobs file: the work orders and their alignment tests.
+class IJobParserModel
+{
+public:
+    virtual ~IJobParserModel() = default;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// The REST server that a client reaches over the instrument's Wi-Fi.
+class IRestServerModel
+{
+public:
+    virtual ~IRestServerModel() = default;
+};
