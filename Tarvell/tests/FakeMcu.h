@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevicePath.h"
+#include "PtyPair.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -32,17 +32,6 @@ class FakeMcu
 public:
     FakeMcu()
     {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
-        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-        // Held open (and raw) so that the MCU's side never sees a hang-up while the
-        // instrument closes and reopens the port.
-        m_slave = open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        termios settings{};
-        tcgetattr(m_slave, &settings);
-        cfmakeraw(&settings);
-        tcsetattr(m_slave, TCSANOW, &settings);
         m_thread = std::thread([this] { Run(); });
     }
 
@@ -51,23 +40,13 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        if (m_slave >= 0)
-            close(m_slave);
-        if (m_master >= 0)
-            close(m_master);
     }
 
     FakeMcu(const FakeMcu&) = delete;
     FakeMcu& operator=(const FakeMcu&) = delete;
 
-    // Places the MCU's port at an instrument device path ("/dev/ttyUSB0") in the root.
-    bool LinkAt(const QString& instrumentPath) const
-    {
-        const QString path = DevicePath::Map(instrumentPath);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        return m_slave >= 0 && QFile::link(m_slavePath, path);
-    }
+    // Places the device's port at an instrument device path in the root.
+    bool LinkAt(const QString& instrumentPath) const { return m_pty.LinkAt(instrumentPath); }
 
     void SetBattery(float voltage, float temperature, quint16 capacity)
     {
@@ -224,9 +203,8 @@ private:
         }
     }
 
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
+    PtyPair m_pty;
+    const int m_master = m_pty.Master();
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 

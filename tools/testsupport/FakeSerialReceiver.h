@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevicePath.h"
+#include "PtyPair.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -30,17 +30,6 @@ class FakeSerialReceiver
 public:
     FakeSerialReceiver()
     {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
-        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-        // Held open (and raw) so that the receiver's side never sees a hang-up while the
-        // instrument closes and reopens the port.
-        m_slave = open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        termios settings{};
-        tcgetattr(m_slave, &settings);
-        cfmakeraw(&settings);
-        tcsetattr(m_slave, TCSANOW, &settings);
         fcntl(m_master, F_SETFL, O_NONBLOCK);
         m_thread = std::thread([this] { Run(); });
     }
@@ -50,23 +39,13 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        if (m_slave >= 0)
-            close(m_slave);
-        if (m_master >= 0)
-            close(m_master);
     }
 
     FakeSerialReceiver(const FakeSerialReceiver&) = delete;
     FakeSerialReceiver& operator=(const FakeSerialReceiver&) = delete;
 
-    // Places the receiver's port at an instrument device path ("/dev/ttyACM0") in the root.
-    bool LinkAt(const QString& instrumentPath) const
-    {
-        const QString path = DevicePath::Map(instrumentPath);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        return m_slave >= 0 && QFile::link(m_slavePath, path);
-    }
+    // Places the device's port at an instrument device path in the root.
+    bool LinkAt(const QString& instrumentPath) const { return m_pty.LinkAt(instrumentPath); }
 
     // The answer to every command with this name; an empty answer is silence.
     void Answer(const QByteArray& name, const QByteArray& bytes)
@@ -161,9 +140,8 @@ private:
         }
     }
 
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
+    PtyPair m_pty;
+    const int m_master = m_pty.Master();
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_answerDelayMs{0};

@@ -1,5 +1,5 @@
 #include "KLT_Link.h"
-#include "DevicePath.h"
+#include "PtyPair.h"
 #include "TarvellTest.h"
 
 #include <zlib.h>
@@ -54,36 +54,11 @@ class PtyPeer
 public:
     using Script = std::function<QByteArray(int index, const QByteArray& requestFrame)>;
 
-    PtyPeer()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-            return;
-        m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
-        // Raw from the start, and held open so the master side never sees a hang-up.
-        m_slave = open(m_slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        termios settings{};
-        tcgetattr(m_slave, &settings);
-        cfmakeraw(&settings);
-        tcsetattr(m_slave, TCSANOW, &settings);
-    }
-    ~PtyPeer()
-    {
-        Stop();
-        if (m_slave >= 0)
-            close(m_slave);
-        if (m_master >= 0)
-            close(m_master);
-    }
+    PtyPeer() = default;
+    ~PtyPeer() { Stop(); }
 
-    // Places the pty at an instrument device path in the test root.
-    bool LinkAt(const QString& instrumentPath) const
-    {
-        const QString path = DevicePath::Map(instrumentPath);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile::remove(path);
-        return m_slave >= 0 && QFile::link(m_slavePath, path);
-    }
+    // Places the device's port at an instrument device path in the root.
+    bool LinkAt(const QString& instrumentPath) const { return m_pty.LinkAt(instrumentPath); }
 
     // Answers up to `requests` request frames in the background.
     void Start(int requests, Script script)
@@ -142,9 +117,8 @@ public:
     }
 
 private:
-    int m_master = -1;
-    int m_slave = -1;
-    QString m_slavePath;
+    PtyPair m_pty;
+    const int m_master = m_pty.Master();
     std::thread m_thread;
     QByteArrayList m_requests;
 };
