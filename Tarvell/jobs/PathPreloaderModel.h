@@ -1,10 +1,10 @@
 #pragma once
 
-#include "IPathPreloaderModel.h"
 #include "IApplicationSubModel.h"
+#include "IPathPreloaderModel.h"
 
-// The sub-model of the preloaded path targets. So far it takes its place in the start-up
-// and the shutdown of the application and holds nothing else.
+// The preloaded path targets. So far it takes its place in the start-up and the shutdown
+// of the application; its list stays empty until preload files are read.
 class PathPreloaderModel : public IPathPreloaderModel, public IApplicationSubModel
 {
 public:
@@ -13,4 +13,11 @@ public:
     PathPreloaderModel& operator=(const PathPreloaderModel&) = delete;
 
     void Shutdown() override;
+
+    QVector<IPreloadedPath*>* PreloadedPaths() override;
+    int RejectedRowCount() override;
+    void SortByDistance(IGeolocation* position) override;
+
+private:
+    QVector<IPreloadedPath*> m_paths;
 };

@@ -3,3 +3,17 @@
 void SitePreloaderModel::Shutdown()
 {
 }
+
+QVector<IPreloadedSite*>* SitePreloaderModel::PreloadedSites()
+{
+    return &m_sites;
+}
+
+int SitePreloaderModel::RejectedRowCount()
+{
+    return 0;
+}
+
+void SitePreloaderModel::SortByDistance(IGeolocation* /*position*/)
+{
+}

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ISitePreloaderModel.h"
 #include "IApplicationSubModel.h"
+#include "ISitePreloaderModel.h"
 
-// The sub-model of the preloaded antenna targets. So far it takes its place in the
-// start-up and the shutdown of the application and holds nothing else.
+// The preloaded antenna targets. So far it takes its place in the start-up and the shutdown
+// of the application; its list stays empty until preload files are read.
 class SitePreloaderModel : public ISitePreloaderModel, public IApplicationSubModel
 {
 public:
@@ -13,4 +13,11 @@ public:
     SitePreloaderModel& operator=(const SitePreloaderModel&) = delete;
 
     void Shutdown() override;
+
+    QVector<IPreloadedSite*>* PreloadedSites() override;
+    int RejectedRowCount() override;
+    void SortByDistance(IGeolocation* position) override;
+
+private:
+    QVector<IPreloadedSite*> m_sites;
 };

@@ -9,7 +9,7 @@
 #include "Height.h"
 #include "IBluetoothScanner.h"
 #include "IModelObserver.h"
-#include "IViewManager.h"
+#include "RecordingViewManager.h"
 #include "PreferencesModel.h"
 #include "TarvellTest.h"
 
@@ -94,7 +94,7 @@ public:
     int closed = 0;
 };
 
-class FakeViewManager : public IViewManager
+class FakeViewManager : public RecordingViewManager
 {
 public:
     void Show() override {}

@@ -10,7 +10,7 @@
 #include "IMCULinkManager.h"
 #include "IPathManager.h"
 #include "IRevisionManager.h"
-#include "IViewManager.h"
+#include "RecordingViewManager.h"
 #include "PhysicalMemory.h"
 #include "PowerModel.h"
 #include "PreferencesModel.h"
@@ -75,7 +75,7 @@ public:
     HardwareRevision_t revision = HardwareRevision8;
 };
 
-class FakeViewManager : public IViewManager
+class FakeViewManager : public RecordingViewManager
 {
 public:
     void Show() override {}

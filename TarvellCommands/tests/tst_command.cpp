@@ -1,4 +1,6 @@
 #include "Command.h"
+#include "ExceptionCodes.h"
+#include "RecordingCommandSubscriber.h"
 #include "TarvellTest.h"
 
 namespace {
@@ -10,6 +12,19 @@ public:
     void Execute() override { ++executions; }
     IApplicationModel* Model() const { return ApplicationModel(); }
     int executions = 0;
+};
+
+// A command that announces a whole execution under its own identifier, as every command
+// does: start, one progress step, completion.
+class AnnouncingCommand : public Command
+{
+public:
+    void Execute() override
+    {
+        NotifySubscribersOfExecutionStart(TakeScreenshot);
+        NotifySubscribersOfProgressUpdate(TakeScreenshot, 50);
+        NotifySubscribersofExecutionComplete(TakeScreenshot, ExecuteResultNoSpace);
+    }
 };
 
 IApplicationModel* FakeModel()
@@ -31,6 +46,10 @@ private slots:
     void EnableAndDisableSetTheFlag_data();
     void EnableAndDisableSetTheFlag();
     void SeenThroughItsInterfaces();
+    void SubscribersHearEveryAnnouncementInSubscriptionOrder();
+    void DoubleSubscriptionHearsTwiceUntilOneUnsubscribe();
+    void BadSubscriptionsThrowAndChangeNothing_data();
+    void BadSubscriptionsThrowAndChangeNothing();
 };
 
 void TestCommand::DisabledAndWithoutModelUntilConstructed()
@@ -93,6 +112,100 @@ void TestCommand::SeenThroughItsInterfaces()
     QVERIFY(!command.IsEnabled());
     asCommand->Execute();
     QCOMPARE(command.executions, 1);
+}
+
+void TestCommand::SubscribersHearEveryAnnouncementInSubscriptionOrder()
+{
+    AnnouncingCommand command;
+    QStringList log;
+    RecordingCommandSubscriber first(QStringLiteral("first"), &log);
+    RecordingCommandSubscriber second(QStringLiteral("second"), &log);
+    RecordingCommandSubscriber third(QStringLiteral("third"), &log);
+    command.SubscribeToCommand(&second);
+    command.SubscribeToCommand(&first);
+    command.SubscribeToCommand(&third);
+    command.Execute();
+    QCOMPARE(log, QStringList({"second started 48", "first started 48", "third started 48",
+                               "second progress 48 50", "first progress 48 50",
+                               "third progress 48 50", "second finished 48 2",
+                               "first finished 48 2", "third finished 48 2"}));
+
+    // Leaving keeps the others' order.
+    log.clear();
+    command.UnsubscribeFromCommand(&first);
+    command.NotifySubscribersOfExecutionStart(StartLogging);
+    QCOMPARE(log, QStringList({"second started 49", "third started 49"}));
+}
+
+void TestCommand::DoubleSubscriptionHearsTwiceUntilOneUnsubscribe()
+{
+    AnnouncingCommand command;
+    QStringList log;
+    RecordingCommandSubscriber twice(QStringLiteral("twice"), &log);
+    RecordingCommandSubscriber once(QStringLiteral("once"), &log);
+    command.SubscribeToCommand(&twice);
+    command.SubscribeToCommand(&once);
+    command.SubscribeToCommand(&twice);
+    command.NotifySubscribersOfExecutionStart(TakeScreenshot);
+    QCOMPARE(log, QStringList({"twice started 48", "once started 48", "twice started 48"}));
+
+    // One unsubscribe takes one entry from the list but every connection to the
+    // subscriber: it hears nothing more.
+    log.clear();
+    command.UnsubscribeFromCommand(&twice);
+    command.Execute();
+    QCOMPARE(log, QStringList({"once started 48", "once progress 48 50", "once finished 48 2"}));
+
+    // Its second entry is still there to be removed once; a third removal is refused.
+    command.UnsubscribeFromCommand(&twice);
+    bool thrown = false;
+    try {
+        command.UnsubscribeFromCommand(&twice);
+    } catch (ExceptionCodes code) {
+        thrown = code == ExceptionCodeBadArgument;
+    }
+    QVERIFY(thrown);
+
+    // Subscribing again connects again.
+    log.clear();
+    command.SubscribeToCommand(&twice);
+    command.NotifySubscribersOfExecutionStart(TakeScreenshot);
+    QCOMPARE(log, QStringList({"once started 48", "twice started 48"}));
+}
+
+void TestCommand::BadSubscriptionsThrowAndChangeNothing_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("subscribe null") << "subscribe null";
+    QTest::newRow("unsubscribe null") << "unsubscribe null";
+    QTest::newRow("unsubscribe a stranger") << "unsubscribe stranger";
+}
+
+void TestCommand::BadSubscriptionsThrowAndChangeNothing()
+{
+    QFETCH(QString, call);
+    AnnouncingCommand command;
+    QStringList log;
+    RecordingCommandSubscriber member(QStringLiteral("member"), &log);
+    RecordingCommandSubscriber stranger(QStringLiteral("stranger"), &log);
+    command.SubscribeToCommand(&member);
+
+    int code = 0;
+    try {
+        if (call == QLatin1String("subscribe null"))
+            command.SubscribeToCommand(nullptr);
+        else if (call == QLatin1String("unsubscribe null"))
+            command.UnsubscribeFromCommand(nullptr);
+        else
+            command.UnsubscribeFromCommand(&stranger);
+    } catch (ExceptionCodes thrown) {
+        code = thrown;
+    }
+    QCOMPARE(code, 911);
+
+    command.NotifySubscribersOfExecutionStart(TakeScreenshot);
+    QCOMPARE(log, QStringList({"member started 48"}));
+    command.UnsubscribeFromCommand(&member);
 }
 
 TARVELL_TEST_MAIN(TestCommand)

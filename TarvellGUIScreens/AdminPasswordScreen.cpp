@@ -1,0 +1,8 @@
+#include "AdminPasswordScreen.h"
+
+AdminPasswordScreen::AdminPasswordScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Password"), true)
+{
+}
+
+AdminPasswordScreen::~AdminPasswordScreen() = default;

@@ -1,0 +1,8 @@
+#include "AlignerThresholdScreen.h"
+
+AlignerThresholdScreen::AlignerThresholdScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Orientation Thresholds"), true)
+{
+}
+
+AlignerThresholdScreen::~AlignerThresholdScreen() = default;

@@ -1,0 +1,8 @@
+#include "BluetoothScreen.h"
+
+BluetoothScreen::BluetoothScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Bluetooth"), true)
+{
+}
+
+BluetoothScreen::~BluetoothScreen() = default;

@@ -1,0 +1,8 @@
+#include "DisplaySettingsScreen.h"
+
+DisplaySettingsScreen::DisplaySettingsScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Power Settings"), true)
+{
+}
+
+DisplaySettingsScreen::~DisplaySettingsScreen() = default;

@@ -1,0 +1,8 @@
+#include "NoteScreen.h"
+
+NoteScreen::NoteScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Notes"), true)
+{
+}
+
+NoteScreen::~NoteScreen() = default;

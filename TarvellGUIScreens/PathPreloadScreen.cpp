@@ -1,0 +1,8 @@
+#include "PathPreloadScreen.h"
+
+PathPreloadScreen::PathPreloadScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Path Select"), true)
+{
+}
+
+PathPreloadScreen::~PathPreloadScreen() = default;

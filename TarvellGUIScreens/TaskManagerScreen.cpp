@@ -1,0 +1,8 @@
+#include "TaskManagerScreen.h"
+
+TaskManagerScreen::TaskManagerScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Task Manager"), true)
+{
+}
+
+TaskManagerScreen::~TaskManagerScreen() = default;

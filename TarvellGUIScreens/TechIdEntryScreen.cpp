@@ -1,0 +1,8 @@
+#include "TechIdEntryScreen.h"
+
+TechIdEntryScreen::TechIdEntryScreen(QWidget* parent)
+    : PlainScreen(parent, QStringLiteral("Tech ID"), true)
+{
+}
+
+TechIdEntryScreen::~TechIdEntryScreen() = default;

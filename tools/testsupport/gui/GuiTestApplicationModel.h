@@ -1,0 +1,51 @@
+#pragma once
+
+#include "FakeApplicationModel.h"
+#include "FakeGpsModel.h"
+#include "FakeLogManager.h"
+#include "FakePreloaderModels.h"
+#include "Height.h"
+#include "MutableGeolocation.h"
+#include "RecordingAlignerModel.h"
+#include "RecordingBuzzerDriver.h"
+#include "RecordingJobManager.h"
+
+#include <QMap>
+#include <memory>
+
+class PreferencesModel;
+
+// The application model for tests of screens, views, controllers and commands: every
+// sub-model that the interface reaches is there, as a recording fake (buzzer, aligner,
+// job manager, preloaders, log, GNSS model) or, for the preferences and the shared
+// height, as the real object with its defaults. Commands are looked up in a map the test
+// fills; the view manager is whatever the test puts in (a RecordingViewManager or a real
+// one). Animation-tick subscriptions go to the tick provider the test names (a real main
+// window or view manager) and are recorded when there is none.
+class GuiTestApplicationModel : public FakeApplicationModel
+{
+public:
+    GuiTestApplicationModel();
+    ~GuiTestApplicationModel();
+    GuiTestApplicationModel(const GuiTestApplicationModel&) = delete;
+    GuiTestApplicationModel& operator=(const GuiTestApplicationModel&) = delete;
+
+    void SubscribeForAnimationTimerTicks(IAnimationTimerRecipient* recipient) override;
+    void UnSubscribeFromAnimationTimerTicks(IAnimationTimerRecipient* recipient) override;
+    ICommand* GetCommand(int id) override;
+
+    // Not owned: the test keeps the commands and the provider alive.
+    QMap<int, ICommand*> commands;
+    IAnimationTimerProvider* tickProvider = nullptr;
+
+    RecordingBuzzerDriver buzzer;
+    RecordingAlignerModel aligner;
+    RecordingJobManager jobs;
+    FakeSitePreloaderModel sitePreloader;
+    FakePathPreloaderModel pathPreloader;
+    FakeLogManager log;
+    FakeGpsModelOf<MutableGeolocation> gps;
+    Height sharedHeight;
+    // The real preferences, at their defaults.
+    const std::unique_ptr<PreferencesModel> preferences;
+};
