@@ -7,20 +7,53 @@
 #include <QVersionNumber>
 
 #include <memory>
+#include <vector>
 
+class AccelerometerGpsModel;
 class AlignerModel;
 class AlignmentDatabaseManager;
+class BatteryDriver;
 class BatteryModel;
+class BluetoothController;
+class BluetoothPeripheralModel;
+class BuzzerDriver;
 class Command;
+class FileManagerModel;
+class FilterManager;
+class GnssCalibrationManager;
+class GpsModel;
 class Height;
+class HelpPdfModel;
+class IApplicationSubModel;
+class InformationFormatter;
+class JobManager;
+class JobParserModel;
 class LogManager;
+class MCULinkManager;
+class ManufacturerCalibrationModel;
+class MetadataManager;
+class NoteManager;
 class OrientationModel;
 class PathManager;
+class PathPreloaderModel;
+class PowerModel;
 class PreferencesModel;
+class ReportManager;
+class ReportMeasurementManager;
+class ReportRowFormatter;
+class RestServerModel;
+class RevisionManager;
+class SitePreloaderModel;
+class SyncfileModel;
+class TestFirmwareUpgradeModel;
+class ViewManager;
+class WifiHotspotModel;
 
-// The application object: creates and owns every sub-model, the shared antenna height
-// and the commands, and is the one place through which every part of the program finds
-// the others. Created once by the program entry and kept until the process ends.
+// The application object: its constructor is the whole start-up of the instrument. It
+// creates every sub-model, the shared antenna height, the commands and the view manager,
+// sets them up in a fixed order, wires a few directly to each other and restores the
+// technician's preferences; it is the one place through which every part of the program
+// finds the others. Created once by the program entry and kept until the process ends.
 class TarvellApplication : public IApplicationModel
 {
 public:
@@ -56,10 +89,9 @@ public:
     IMCULinkManager* GetMCULinkManager() override;
     IManufacturerCalibrationModel* GetManufacturerCalibrationModel() override;
     IInformationFormatterModel* GetInformationFormatter() override;
-    // Puts the technician's own alignment settings back, saves them and the target
-    // entries while a database is held, shuts the sub-models down and deletes those that
-    // go at shutdown; the log, the shared height and the commands stay. A second request
-    // finds nothing left to do.
+    // Puts the technician's own alignment settings back and saves them with the target
+    // entries while a database is held, shuts the sub-models down, deletes those that go
+    // at shutdown and ends the event loop. A second request finds nothing left to do.
     void ShutdownApplication() override;
     ICommand* GetCommand(int id) override;
     IReportMeasurementManager* GetReportMeasurementManager() override;
@@ -78,43 +110,70 @@ public:
     IFileManagerModel* GetFileManagerModel() override;
     IMetadataManager* GetMetadataManager() override;
 
+    // Whether ShutdownApplication has run.
+    bool IsShutDown() const { return m_shutDown; }
+
 protected:
     // Takes the command into the command map under its TarvellCommand identifier; the
     // application object owns it from then on. A command already registered under the
     // identifier is replaced and deleted. A null command is not registered.
     void RegisterCommand(int id, std::unique_ptr<Command> command);
     int RegisteredCommandCount() const;
+    // The sub-models in the order they are set up, without those already gone.
+    std::vector<IApplicationSubModel*> ConstructionOrder() const;
 
 private:
-    // Shutdown of the sub-models that exist, in the reverse of the order they are set up.
+    void CreateSubModels();
+    void CreateCommands();
+    void WireSubModels();
+    // Shutdown of the sub-models in the reverse of the order they are set up, all but
+    // the job parser and the metadata manager.
     void ShutDownSubModels();
-    // Deletes the sub-models that go at shutdown, in the reverse of their creation.
+    // Deletes the sub-models that go at shutdown, the view manager first.
     void DeleteSubModels();
 
     const QVersionNumber m_version;
     const QString m_versionString;
     std::unique_ptr<PathManager> m_pathManager;
-    // View manager: not part of the application yet.
+    std::unique_ptr<ViewManager> m_viewManager;
     std::unique_ptr<BatteryModel> m_batteryModel;
-    // GNSS model: not part of the application yet.
+    std::unique_ptr<GpsModel> m_gpsModel;
     std::unique_ptr<OrientationModel> m_orientationModel;
     std::unique_ptr<AlignerModel> m_alignerModel;
-    // Report manager: not part of the application yet.
+    std::unique_ptr<ReportManager> m_reportManager;
     std::unique_ptr<AlignmentDatabaseManager> m_alignmentDatabaseManager;
     std::unique_ptr<PreferencesModel> m_preferencesModel;
-    // Battery driver, accelerometer model, buzzer driver, power model, Wi-Fi hotspot
-    // model, help manual model, Bluetooth controller: not part of the application yet.
+    std::unique_ptr<BatteryDriver> m_batteryDriver;
+    std::unique_ptr<AccelerometerGpsModel> m_accelerometerModel;
+    std::unique_ptr<BuzzerDriver> m_buzzerDriver;
+    std::unique_ptr<PowerModel> m_powerModel;
+    std::unique_ptr<WifiHotspotModel> m_wifiHotspotModel;
+    std::unique_ptr<HelpPdfModel> m_helpPdfModel;
+    std::unique_ptr<BluetoothController> m_bluetoothController;
     // The one antenna height of the instrument; it outlives the shutdown.
-    const std::unique_ptr<Height> m_height;
-    // MCU link manager, firmware-upgrade model, revision manager, calibration-date model,
-    // Bluetooth peripheral model, information formatter: not part of the application yet.
+    std::unique_ptr<Height> m_height;
+    std::unique_ptr<MCULinkManager> m_mcuLinkManager;
+    std::unique_ptr<TestFirmwareUpgradeModel> m_firmwareUpgradeModel;
+    std::unique_ptr<RevisionManager> m_revisionManager;
+    std::unique_ptr<ManufacturerCalibrationModel> m_manufacturerCalibrationModel;
+    std::unique_ptr<BluetoothPeripheralModel> m_bluetoothPeripheralModel;
+    std::unique_ptr<InformationFormatter> m_informationFormatter;
     // One command object per identifier, owned here and kept until the process ends.
     QMap<int, Command*> m_commands;
-    // Report measurement manager: not part of the application yet.
+    std::unique_ptr<ReportMeasurementManager> m_reportMeasurementManager;
     // The application log; it stays open until the process ends.
     std::unique_ptr<LogManager> m_logManager;
-    // Site and path preloaders, report row formatter, GNSS calibration manager, note
-    // manager, job manager, filter manager, REST server, job parser, sync-file model, file
-    // manager model, metadata manager: not part of the application yet.
+    std::unique_ptr<SitePreloaderModel> m_sitePreloaderModel;
+    std::unique_ptr<PathPreloaderModel> m_pathPreloaderModel;
+    std::unique_ptr<ReportRowFormatter> m_reportRowFormatter;
+    std::unique_ptr<GnssCalibrationManager> m_gnssCalibrationManager;
+    std::unique_ptr<NoteManager> m_noteManager;
+    std::unique_ptr<class JobManager> m_jobManager;
+    std::unique_ptr<FilterManager> m_filterManager;
+    std::unique_ptr<RestServerModel> m_restServerModel;
+    std::unique_ptr<JobParserModel> m_jobParserModel;
+    std::unique_ptr<SyncfileModel> m_syncfileModel;
+    std::unique_ptr<FileManagerModel> m_fileManagerModel;
+    std::unique_ptr<MetadataManager> m_metadataManager;
     bool m_shutDown = false;
 };

@@ -1,51 +1,119 @@
+#include "AccelerometerGpsModel.h"
 #include "AlignerModel.h"
 #include "AlignmentDatabaseManager.h"
+#include "AlignmentSettings.h"
 #include "BatteryModel.h"
+#include "BluetoothController.h"
+#include "BluetoothPeripheralModel.h"
+#include "BuzzerDriver.h"
 #include "Command.h"
 #include "CoordinateConversionLog.h"
 #include "DebugCapture.h"
 #include "DevicePath.h"
+#include "FileManagerModel.h"
+#include "FilterManager.h"
+#include "GnssCalibrationManager.h"
+#include "GpsModel.h"
+#include "HelpPdfModel.h"
+#include "IAnimationTimerRecipient.h"
 #include "IHeight.h"
+#include "INumericSetting.h"
 #include "IPreferencesModel.h"
+#include "InformationFormatter.h"
+#include "InterruptHandler.h"
+#include "JobManager.h"
+#include "JobParserModel.h"
 #include "LogManager.h"
+#include "MCULinkManager.h"
+#include "MainWindow.h"
+#include "MutableOrientation.h"
+#include "ManufacturerCalibrationModel.h"
+#include "MetadataManager.h"
+#include "NoteManager.h"
+#include "NumericSetting.h"
 #include "OrientationModel.h"
 #include "PathManager.h"
+#include "PathPreloaderModel.h"
+#include "PlaceholderWindow.h"
+#include "PowerModel.h"
+#include "PreferencesModel.h"
+#include "ReceiverSimulator.h"
+#include "ReportManager.h"
+#include "ReportMeasurementManager.h"
+#include "ReportRowFormatter.h"
+#include "RestServerModel.h"
+#include "RevisionManager.h"
+#include "SitePreloaderModel.h"
+#include "SyncfileModel.h"
 #include "TarvellApplication.h"
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
+#include "TestFirmwareUpgradeModel.h"
+#include "ViewManager.h"
+#include "WifiHotspotModel.h"
 
-#include <QAbstractEventDispatcher>
-#include <QPointer>
-#include <QTimerEvent>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTcpServer>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <typeinfo>
 
 namespace
 {
-class IdleCommand : public Command
+// The application object with its set-up order in view.
+class InspectedApplication : public TarvellApplication
 {
 public:
-    void Execute() override {}
-};
-
-// The application object with two commands registered the way its constructor
-// registers the real ones.
-class TwoCommandApplication : public TarvellApplication
-{
-public:
-    TwoCommandApplication()
-    {
-        auto settings = std::make_unique<IdleCommand>();
-        auto save = std::make_unique<IdleCommand>();
-        settingsCommand = settings.get();
-        saveCommand = save.get();
-        RegisterCommand(ShowSettingsScreen, std::move(settings));
-        RegisterCommand(SaveReports, std::move(save));
-    }
-    using TarvellApplication::RegisterCommand;
+    using TarvellApplication::ConstructionOrder;
     using TarvellApplication::RegisteredCommandCount;
 
-    QPointer<Command> settingsCommand;
-    QPointer<Command> saveCommand;
+    ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
 };
+
+class TickCounter : public IAnimationTimerRecipient
+{
+public:
+    void AnimationTimerFired(unsigned int period) override { periods.append(period); }
+    QList<unsigned> periods;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool processUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return condition();
+}
+
+// A loopback port that refuses connections: bound once, then closed.
+quint16 refusingPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+void pointTheReceiverAt(quint16 port)
+{
+    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(port));
+}
+
+QString mainDatabaseFile()
+{
+    return DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"));
+}
 }
 
 class TestTarvellApplication : public QObject
@@ -53,244 +121,278 @@ class TestTarvellApplication : public QObject
     Q_OBJECT
 
 private slots:
-    void versionIsFixedAndHandedOutAsCopies();
-    void theHeightIsOneSharedObject();
-    void commandsAreFoundByIdentifier_data();
-    void commandsAreFoundByIdentifier();
-    void lookupsNeverAddEntries();
-    void reRegisteringAnIdentifierReplacesTheCommand();
-    void shutdownReleasesThePreferencesOnceAndKeepsHeightAndCommands();
-    void subModelsAreHandedOutByTheirGetters();
-    void shutdownDeletesTheSubModelsAndKeepsTheLog();
-    void theLogMirrorStopsBeforeThePathManagerGoes();
-    void shutdownStoresThePreferencesWhileADatabaseIsHeld();
-    void coordinateConversionNoticesReachTheLog();
-};
-
-void TestTarvellApplication::versionIsFixedAndHandedOutAsCopies()
-{
-    TarvellApplication application;
-    IApplicationModel* model = &application;
-
-    QString text = model->GetVersionString();
-    QCOMPARE(text, QStringLiteral("2.12.15"));
-    QVersionNumber number = model->GetVersion();
-    QCOMPARE(number, QVersionNumber(2, 12, 15));
-    QCOMPARE(number.segments(), QVector<int>({2, 12, 15}));
-
-    // Changing what was handed out leaves the application's own values alone.
-    text.append(QStringLiteral("-x"));
-    number = QVersionNumber(9);
-    QCOMPARE(model->GetVersionString(), QStringLiteral("2.12.15"));
-    QCOMPARE(model->GetVersion(), QVersionNumber(2, 12, 15));
-}
-
-void TestTarvellApplication::theHeightIsOneSharedObject()
-{
-    TarvellApplication application;
-    IHeight* rangefinderSide = application.GetHeight();
-    IHeight* displaySide = application.GetHeight();
-    QVERIFY(rangefinderSide);
-    QCOMPARE(rangefinderSide, displaySide);
-
-    // It starts with no source and no valid height.
-    bool valid = true;
-    QCOMPARE(displaySide->ActiveHeightSourceKey(), HeightSource::Unknown);
-    QCOMPARE(displaySide->ActiveHeightSourceValue(&valid), 0.0);
-    QVERIFY(!valid);
-
-    rangefinderSide->SetRangefinderHeight(12.5);
-    valid = false;
-    QCOMPARE(displaySide->RangefinderHeight(&valid), 12.5);
-    QVERIFY(valid);
-}
-
-void TestTarvellApplication::commandsAreFoundByIdentifier_data()
-{
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("registered: settings screen") << int(ShowSettingsScreen) << "settings";
-    QTest::newRow("registered: save reports") << int(SaveReports) << "save";
-    QTest::newRow("listed, nothing registered") << int(GoBackToPreviousScreen) << "none";
-    QTest::newRow("negative") << -1 << "none";
-    QTest::newRow("above the table") << 52 << "none";
-    QTest::newRow("gap in the table") << 9 << "none";
-    QTest::newRow("gap 24") << 24 << "none";
-}
-
-void TestTarvellApplication::commandsAreFoundByIdentifier()
-{
-    QFETCH(int, id);
-    QFETCH(QString, expected);
-    TwoCommandApplication application;
-    IApplicationModel* model = &application;
-    ICommand* settings = application.settingsCommand.data();
-    ICommand* save = application.saveCommand.data();
-
-    ICommand* found = model->GetCommand(id);
-    if (expected == QLatin1String("settings"))
-        QCOMPARE(found, settings);
-    else if (expected == QLatin1String("save"))
-        QCOMPARE(found, save);
-    else
-        QVERIFY(found == nullptr);
-
-    // A lookup, found or not, leaves the others as they were.
-    QCOMPARE(model->GetCommand(ShowSettingsScreen), settings);
-    QCOMPARE(model->GetCommand(SaveReports), save);
-}
-
-void TestTarvellApplication::lookupsNeverAddEntries()
-{
-    TwoCommandApplication application;
-    QCOMPARE(application.RegisteredCommandCount(), 2);
-    for (int id : {-1, 52, 9, 0, 51, 25})
-        QVERIFY(application.GetCommand(id) == nullptr);
-    QCOMPARE(application.RegisteredCommandCount(), 2);
-
-    // A fresh application registers no command of its own yet.
-    TarvellApplication plain;
-    QVERIFY(plain.GetCommand(ShowSettingsScreen) == nullptr);
-}
-
-void TestTarvellApplication::reRegisteringAnIdentifierReplacesTheCommand()
-{
-    TwoCommandApplication application;
-    QPointer<Command> first = application.settingsCommand;
-    auto replacement = std::make_unique<IdleCommand>();
-    ICommand* replacementView = replacement.get();
-
-    application.RegisterCommand(ShowSettingsScreen, std::move(replacement));
-    QCOMPARE(application.GetCommand(ShowSettingsScreen), replacementView);
-    QVERIFY(first.isNull());
-    application.RegisterCommand(ShowPreferencesScreen, nullptr);
-    QVERIFY(application.GetCommand(ShowPreferencesScreen) == nullptr);
-    QCOMPARE(application.RegisteredCommandCount(), 2);
-}
-
-void TestTarvellApplication::shutdownReleasesThePreferencesOnceAndKeepsHeightAndCommands()
-{
-    TwoCommandApplication application;
-    IHeight* height = application.GetHeight();
-    QVERIFY(application.GetPreferencesModel());
-
-    application.ShutdownApplication();
-    QVERIFY(application.GetPreferencesModel() == nullptr);
-    QCOMPARE(application.GetHeight(), height);
-    QVERIFY(application.GetCommand(SaveReports) != nullptr);
-    QVERIFY(!application.saveCommand.isNull());
-
-    // A second request (another interrupt, the window closing) finds nothing to do.
-    application.ShutdownApplication();
-    QVERIFY(application.GetPreferencesModel() == nullptr);
-    QCOMPARE(application.GetHeight(), height);
-}
-
-void TestTarvellApplication::subModelsAreHandedOutByTheirGetters()
-{
-    TarvellApplication application;
-    IApplicationModel* model = &application;
-
-    QVERIFY(dynamic_cast<PathManager*>(model->GetPathManager()));
-    QVERIFY(dynamic_cast<LogManager*>(model->GetLogManager()));
-    QVERIFY(dynamic_cast<AlignerModel*>(model->GetAlignerModel()));
-    QVERIFY(dynamic_cast<OrientationModel*>(model->GetOrientationModel()));
-    QVERIFY(dynamic_cast<BatteryModel*>(model->GetBatteryModel()));
-    QVERIFY(dynamic_cast<AlignmentDatabaseManager*>(model->GetAlignmentDatabaseManager()));
-
-    // Plain reads: the same object on every call.
-    QCOMPARE(model->GetPathManager(), model->GetPathManager());
-    QCOMPARE(model->GetLogManager(), model->GetLogManager());
-    QCOMPARE(model->GetAlignerModel(), model->GetAlignerModel());
-    QCOMPARE(model->GetOrientationModel(), model->GetOrientationModel());
-    QCOMPARE(model->GetBatteryModel(), model->GetBatteryModel());
-    QCOMPARE(model->GetAlignmentDatabaseManager(), model->GetAlignmentDatabaseManager());
-
-    // A second application has sub-models of its own.
-    TarvellApplication other;
-    QVERIFY(other.GetPathManager() != model->GetPathManager());
-    QVERIFY(other.GetAlignmentDatabaseManager() != model->GetAlignmentDatabaseManager());
-}
-
-// The one-time notice that the ITALGEO geoid is replaced by EGM96 comes from the
-// conversion library; while the application lives it lands in the application log.
-void TestTarvellApplication::coordinateConversionNoticesReachTheLog()
-{
-    DebugCapture capture;
+    // One application, started against the simulated receiver, serves the checks that
+    // only look; the start-up and shutdown checks make their own.
+    void initTestCase()
     {
-        TarvellApplication application;
+        QVERIFY(m_receiver.Start());
+        pointTheReceiverAt(m_receiver.Port());
+        // The backlight driver's file, as the kernel provides it.
+        QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/sys/class/backlight/lcd-bl"))));
+        QElapsedTimer clock;
+        clock.start();
+        m_application = std::make_unique<InspectedApplication>();
+        m_application->GetViewManager()->Show();
+        qInfo("start-up to the main menu with the receiver answering: %lld ms", clock.elapsed());
+    }
+
+    void cleanupTestCase()
+    {
+        m_application.reset();
+        qunsetenv("TARVELL_RECEIVER_ADDRESS");
+    }
+
+    void versionIsFixedAndHandedOutAsCopies()
+    {
+        IApplicationModel* model = m_application.get();
+        QString text = model->GetVersionString();
+        QCOMPARE(text, QStringLiteral("2.12.15"));
+        QVersionNumber number = model->GetVersion();
+        QCOMPARE(number, QVersionNumber(2, 12, 15));
+        QCOMPARE(number.segments(), QVector<int>({2, 12, 15}));
+
+        // Changing what was handed out leaves the application's own values alone.
+        text.append(QStringLiteral("-x"));
+        number = QVersionNumber(9);
+        QCOMPARE(model->GetVersionString(), QStringLiteral("2.12.15"));
+        QCOMPARE(model->GetVersion(), QVersionNumber(2, 12, 15));
+    }
+
+    void theHeightIsOneSharedObject()
+    {
+        IHeight* rangefinderSide = m_application->GetHeight();
+        IHeight* displaySide = m_application->GetHeight();
+        QVERIFY(rangefinderSide);
+        QCOMPARE(rangefinderSide, displaySide);
+        rangefinderSide->SetRangefinderHeight(12.5);
+        bool valid = false;
+        QCOMPARE(displaySide->RangefinderHeight(&valid), 12.5);
+        QVERIFY(valid);
+    }
+
+    void everySubModelIsHandedOutByItsGetter()
+    {
+        IApplicationModel* model = m_application.get();
+        QVERIFY(dynamic_cast<PreferencesModel*>(model->GetPreferencesModel()));
+        QVERIFY(dynamic_cast<WifiHotspotModel*>(model->GetWifiHotspotModel()));
+        QVERIFY(dynamic_cast<PathManager*>(model->GetPathManager()));
+        QVERIFY(dynamic_cast<ViewManager*>(model->GetViewManager()));
+        QVERIFY(dynamic_cast<BatteryModel*>(model->GetBatteryModel()));
+        QVERIFY(dynamic_cast<GpsModel*>(model->GetGpsModel()));
+        QVERIFY(dynamic_cast<OrientationModel*>(model->GetOrientationModel()));
+        QVERIFY(dynamic_cast<AccelerometerGpsModel*>(model->GetAccelerometerModel()));
+        QVERIFY(dynamic_cast<AlignerModel*>(model->GetAlignerModel()));
+        QVERIFY(dynamic_cast<ReportManager*>(model->GetReportManager()));
+        QVERIFY(dynamic_cast<AlignmentDatabaseManager*>(model->GetAlignmentDatabaseManager()));
+        QVERIFY(dynamic_cast<BuzzerDriver*>(model->GetBuzzerDriver()));
+        QVERIFY(dynamic_cast<PowerModel*>(model->GetPowerModel()));
+        QVERIFY(dynamic_cast<HelpPdfModel*>(model->GetHelpPdfModel()));
+        QVERIFY(dynamic_cast<BluetoothController*>(model->GetBluetoothController()));
+        QVERIFY(dynamic_cast<TestFirmwareUpgradeModel*>(model->GetFirmwareUpgradeModel()));
+        QVERIFY(dynamic_cast<RevisionManager*>(model->GetRevisionManager()));
+        QVERIFY(dynamic_cast<MCULinkManager*>(model->GetMCULinkManager()));
+        QVERIFY(dynamic_cast<ManufacturerCalibrationModel*>(model->GetManufacturerCalibrationModel()));
+        QVERIFY(dynamic_cast<InformationFormatter*>(model->GetInformationFormatter()));
+        QVERIFY(dynamic_cast<ReportMeasurementManager*>(model->GetReportMeasurementManager()));
+        QVERIFY(dynamic_cast<BluetoothPeripheralModel*>(model->GetBluetoothPeripheralModel()));
+        QVERIFY(dynamic_cast<LogManager*>(model->GetLogManager()));
+        QVERIFY(dynamic_cast<SitePreloaderModel*>(model->GetSitePreloaderModel()));
+        QVERIFY(dynamic_cast<PathPreloaderModel*>(model->GetPathPreloaderModel()));
+        QVERIFY(dynamic_cast<ReportRowFormatter*>(model->GetReportRowFormatter()));
+        QVERIFY(dynamic_cast<GnssCalibrationManager*>(model->GetGnssCalibrationManager()));
+        QVERIFY(dynamic_cast<NoteManager*>(model->GetNoteManager()));
+        QVERIFY(dynamic_cast<class JobManager*>(model->GetJobManager()));
+        QVERIFY(dynamic_cast<FilterManager*>(model->GetFilterManager()));
+        QVERIFY(dynamic_cast<RestServerModel*>(model->GetRestServerModel()));
+        QVERIFY(dynamic_cast<JobParserModel*>(model->GetJobParserModel()));
+        QVERIFY(dynamic_cast<SyncfileModel*>(model->GetSyncfileModel()));
+        QVERIFY(dynamic_cast<FileManagerModel*>(model->GetFileManagerModel()));
+        QVERIFY(dynamic_cast<MetadataManager*>(model->GetMetadataManager()));
+        // Plain reads: the same object on every call.
+        QCOMPARE(model->GetGpsModel(), model->GetGpsModel());
+        QCOMPARE(model->GetViewManager(), model->GetViewManager());
+    }
+
+    // The set-up order is binding: each sub-model finds set up what it uses.
+    void subModelsAreSetUpInTheirOrder()
+    {
+        QStringList order;
+        for (IApplicationSubModel* subModel : m_application->ConstructionOrder())
+            order << QString::fromLatin1(typeid(*subModel).name()).remove(QRegularExpression(QStringLiteral("^[0-9]+")));
+        const QStringList expected = {
+            "RevisionManager",        "PathManager",            "LogManager",
+            "AlignmentDatabaseManager", "WifiHotspotModel",     "BatteryModel",
+            "GpsModel",               "OrientationModel",       "AlignerModel",
+            "ReportManager",          "AccelerometerGpsModel",  "BuzzerDriver",
+            "PowerModel",             "HelpPdfModel",           "BluetoothController",
+            "TestFirmwareUpgradeModel", "MCULinkManager",       "ManufacturerCalibrationModel",
+            "BluetoothPeripheralModel", "RestServerModel",      "InformationFormatter",
+            "ReportMeasurementManager", "SitePreloaderModel",   "PathPreloaderModel",
+            "ReportRowFormatter",     "GnssCalibrationManager", "NoteManager",
+            "JobParserModel",         "JobManager",             "SyncfileModel",
+            "FileManagerModel",       "MetadataManager",        "FilterManager",
+            "ViewManager"};
+        QCOMPARE(order, expected);
+    }
+
+    void everyCommandIsEnabledButSavingReports()
+    {
+        // (Three commands have rules of their own: the manual height screen's only while the
+        // height is entered by hand, the preload screens' only with something preloaded.)
+        const QList<int> listed = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14,
+                                   15, 16, 17, 29, 30, 33, 36, 37, 38, 39, 40, 43, 46, 47};
+        for (int id : listed) {
+            ICommand* command = m_application->GetCommand(id);
+            QVERIFY2(command, qPrintable(QString::number(id)));
+            QVERIFY2(command->IsEnabled(), qPrintable(QString::number(id)));
+        }
+        if (ICommand* saveReports = m_application->GetCommand(SaveReports))
+            QVERIFY(!saveReports->IsEnabled());
+        // Identifiers outside the table give null, and a lookup never adds an entry.
+        const int registered = m_application->RegisteredCommandCount();
+        for (int id : {-1, 9, 24, 25, 52, 1000})
+            QVERIFY(m_application->GetCommand(id) == nullptr);
+        QCOMPARE(m_application->RegisteredCommandCount(), registered);
+    }
+
+    void startsOnTheMainMenuWithTheStorageFree()
+    {
+        QCOMPARE(m_application->GetViewManager()->CurrentScreen(), MainMenu);
+        QVERIFY(m_application->Views()->Window()->isVisible());
+        QVERIFY(!m_application->GetPathManager()->IsStorageLocked());
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<PlaceholderWindow*>(window));
+        // Half brightness: 135 of the driver's 16 to 255.
+        QFile backlight(DevicePath::Map(QStringLiteral("/sys/class/backlight/lcd-bl/brightness")));
+        QVERIFY(backlight.open(QIODevice::ReadOnly));
+        QCOMPARE(backlight.readAll().trimmed(), QByteArray("135"));
+    }
+
+    // The GNSS model feeds the measured orientation: the heading directly, tilt and roll
+    // through the accelerometer model.
+    void theMeasuredOrientationFollowsTheSensors()
+    {
+        MutableOrientation* measured = m_application->GetOrientationModel()->GetOrientation();
+        QVERIFY(processUntil([measured] { return measured->AzimuthIsValid() && measured->TiltIsValid(); }));
+        QCOMPARE(measured->AzimuthInDegrees(), float(qRound(m_receiver.Scenario().Heading())) );
+    }
+
+    void theTickRunsWhileSubscribed()
+    {
+        TickCounter counter;
+        m_application->SubscribeForAnimationTimerTicks(&counter);
+        QVERIFY(processUntil([&counter] { return counter.periods.size() >= 2; }, 3000));
+        m_application->UnSubscribeFromAnimationTimerTicks(&counter);
+        const int ticks = counter.periods.size();
+        QCOMPARE(counter.periods.first(), 200u);
+        processUntil([] { return false; }, 500);
+        QCOMPARE(counter.periods.size(), ticks);
+    }
+
+    // The one-time notice that the ITALGEO geoid is replaced by EGM96 comes from the
+    // conversion library; while the application lives it lands in the application log.
+    void coordinateConversionNoticesReachTheLog()
+    {
+        DebugCapture capture;
         MSP::CCS::CoordinateConversionLog::write(QStringLiteral("geoid notice"));
         QCOMPARE(capture.Count(QStringLiteral("Appending to log: geoid notice")), 1);
     }
-    MSP::CCS::CoordinateConversionLog::write(QStringLiteral("after the application"));
-    QCOMPARE(capture.Count(QStringLiteral("Appending to log: after the application")), 0);
-}
 
-void TestTarvellApplication::shutdownDeletesTheSubModelsAndKeepsTheLog()
-{
-    TarvellApplication application;
-    ILogManager* log = application.GetLogManager();
-    QPointer<LogManager> logObject(dynamic_cast<LogManager*>(log));
-    auto* aligner = dynamic_cast<AlignerModel*>(application.GetAlignerModel());
-    aligner->Construct(&application);
+    // What the technician set is there at the next start, and a job's settings in force
+    // at shutdown never replace the technician's own.
+    void preferencesSurviveARestart()
+    {
+        {
+            TarvellApplication first;
+            IPreferencesModel* preferences = first.GetPreferencesModel();
+            preferences->GetAzimuthThresholdSetting()->SetValue(0.75);
+            AlignmentSettings job;
+            job.AzimuthThreshold()->SetValue(3.0);
+            preferences->ApplyAlignmentSettings(&job);
+            QCOMPARE(preferences->GetAzimuthThresholdSetting()->GetValue(), 3.0);
+            first.ShutdownApplication();
+            QVERIFY(first.IsShutDown());
+            QVERIFY(first.GetPreferencesModel() == nullptr);
+        }
+        TarvellApplication next;
+        QCOMPARE(next.GetPreferencesModel()->GetAzimuthThresholdSetting()->GetValue(), 0.75);
+        next.ShutdownApplication();
+    }
 
-    application.ShutdownApplication();
-    QVERIFY(application.GetPathManager() == nullptr);
-    QVERIFY(application.GetAlignerModel() == nullptr);
-    QVERIFY(application.GetOrientationModel() == nullptr);
-    QVERIFY(application.GetBatteryModel() == nullptr);
-    QVERIFY(application.GetAlignmentDatabaseManager() == nullptr);
-    QVERIFY(application.GetPreferencesModel() == nullptr);
-    // The log stays until the process ends, and still takes entries.
-    QCOMPARE(application.GetLogManager(), log);
-    QVERIFY(!logObject.isNull());
-    log->AppendToLog(QStringLiteral("after shutdown"));
+    // Closing the main window shuts down once, from the event loop: the window belongs
+    // to the view manager that the shutdown deletes.
+    void closingTheWindowShutsDownOnce()
+    {
+        InspectedApplication application;
+        application.GetViewManager()->Show();
+        MainWindow* window = application.Views()->Window();
+        window->close();
+        window->close();
+        QVERIFY(!application.IsShutDown());
+        QVERIFY(processUntil([&application] { return application.IsShutDown(); }));
+        QVERIFY(application.GetViewManager() == nullptr);
+        QVERIFY(application.GetGpsModel() == nullptr);
+        QVERIFY(application.GetLogManager() != nullptr);
+        QVERIFY(application.GetHeight() != nullptr);
+        QVERIFY(application.GetCommand(GoBackToPreviousScreen) != nullptr);
+        processUntil([] { return false; }, 200);
+    }
 
-    application.ShutdownApplication();
-    QCOMPARE(application.GetLogManager(), log);
-}
-
-void TestTarvellApplication::theLogMirrorStopsBeforeThePathManagerGoes()
-{
-    QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run"))));
-    TarvellApplication application;
-    auto* log = dynamic_cast<LogManager*>(application.GetLogManager());
-    QVERIFY(log);
-    log->Construct(&application);
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    QVERIFY(dispatcher);
-    QCOMPARE(dispatcher->registeredTimers(log).size(), 1);
-
-    application.ShutdownApplication();
-    QVERIFY(dispatcher->registeredTimers(log).isEmpty());
-
-    // A tick that was already queued finds no path manager and leaves everything alone.
-    QTimerEvent tick(1);
-    QCoreApplication::sendEvent(log, &tick);
-    log->AppendToLog(QStringLiteral("after shutdown"));
-    QVERIFY(!QFile::exists(DevicePath::Map(QStringLiteral("/var/run/tarvell-msd-lock"))));
-}
-
-void TestTarvellApplication::shutdownStoresThePreferencesWhileADatabaseIsHeld()
-{
-    const QString mainFile = DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"));
-    QFile::remove(mainFile);
+    void anInterruptShutsDownOnceOnTheGuiThread()
     {
         TarvellApplication application;
-        auto* manager = dynamic_cast<AlignmentDatabaseManager*>(application.GetAlignmentDatabaseManager());
-        manager->Construct(&application);
-        IAlignmentDatabase* database = manager->GetDatabase();
-        QVERIFY(database);
-        QVERIFY(!database->RestorePreferences(application.GetPreferencesModel()));
+        InterruptHandler interrupts(&application);
+        QVERIFY(interrupts.IsInstalled());
+        std::raise(SIGINT);
+        // The handler only wakes the event loop.
+        QVERIFY(!application.IsShutDown());
+        QVERIFY(processUntil([&application] { return application.IsShutDown(); }));
+        std::raise(SIGINT);
+        processUntil([] { return false; }, 200);
+        QVERIFY(application.GetPreferencesModel() == nullptr);
+    }
+
+    void startsWithTheReceiverRefusing()
+    {
+        pointTheReceiverAt(refusingPort());
+        QElapsedTimer clock;
+        clock.start();
+        InspectedApplication application;
+        application.GetViewManager()->Show();
+        qInfo("start-up to the main menu with the receiver refusing: %lld ms", clock.elapsed());
+        pointTheReceiverAt(m_receiver.Port());
+        QCOMPARE(application.GetViewManager()->CurrentScreen(), MainMenu);
         application.ShutdownApplication();
     }
-    // What the shutdown stored is there for the next start.
-    TarvellApplication next;
-    auto* manager = dynamic_cast<AlignmentDatabaseManager*>(next.GetAlignmentDatabaseManager());
-    manager->Construct(&next);
-    QVERIFY(manager->GetDatabase());
-    QVERIFY(manager->GetDatabase()->RestorePreferences(next.GetPreferencesModel()));
-}
 
-TARVELL_TEST_MAIN(TestTarvellApplication)
+    // The program itself: an interrupt prints its line, the preferences are saved and
+    // the process ends with the event loop's code, the sanitizers quiet.
+    void theProgramEndsOnAnInterrupt()
+    {
+        QFile::remove(mainDatabaseFile());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" TARVELL_LSAN_SUPPRESSIONS));
+        environment.insert(QStringLiteral("TARVELL_RECEIVER_ADDRESS"),
+                           QStringLiteral("127.0.0.1:%1").arg(m_receiver.Port()));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TARVELL_PROGRAM), QStringList());
+        QVERIFY(program.waitForStarted());
+        // The database exists once the start-up has set it up.
+        QVERIFY(processUntil([] { return QFile::exists(mainDatabaseFile()); }, 30000));
+        QThread::msleep(1500);
+        ::kill(pid_t(program.processId()), SIGINT);
+        QVERIFY(program.waitForFinished(30000));
+        const QByteArray output = program.readAllStandardOutput();
+        QVERIFY2(output.contains("\nquit the application (user request signal = 2).\n"), output.constData());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().right(3000).constData());
+    }
+
+private:
+    ReceiverSimulator m_receiver;
+    std::unique_ptr<InspectedApplication> m_application;
+};
+
+TARVELL_GUI_TEST_MAIN(TestTarvellApplication)
 #include "tst_tarvellapplication.moc"

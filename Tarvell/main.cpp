@@ -1,0 +1,23 @@
+#include "IBuzzerDriver.h"
+#include "IPowerModel.h"
+#include "IViewManager.h"
+#include "InterruptHandler.h"
+#include "TarvellApplication.h"
+
+#include <QApplication>
+#include <QGst/Init>
+
+int main(int argc, char** argv)
+{
+    QApplication toolkit(argc, argv);
+    QGst::init();
+
+    // The application object runs the whole start-up and lives until the process ends.
+    auto* application = new TarvellApplication();
+    toolkit.installEventFilter(application->GetBuzzerDriver());
+    toolkit.installEventFilter(application->GetPowerModel());
+    application->GetViewManager()->Show();
+    InterruptHandler interrupts(application);
+
+    return toolkit.exec();
+}
