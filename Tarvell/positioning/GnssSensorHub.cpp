@@ -81,9 +81,17 @@ GnssSensorHub::~GnssSensorHub() = default;
 
 void GnssSensorHub::refreshAll()
 {
+    // Each step is a receiver conversation of a second or more; once the run flag is
+    // cleared the rest of the pass is not worth waiting for.
     getLocation();
+    if (!isRunning())
+        return;
     updateSatelliteInfo();
+    if (!isRunning())
+        return;
     getDateTime();
+    if (!isRunning())
+        return;
     // Identification on every pass: an empty firmware text tells the auxiliary thread
     // that the receiver did not answer.
     const QByteArray firmware = auxSession.getFirmware();
@@ -113,6 +121,8 @@ void GnssSensorHub::updateSatelliteInfo()
         std::lock_guard<std::mutex> lock(hubMutex);
         storeSatelliteCounts(satelliteCounts, fix);
     }
+    if (!isRunning())
+        return;
 
     const double quality = auxSession.getQuality();
     const bool bothAntennas =
@@ -122,12 +132,16 @@ void GnssSensorHub::updateSatelliteInfo()
         signalQuality = quality;
         twoAntennaTracking = bothAntennas;
     }
+    if (!isRunning())
+        return;
 
     const QByteArray inView = auxSession.getSatellitesInView();
     {
         std::lock_guard<std::mutex> lock(hubMutex);
         satellitesInView = inView;
     }
+    if (!isRunning())
+        return;
     const QByteArray measurements = auxSession.getRawSatelliteInfo();
     {
         std::lock_guard<std::mutex> lock(hubMutex);
