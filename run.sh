@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Tarvell on this desktop with the
-# simulated devices, on a local instrument root (./.tarvell-root).
+# Installs what is missing, builds, and starts Tarvell on this desktop with the simulated
+# devices: the receiver simulator on loopback as the dual-antenna GNSS receiver, and a
+# local instrument root (./.tarvell-root) for the data partition, sysfs and the rest.
+# Without a display the program runs under Xvfb. Ends when the program ends (close its
+# window or press Ctrl-C).
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 cd "$TARVELL_TOP"
@@ -9,8 +12,40 @@ tarvell_install_missing
 tarvell_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELL_SANITIZE=OFF -DTARVELL_TESTS=OFF -DTARVELL_FUZZ=OFF
 
 export TARVELL_ROOT="${TARVELL_ROOT:-$TARVELL_TOP/.tarvell-root}"
-mkdir -p "$TARVELL_ROOT"
-if [ -x build/Tarvell/tarvell ]; then
-    exec build/Tarvell/tarvell "$@"
+# What the kernel provides on the instrument: the backlight and the fuel gauge.
+mkdir -p "$TARVELL_ROOT/sys/class/backlight/lcd-bl" "$TARVELL_ROOT/var/run"
+
+simulator_output=$(mktemp)
+cleanup() {
+    [ -n "${simulator_pid:-}" ] && kill "$simulator_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -f "$simulator_output"
+}
+trap cleanup EXIT
+
+# The receiver simulator on a free loopback port, its antenna swinging slowly and its
+# clock the host's, for a week at most.
+build/tools/receiversim/tarvell-receiver-sim --moving --lifetime 604800 \
+    --scenario tools/receiversim/scenarios/default.scenario 0 >"$simulator_output" &
+simulator_pid=$!
+for _ in $(seq 50); do
+    grep -q 'listening on' "$simulator_output" && break
+    sleep 0.1
+done
+address=$(sed -n 's/^listening on //p' "$simulator_output")
+if [ -z "$address" ]; then
+    echo "The receiver simulator did not start." >&2
+    exit 1
 fi
-echo "Built the libraries. The Tarvell program itself is not built yet, so there is nothing to start."
+export TARVELL_RECEIVER_ADDRESS="$address"
+echo "Receiver simulator at $address; instrument root $TARVELL_ROOT"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    Xvfb :57 -screen 0 800x480x24 >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=:57
+    sleep 1
+    echo "No display: the program runs under Xvfb on $DISPLAY"
+fi
+
+build/Tarvell/tarvell "$@"

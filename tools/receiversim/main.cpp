@@ -2,7 +2,11 @@
 // run and for manual trials. It serves a scenario file on 127.0.0.1 and ends by
 // itself after its lifetime, or on SIGINT or SIGTERM.
 //
-//   tarvell-receiver-sim [--scenario FILE] [--lifetime SECONDS] PORT
+//   tarvell-receiver-sim [--scenario FILE] [--lifetime SECONDS] [--moving] PORT
+//
+// With --moving the antenna swings slowly about the scenario's attitude, as an
+// antenna being aligned does: the heading by up to 10 degrees and the pitch and roll by
+// up to 2 degrees either way, over a minute.
 //
 // PORT 0 lets the system choose; the port in use is printed on standard output
 // as "listening on 127.0.0.1:<port>". Without --scenario the receiver reports
@@ -13,9 +17,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -47,8 +53,11 @@ int main(int argc, char** argv)
         QStringLiteral("lifetime"),
         QStringLiteral("Seconds after which the receiver stops (default %1).").arg(DefaultLifetimeSeconds),
         QStringLiteral("seconds"), QString::number(DefaultLifetimeSeconds));
+    const QCommandLineOption movingOption(QStringLiteral("moving"),
+                                          QStringLiteral("Swing the attitude slowly about the scenario's."));
     parser.addOption(scenarioOption);
     parser.addOption(lifetimeOption);
+    parser.addOption(movingOption);
     parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1 (0: any free port)."));
     parser.process(app);
 
@@ -91,6 +100,21 @@ int main(int argc, char** argv)
     });
     stopWatch.start(100);
     QTimer::singleShot(lifetime * 1000, &app, &QCoreApplication::quit);
+
+    QTimer motion;
+    QElapsedTimer clock;
+    if (parser.isSet(movingOption)) {
+        clock.start();
+        QObject::connect(&motion, &QTimer::timeout, &app, [&simulator, &clock, scenario] {
+            const double phase = 2.0 * M_PI * double(clock.elapsed()) / 60000.0;
+            ReceiverScenario moved = scenario;
+            moved.WithHeading(std::fmod(scenario.Heading() + 10.0 * std::sin(phase) + 360.0, 360.0))
+                .WithPitch(scenario.Pitch() + 2.0 * std::sin(2.0 * phase))
+                .WithRoll(scenario.Roll() + 2.0 * std::cos(phase));
+            simulator.SetScenario(moved);
+        });
+        motion.start(200);
+    }
 
     const int status = app.exec();
     simulator.Stop();

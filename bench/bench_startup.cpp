@@ -1,0 +1,112 @@
+// The start-up of the whole program on an offscreen display, from the application
+// object's construction to the main menu shown: once with the simulated receiver
+// answering and once with the receiver refusing connections. Then the cost of one
+// animation tick with every screen built, beside the cost of a bare pass over as many
+// recipients that do nothing (the tick's own bookkeeping). No target yet: these are the
+// figures the screens are measured against as they come.
+
+#include "IAnimationTimerRecipient.h"
+#include "IViewManager.h"
+#include "MainWindow.h"
+#include "ReceiverSimulator.h"
+#include "TarvellApplication.h"
+#include "TestRoot.h"
+#include "ViewManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kTicks = 500;
+
+qint64 startUpMs(quint16 receiverPort, std::unique_ptr<TarvellApplication>* application)
+{
+    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(receiverPort));
+    QElapsedTimer clock;
+    clock.start();
+    *application = std::make_unique<TarvellApplication>();
+    (*application)->GetViewManager()->Show();
+    QCoreApplication::processEvents();
+    return clock.elapsed();
+}
+
+class IdleRecipient : public IAnimationTimerRecipient
+{
+public:
+    void AnimationTimerFired(unsigned int) override {}
+};
+
+double medianMicroseconds(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+template <class Operation>
+double medianOf(Operation operation)
+{
+    std::vector<double> samples;
+    for (int run = 0; run < kTicks; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        operation();
+        samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
+    }
+    return medianMicroseconds(samples);
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestRoot root;
+    QApplication toolkit(argc, argv);
+    QDir().mkpath(root.HostPath(QStringLiteral("/sys/class/backlight/lcd-bl")));
+
+    ReceiverSimulator simulator(ReceiverScenario().WithUtcNow());
+    if (!simulator.Start()) {
+        std::printf("cannot start the receiver simulator\n");
+        return 1;
+    }
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const quint16 refusingPort = closed.serverPort();
+    closed.close();
+
+    std::unique_ptr<TarvellApplication> application;
+    const qint64 refusing = startUpMs(refusingPort, &application);
+    application->ShutdownApplication();
+    application.reset();
+    const qint64 answering = startUpMs(simulator.Port(), &application);
+    std::printf("start-up to the main menu: %lld ms with the receiver answering, %lld ms with it refusing\n",
+                answering, refusing);
+
+    auto* views = dynamic_cast<ViewManager*>(application->GetViewManager());
+    MainWindow* window = views->Window();
+    const double tick = medianOf([window] { window->ForceUpdateAnimationTimer(); });
+
+    // The same pass over idle recipients, as many as the screens subscribed, in a window
+    // of its own.
+    MainWindow bare;
+    std::vector<IdleRecipient> idle(64);
+    for (IdleRecipient& recipient : idle)
+        bare.SubscribeForAnimationTimerTicks(&recipient);
+    const double baseline = medianOf([&bare] { bare.ForceUpdateAnimationTimer(); });
+    for (IdleRecipient& recipient : idle)
+        bare.UnSubscribeFromAnimationTimerTicks(&recipient);
+    std::printf("one animation tick with every screen built: %.2f us; 64 idle recipients: %.2f us; ratio %.2f\n",
+                tick, baseline, tick / std::max(baseline, 0.001));
+
+    application->ShutdownApplication();
+    application.reset();
+    qunsetenv("TARVELL_RECEIVER_ADDRESS");
+    return 0;
+}
