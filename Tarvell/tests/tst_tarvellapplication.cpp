@@ -378,15 +378,25 @@ private slots:
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(TARVELL_PROGRAM), QStringList());
         QVERIFY(program.waitForStarted());
-        // The database exists once the start-up has set it up.
-        QVERIFY(processUntil([] { return QFile::exists(mainDatabaseFile()); }, 30000));
-        QThread::msleep(1500);
+        // The interrupt handler is in place once the event loop runs; the first sign of
+        // that on a development host is the power model's half-second check of the power
+        // button, which has no pin to read here.
+        QByteArray errors;
+        QVERIFY(processUntil(
+            [&] {
+                program.waitForReadyRead(100);
+                errors += program.readAllStandardError();
+                return errors.contains("power button pin");
+            },
+            60000));
+        QVERIFY(QFile::exists(mainDatabaseFile()));
         ::kill(pid_t(program.processId()), SIGINT);
         QVERIFY(program.waitForFinished(30000));
         const QByteArray output = program.readAllStandardOutput();
         QVERIFY2(output.contains("\nquit the application (user request signal = 2).\n"), output.constData());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().right(3000).constData());
+        errors += program.readAllStandardError();
+        QVERIFY2(program.exitCode() == 0, errors.right(3000).constData());
     }
 
 private:
