@@ -1,6 +1,6 @@
 #include "PathReportRow.h"
 
-#include "ExceptionCodes.h"
+#include "ReportRowCells.h"
 
 namespace
 {
@@ -34,23 +34,11 @@ enum Cell
     CellCount
 };
 
-// The first cells of a row; a row too short for the table is a programming error.
-QStringList RowCells(const QStringList& cells)
-{
-    if (cells.size() < CellCount)
-        throw ExceptionCodeBadArgument;
-    return cells.mid(0, CellCount);
-}
-
-// The formatter writes a raised warning as the exact text "true".
-bool IsRaised(const QString& cell)
-{
-    return cell == QLatin1String("true");
-}
+using ReportRowCells::IsRaised;
 }
 
 PathReportRow::PathReportRow(QStringList cells)
-    : m_cells(RowCells(cells)),
+    : m_cells(ReportRowCells::Take(cells, CellCount)),
       m_pathLengthWarning(IsRaised(m_cells.at(CellPathLengthWarning))),
       m_azimuthWarning(IsRaised(m_cells.at(CellAzimuthWarning))),
       m_tiltWarning(IsRaised(m_cells.at(CellTiltWarning)))

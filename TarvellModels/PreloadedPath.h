@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IPreloadedPath.h"
+#include "PreloadedDistance.h"
 
 // A preloaded microwave path. The information and the position belong to whoever created
 // the path (the path preloader) and outlive it; the path never deletes them.
@@ -19,8 +20,6 @@ public:
 
 private:
     IPathInformation* m_pathInformation;
-    IGeolocation* m_geolocation;
-    double m_lastDistance = 0.0;
-    bool m_lastDistanceValid = false;
+    PreloadedDistance m_distance;
     double m_pathLengthThreshold;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IPreloadedSite.h"
+#include "PreloadedDistance.h"
 
 // A preloaded antenna site. The information and the position belong to whoever created
 // the site (the site preloader) and outlive it; the site never deletes them.
@@ -17,7 +18,5 @@ public:
 
 private:
     ISiteInformation* m_siteInformation;
-    IGeolocation* m_geolocation;
-    double m_lastDistance = 0.0;
-    bool m_lastDistanceValid = false;
+    PreloadedDistance m_distance;
 };
