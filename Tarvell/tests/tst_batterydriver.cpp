@@ -2,6 +2,7 @@
 #include "BatteryModel.h"
 #include "DevicePath.h"
 #include "FakeApplicationModel.h"
+#include "FakeMCULinkManager.h"
 #include "IMCULinkManager.h"
 #include "IModelObserver.h"
 #include "IRevisionManager.h"
@@ -33,27 +34,6 @@ public:
     bool QueryGpioPins(int*, int*, int*) override { return false; }
 
     HardwareRevision_t revision = HardwareRevision8;
-};
-
-class FakeMCULinkManager : public IMCULinkManager
-{
-public:
-    float GetBatteryVoltage(bool* valid) override
-    {
-        if (!valid)
-            return 0.0f;
-        *valid = voltageValid;
-        return voltage;
-    }
-    float GetBatteryTemperature(bool*) override { return 0.0f; }
-    quint16 GetBatteryCapacity(bool*) override { return 0; }
-    quint32 GetFirmwareVersion(bool*) override { return 0; }
-    bool UpgradeFirmware() override { return false; }
-    bool PollMcu() override { return false; }
-    QString GetLatestFirmwareFileName(bool*) override { return QString(); }
-
-    float voltage = 0.0f;
-    bool voltageValid = false;
 };
 
 struct CountingObserver : IModelObserver

@@ -4,6 +4,7 @@
 #include "DeviceEffects.h"
 #include "DevicePath.h"
 #include "FakeApplicationModel.h"
+#include "FakeMCULinkManager.h"
 #include "FakeLogManager.h"
 #include "IAlignmentDatabase.h"
 #include "IAlignmentDatabaseManager.h"
@@ -81,27 +82,6 @@ public:
     void Show() override {}
     TarvellScreen CurrentScreen() override { return screen; }
     TarvellScreen screen = MainMenu;
-};
-
-class FakeMCULinkManager : public IMCULinkManager
-{
-public:
-    float GetBatteryVoltage(bool* valid) override
-    {
-        if (!valid)
-            return 0.0f;
-        *valid = voltageValid;
-        return voltage;
-    }
-    float GetBatteryTemperature(bool*) override { return 0.0f; }
-    quint16 GetBatteryCapacity(bool*) override { return 0; }
-    quint32 GetFirmwareVersion(bool*) override { return 0; }
-    bool UpgradeFirmware() override { return false; }
-    bool PollMcu() override { return false; }
-    QString GetLatestFirmwareFileName(bool*) override { return QString(); }
-
-    float voltage = 0.0f;
-    bool voltageValid = false;
 };
 
 // Tells whether a USB host has the data partition, and notes for every lock and unlock
