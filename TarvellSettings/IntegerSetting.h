@@ -3,7 +3,7 @@
 #include "IIntegerSetting.h"
 
 // A named signed integer preference.
-class IntegerSetting : public IIntegerSetting
+class IntegerSetting final : public IIntegerSetting
 {
 public:
     IntegerSetting(const QString& name, int value);

@@ -3,7 +3,7 @@
 #include "ITextSetting.h"
 
 // A named text preference.
-class TextSetting : public ITextSetting
+class TextSetting final : public ITextSetting
 {
 public:
     TextSetting(const QString& name, const QString& value);

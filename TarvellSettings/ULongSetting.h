@@ -3,7 +3,7 @@
 #include "IULongSetting.h"
 
 // A named unsigned preference.
-class ULongSetting : public IULongSetting
+class ULongSetting final : public IULongSetting
 {
 public:
     ULongSetting(const QString& name, unsigned long value);

@@ -57,7 +57,7 @@ public:
 
     AlignmentDatabaseManager();
     // Shuts down first when a database is still held.
-    ~AlignmentDatabaseManager();
+    virtual ~AlignmentDatabaseManager();
     AlignmentDatabaseManager(const AlignmentDatabaseManager&) = delete;
     AlignmentDatabaseManager& operator=(const AlignmentDatabaseManager&) = delete;
 

@@ -9,7 +9,7 @@
 // The instrument's folders, the report folders and the data partition's storage lock and
 // free space. The folders are created when the path manager is built; the lock file tells
 // the mass-storage service that the program is using the partition.
-class PathManager : public IPathManager, public IApplicationSubModel
+class PathManager final : public IPathManager, public IApplicationSubModel
 {
 public:
     // The user files may take this many bytes of the data partition.

@@ -17,7 +17,7 @@ class IApplicationModel;
 // smoothed charge level and hands level and low-battery flag to the battery model that
 // the status icons and power screens read. It also offers the battery temperature, kept
 // in a temperature log now and then, and a level from the MCU's voltage reading.
-class BatteryDriver : public IAnimationTimerRecipient
+class BatteryDriver final : public IAnimationTimerRecipient
 {
 public:
     // Both collaborators are kept, not owned; with either missing the driver stays idle.

@@ -6,7 +6,7 @@
 // Reads the board revision from the device tree once, at Construct, and answers the
 // revision-dependent questions of the battery, power and MCU services. A development
 // host has no revision file and is told apart from every board.
-class RevisionManager : public IRevisionManager, public IApplicationSubModel
+class RevisionManager final : public IRevisionManager, public IApplicationSubModel
 {
 public:
     RevisionManager() = default;

@@ -5,7 +5,7 @@
 
 // The list of work orders and the one selected. So far it takes its place in the
 // start-up and the shutdown; its list stays empty until the jobs file is read.
-class JobManager : public IJobManager, public IApplicationSubModel
+class JobManager final : public IJobManager, public IApplicationSubModel
 {
 public:
     JobManager() = default;

@@ -5,7 +5,7 @@
 
 // The preloaded path targets. So far it takes its place in the start-up and the shutdown
 // of the application; its list stays empty until preload files are read.
-class PathPreloaderModel : public IPathPreloaderModel, public IApplicationSubModel
+class PathPreloaderModel final : public IPathPreloaderModel, public IApplicationSubModel
 {
 public:
     PathPreloaderModel() = default;

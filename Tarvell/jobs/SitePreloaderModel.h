@@ -5,7 +5,7 @@
 
 // The preloaded antenna targets. So far it takes its place in the start-up and the shutdown
 // of the application; its list stays empty until preload files are read.
-class SitePreloaderModel : public ISitePreloaderModel, public IApplicationSubModel
+class SitePreloaderModel final : public ISitePreloaderModel, public IApplicationSubModel
 {
 public:
     SitePreloaderModel() = default;
