@@ -27,5 +27,5 @@ tarvell_build() {
     export CCACHE_NOHASHDIR=1
     cmake -S "$TARVELL_TOP" -B "$dir" -G Ninja \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
-    cmake --build "$dir" --parallel "$(nproc)" --target "${TARVELL_BUILD_TARGET:-all}"
+    cmake --build "$dir" --parallel "${TARVELL_JOBS:-$(nproc)}" --target "${TARVELL_BUILD_TARGET:-all}"
 }
