@@ -57,12 +57,21 @@ void BeginPanel(QPainter& painter, int width, int height, qreal radius)
     painter.setPen(PanelText());
 }
 
+namespace {
+
+QFontMetrics MetricsOn(const QFont& font, QPaintDevice* device)
+{
+    return device ? QFontMetrics(font, device) : QFontMetrics(font);
+}
+
+} // namespace
+
 QFont FitToBox(int startPointSize, int weight, const QRect& target, int flags, const QString& text,
-               FitExtent extent)
+               FitExtent extent, QPaintDevice* device)
 {
     for (int size = startPointSize; size > 0; --size) {
         const QFont font = ArialFont(size, weight);
-        const QRect measured = QFontMetrics(font).boundingRect(target, flags, text);
+        const QRect measured = MetricsOn(font, device).boundingRect(target, flags, text);
         const bool heightFits = measured.height() <= target.height();
         const bool widthFits = extent == FitExtent::HeightOnly || measured.width() <= target.width();
         if (heightFits && widthFits)
@@ -71,11 +80,12 @@ QFont FitToBox(int startPointSize, int weight, const QRect& target, int flags, c
     return ArialFont(1, weight);
 }
 
-QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits)
+QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits,
+                QPaintDevice* device)
 {
     for (int size = startPointSize; size >= kLineFitFloor; --size) {
         const QFont font = ArialFont(size, weight);
-        if (fits(QFontMetrics(font)))
+        if (fits(MetricsOn(font, device)))
             return font;
     }
     return ArialFont(kLineFitFloor, weight);

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QFontMetrics;
+class QPaintDevice;
 class QPainter;
 class QPushButton;
 class QWidget;
@@ -70,14 +71,17 @@ enum class FitExtent
 // The bounding-box fit: from the start size down, the first size at which
 // QFontMetrics::boundingRect(target, flags, text) fits the target (its height, and its
 // width where that counts). Never enlarges; a text that fits nowhere gets 1 point.
-// flags: Qt::TextExpandTabs, or Qt::TextWordWrap | Qt::TextExpandTabs.
+// flags: Qt::TextExpandTabs, or Qt::TextWordWrap | Qt::TextExpandTabs. Measured for the
+// device that the text is painted on (its resolution sets the pixels of a point size);
+// without one, for the application's default resolution.
 QFont FitToBox(int startPointSize, int weight, const QRect& target, int flags, const QString& text,
-               FitExtent extent);
+               FitExtent extent, QPaintDevice* device = nullptr);
 
 // The line fit: from the start size down to 11 points, the first size whose metrics pass
 // the view's test (the text width, widened by the view's factor, below the room, and a
 // height test); 11 points when none passes.
-QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits);
+QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits,
+                QPaintDevice* device = nullptr);
 
 // A transparent push button child of the view, showing only the icon at the icon size.
 QPushButton* CreateIconButton(QWidget* parent, const QString& iconPath, int iconSize);
