@@ -2,6 +2,7 @@
 
 #include "PanelLook.h"
 
+#include <QLine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -143,6 +144,9 @@ void VirtualHorizonOrientationView::_PaintPerspectiveGrid(QPainter& painter)
 {
     painter.setPen(whitePen(0.9));
     QVector<QPoint> previousRow(kGridSize, kMarkerPoint);
+    // Handed to the painter in one call, in the order they are found.
+    QVector<QLine> lines;
+    lines.reserve(2 * kGridSize * kGridSize);
     const double turn = m_negatedAzimuth * kRadiansPerDegree;
     for (int i = 0; i < kGridSize; ++i) {
         QPoint last = kMarkerPoint;
@@ -150,14 +154,15 @@ void VirtualHorizonOrientationView::_PaintPerspectiveGrid(QPainter& painter)
             const QPoint q = _ProjectPointFrom(_Rotate(m_grid.at(i * kGridSize + j), turn));
             if (_PointIsReal(q)) {
                 if (_PointIsReal(last))
-                    painter.drawLine(q, last);
+                    lines.append(QLine(q, last));
                 if (_PointIsReal(previousRow.at(j)))
-                    painter.drawLine(q, previousRow.at(j));
+                    lines.append(QLine(q, previousRow.at(j)));
             }
             last = q;
             previousRow[j] = q;
         }
     }
+    painter.drawLines(lines);
 }
 
 void VirtualHorizonOrientationView::_PaintAzimuthIndicator(QPainter& painter, const QPoint& offset, double length,
