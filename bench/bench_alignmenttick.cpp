@@ -44,7 +44,7 @@
 
 namespace
 {
-constexpr int kTicks = 400;
+constexpr int kTicks = 320;
 constexpr int kRenders = 200;
 
 struct Figures
