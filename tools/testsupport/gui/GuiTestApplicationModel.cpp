@@ -17,6 +17,9 @@ GuiTestApplicationModel::GuiTestApplicationModel()
     logManager = &log;
     gpsModel = &gps;
     height = &sharedHeight;
+    orientationModel = &orientation;
+    informationFormatter = &formatter;
+    accelerometerModel = &accelerometer;
 }
 
 GuiTestApplicationModel::~GuiTestApplicationModel() = default;

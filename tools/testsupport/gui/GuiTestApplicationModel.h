@@ -2,13 +2,16 @@
 
 #include "FakeApplicationModel.h"
 #include "FakeGpsModel.h"
+#include "FakeOrientationModel.h"
 #include "FakeLogManager.h"
 #include "FakePreloaderModels.h"
 #include "Height.h"
 #include "MutableGeolocation.h"
+#include "RecordingAccelerometerModel.h"
 #include "RecordingAlignerModel.h"
 #include "RecordingBuzzerDriver.h"
 #include "RecordingJobManager.h"
+#include "SettableInformationFormatter.h"
 
 #include <QMap>
 #include <memory>
@@ -46,6 +49,9 @@ public:
     FakeLogManager log;
     FakeGpsModelOf<MutableGeolocation> gps;
     Height sharedHeight;
+    FakeOrientationModel orientation;
+    SettableInformationFormatter formatter;
+    RecordingAccelerometerModel accelerometer;
     // The real preferences, at their defaults.
     const std::unique_ptr<PreferencesModel> preferences;
 };
