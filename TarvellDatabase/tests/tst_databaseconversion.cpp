@@ -261,7 +261,14 @@ void TestDatabaseConversion::failedUpgradeLeavesTheFileAsItWas()
 
     std::unique_ptr<IAlignmentDatabaseConverter> converter(renameFails ? new RenameFailing()
                                                                        : NewConverter(version));
+    LogCapture log;
     QVERIFY(!converter->Convert(folder.main));
+    if (version >= 5 && change.startsWith(QLatin1String("DELETE FROM Orientation")))
+    {
+        // The step that failed is named, and the temporary file's removal announced.
+        QVERIFY(log.Contains(QStringLiteral("Aborting conversion, UpdateAntennaAlignmentTabble failed")));
+        QVERIFY(log.Contains(QStringLiteral("Success false, deleting temp database")));
+    }
     QCOMPARE(Sha256(folder.main), before);
     QVERIFY(!QFile::exists(TemporaryFile(folder.main)));
     QVERIFY(!QFile::exists(TemporaryFile(folder.main) + QStringLiteral("-journal")));
