@@ -127,6 +127,19 @@ bool AlignmentDatabaseVersion7::ChangeMeasurementFiles(const std::function<bool(
     return ChangeBothFiles(work, logEnd);
 }
 
+QByteArray AlignmentDatabaseVersion7::MainTableStatement(const char* table, const char* schema)
+{
+    const QByteArray prefix = "CREATE TABLE IF NOT EXISTS ";
+    const QByteArray named = prefix + table + " (";
+    for (const TableDefinition& definition : kMainTables)
+    {
+        const QByteArray sql(definition.sql);
+        if (sql.startsWith(named))
+            return prefix + schema + sql.mid(prefix.size());
+    }
+    return QByteArray();
+}
+
 bool AlignmentDatabaseVersion7::CreateMainTables(sqlite3* connection)
 {
     if (!InitializeVersionTable(connection))

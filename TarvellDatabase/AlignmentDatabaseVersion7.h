@@ -31,6 +31,9 @@ public:
     // Creates the tables of both files (existing tables and rows stay as they are). A file
     // in which a table could not be created is removed.
     bool CreateTables();
+    // The creation statement of one main-file table of this schema, for a table in the
+    // given schema ("TemporaryDB." while an older file is upgraded; "" for the file itself).
+    static QByteArray MainTableStatement(const char* table, const char* schema);
 
     unsigned Version() override;
     AntennaAlignmentReportData* SaveAlignmentReportData(ISiteInformation* site, IGeolocation* position,

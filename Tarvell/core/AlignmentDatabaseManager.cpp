@@ -1,10 +1,23 @@
 #include "AlignmentDatabaseManager.h"
 
 #include "AlignmentDatabase.h"
+#include "AlignmentDatabaseConverter1to2.h"
+#include "AlignmentDatabaseConverter2to3.h"
+#include "AlignmentDatabaseConverter3to4.h"
+#include "AlignmentDatabaseConverter4to5.h"
+#include "AlignmentDatabaseConverter5to6.h"
+#include "AlignmentDatabaseConverter6to7.h"
+#include "AlignmentDatabaseVersion1.h"
+#include "AlignmentDatabaseVersion2.h"
+#include "AlignmentDatabaseVersion3.h"
+#include "AlignmentDatabaseVersion4.h"
+#include "AlignmentDatabaseVersion5.h"
+#include "AlignmentDatabaseVersion6.h"
 #include "AlignmentDatabaseVersion7.h"
 #include "IApplicationModel.h"
 #include "ILogManager.h"
 #include "IPathManager.h"
+#include "Latin1TextRepair.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -14,6 +27,19 @@
 
 namespace
 {
+template <class VersionClass>
+AlignmentDatabaseManager::DatabaseHandle OpenVersion(const QString& mainFilePath, const QString& secondFilePath)
+{
+    return AlignmentDatabaseManager::Own(VersionClass::Open(mainFilePath, secondFilePath));
+}
+
+template <class Converter>
+bool Convert(QString& mainFilePath)
+{
+    const std::unique_ptr<IAlignmentDatabaseConverter> converter(new Converter());
+    return converter->Convert(mainFilePath);
+}
+
 const int DatabaseFolder = 1;
 const char* const MainFileName = "tarvell.sqlite";
 const char* const PathLengthFileName = "tarvell_pathlength.sqlite";
@@ -21,16 +47,20 @@ const char* const PathLengthFileName = "tarvell_pathlength.sqlite";
 
 AlignmentDatabaseManager::AlignmentDatabaseManager()
 {
-    // Every schema the instrument has written, by version. The older schemas (1 to 6) and
-    // the steps that convert each to the next are plugged in here as their classes come:
-    //   m_versionTable[3] = [](const QString& main, const QString& second) {
-    //       return Own(AlignmentDatabaseVersion3::Open(main, second)); };
-    //   m_converters[3] = [](QString& main) { AlignmentDatabaseConverter3to4 c; return c.Convert(main); };
-    // Until then a file of such a version is left as it is and no database is opened.
-    for (unsigned version = 1; version <= 6; ++version) {
-        m_versionTable.insert(version, OpenFunction());
-        m_converters.insert(version, ConvertFunction());
-    }
+    // Every schema the instrument has written, by version, and the step that converts a
+    // file of each older version to the next.
+    m_versionTable.insert(1, OpenVersion<AlignmentDatabaseVersion1>);
+    m_versionTable.insert(2, OpenVersion<AlignmentDatabaseVersion2>);
+    m_versionTable.insert(3, OpenVersion<AlignmentDatabaseVersion3>);
+    m_versionTable.insert(4, OpenVersion<AlignmentDatabaseVersion4>);
+    m_versionTable.insert(5, OpenVersion<AlignmentDatabaseVersion5>);
+    m_versionTable.insert(6, OpenVersion<AlignmentDatabaseVersion6>);
+    m_converters.insert(1, Convert<AlignmentDatabaseConverter1to2>);
+    m_converters.insert(2, Convert<AlignmentDatabaseConverter2to3>);
+    m_converters.insert(3, Convert<AlignmentDatabaseConverter3to4>);
+    m_converters.insert(4, Convert<AlignmentDatabaseConverter4to5>);
+    m_converters.insert(5, Convert<AlignmentDatabaseConverter5to6>);
+    m_converters.insert(6, Convert<AlignmentDatabaseConverter6to7>);
     m_versionTable.insert(7, [](const QString& mainFilePath, const QString& secondFilePath) {
         return Own(AlignmentDatabaseVersion7::Open(mainFilePath, secondFilePath));
     });
@@ -78,6 +108,7 @@ void AlignmentDatabaseManager::Construct(IApplicationModel* applicationModel)
     } else {
         qDebug().noquote() << QStringLiteral("Read database version: %1").arg(version);
         if (version >= m_newestVersion) {
+            RepairLatin1Texts();
             m_database = OpenWithVersion(version, m_mainFilePath, m_pathLengthFilePath);
         } else {
             LogError(QStringLiteral("Upgrading database version"), __LINE__);
@@ -104,6 +135,26 @@ void AlignmentDatabaseManager::Construct(IApplicationModel* applicationModel)
     } else {
         m_pathLengthDatabase = m_create(m_pathLengthFilePath, m_pathLengthFilePath);
     }
+}
+
+void AlignmentDatabaseManager::RepairLatin1Texts()
+{
+    // A file that earlier firmware upgraded, or wrote, in its Latin-1 locale may hold texts
+    // that are not UTF-8. They are rewritten once, all in one change; a file without such
+    // texts is only read.
+    sqlite3* connection = nullptr;
+    if (!AlignmentDatabase::OpenExistingDatabase(m_mainFilePath, &connection, false))
+        return;
+    const AlignmentDatabase::Connection owned(connection);
+    if (!AlignmentDatabase::BeginTransaction(connection))
+        return;
+    int rewritten = 0;
+    if (Latin1TextRepair::Rewrite(connection, "main", &rewritten) && rewritten > 0) {
+        if (AlignmentDatabase::EndTransaction(connection))
+            return;
+        LogError(QStringLiteral("Unable to store the texts rewritten as UTF-8"), __LINE__);
+    }
+    AlignmentDatabase::RollBack(connection);
 }
 
 void AlignmentDatabaseManager::Shutdown()

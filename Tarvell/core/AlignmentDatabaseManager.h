@@ -92,6 +92,9 @@ private:
     // empty text when the rename failed.
     static QString MoveAside(const QString& filePath);
 
+    // Rewrites once the stored texts of a newest-schema main file that are not UTF-8.
+    void RepairLatin1Texts();
+
     void LogError(const QString& message, int line);
 
     IApplicationModel* m_applicationModel = nullptr;

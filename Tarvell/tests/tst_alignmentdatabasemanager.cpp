@@ -1,5 +1,6 @@
 #include "AlignmentDatabase.h"
 #include "AlignmentDatabaseManager.h"
+#include "AlignmentDatabaseVersion5.h"
 #include "AlignmentDatabaseVersion7.h"
 #include "DevicePath.h"
 #include "FakeApplicationModel.h"
@@ -75,6 +76,19 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A main file of an older schema with the rows of the database library's fixture scripts.
+bool BuildFixture(const QString& path, int version)
+{
+    QByteArray sql = "PRAGMA foreign_keys = ON;";
+    for (const QString& name : {QStringLiteral("schema_v%1.sql"), QStringLiteral("rows_v%1.sql")}) {
+        QFile script(QStringLiteral(DATABASE_FIXTURES "/") + name.arg(version));
+        if (!script.open(QIODevice::ReadOnly))
+            return false;
+        sql += script.readAll();
+    }
+    return Execute(path, sql.constData());
 }
 
 QByteArray ReadBytes(const QString& path)
@@ -330,8 +344,9 @@ private slots:
         QVERIFY(Errors().contains(QStringLiteral("Unable to move the database file aside, running without a database")));
     }
 
-    void olderFileWithoutItsSchemaIsLeftUntouched()
+    void olderFileWhoseUpgradeFailsIsServedByItsVersion()
     {
+        // A version-3 file without the tables of its schema: the first step fails.
         QVERIFY(WriteVersionFile(MainFile(), 3));
         const QByteArray original = ReadBytes(MainFile());
 
@@ -339,13 +354,71 @@ private slots:
         AlignmentDatabaseManager manager;
         manager.Construct(&m_application);
 
-        QVERIFY(manager.GetDatabase() == nullptr);
+        QVERIFY(manager.GetDatabase());
+        QCOMPARE(manager.GetDatabase()->Version(), 3u);
         QCOMPARE(ReadBytes(MainFile()), original);
+        QVERIFY(!QFile::exists(Host(QStringLiteral("TemporaryDB.sqlite"))));
         QVERIFY(SetAside().isEmpty());
-        // The path-length file is left for the schema that will read both.
-        QVERIFY(!QFile::exists(PathLengthFile()));
+        QCOMPARE(manager.GetDatabase()->GetSiteIdentifiers(), QVector<QString>{QStringLiteral("North Ridge")});
         QCOMPARE(Errors(), QStringList({QStringLiteral("Upgrading database version"),
-                                        QStringLiteral("Database conversion 3 to 4 is not available")}));
+                                        QStringLiteral("Database conversion 3 to 4 failed")}));
+    }
+
+    void version1FileIsUpgradedOnceAtStart()
+    {
+        QVERIFY(BuildFixture(MainFile(), 1));
+
+        {
+            AlignmentDatabaseManager manager;
+            manager.Construct(&m_application);
+            QVERIFY(manager.GetDatabase());
+            QCOMPARE(manager.GetDatabase()->Version(), 7u);
+            QCOMPARE(FileVersion(MainFile()), 7u);
+            QCOMPARE(Errors().value(0), QStringLiteral("Upgrading database version"));
+            QVERIFY(manager.GetDatabase()->GetSiteIdentifiers().contains(QStringLiteral("Montréal")));
+            QCOMPARE(Number(MainFile(), "SELECT count(*) FROM AntennaAlignment"), 4);
+            QVERIFY(!QFile::exists(Host(QStringLiteral("TemporaryDB.sqlite"))));
+        }
+
+        // The next start finds the newest version and changes nothing.
+        const QByteArray upgraded = ReadBytes(MainFile());
+        m_log.errors.clear();
+        AlignmentDatabaseManager again;
+        again.Construct(&m_application);
+        QCOMPARE(again.GetDatabase()->Version(), 7u);
+        QVERIFY(!Errors().contains(QStringLiteral("Upgrading database version")));
+        QCOMPARE(ReadBytes(MainFile()), upgraded);
+    }
+
+    void aFailingStepLeavesTheFileAtTheVersionItReached()
+    {
+        QVERIFY(BuildFixture(MainFile(), 3));
+        PluggedManager manager;
+        manager.SetConverter(5, [](QString&) { return false; });
+        manager.Construct(&m_application);
+
+        QCOMPARE(FileVersion(MainFile()), 5u);
+        QVERIFY(dynamic_cast<AlignmentDatabaseVersion5*>(manager.GetDatabase()));
+        QCOMPARE(manager.GetDatabase()->Version(), 5u);
+        QCOMPARE(Errors().value(1), QStringLiteral("Database conversion 5 to 6 failed"));
+        QVERIFY(manager.GetDatabase()->GetPathIdentifiers().contains(QStringLiteral("P-100")));
+    }
+
+    void latin1TextsOfANewestFileAreRewrittenOnce()
+    {
+        std::unique_ptr<AlignmentDatabaseVersion7> earlier(AlignmentDatabaseVersion7::Create(MainFile(), PathLengthFile()));
+        QVERIFY(Execute(MainFile(), "INSERT INTO Sites (SiteIdentifier) VALUES (CAST(X'4D6F6E7472E9616C' AS TEXT)), "
+                                    "('Zürich')"));
+        {
+            AlignmentDatabaseManager manager;
+            manager.Construct(&m_application);
+            QCOMPARE(manager.GetDatabase()->GetSiteIdentifiers(),
+                     (QVector<QString>{QStringLiteral("Montréal"), QStringLiteral("Zürich")}));
+        }
+        const QByteArray rewritten = ReadBytes(MainFile());
+        AlignmentDatabaseManager again;
+        again.Construct(&m_application);
+        QCOMPARE(ReadBytes(MainFile()), rewritten);
     }
 
     void upgradeStepsAndTheSchemaOpenedAfterThem_data()
