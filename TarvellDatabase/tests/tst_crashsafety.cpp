@@ -75,13 +75,22 @@ void TestCrashSafety::killedWhileSaving()
         QProcess child;
         child.start(QStringLiteral(DATABASE_SAVE_LOOP), {files.mainPath, files.secondPath});
         QVERIFY(child.waitForStarted());
-        // Let it get going, then kill it at a random moment.
-        QTest::qWait(150 + int(random.bounded(450)));
+        // Let it get going (on a loaded machine its start alone can take seconds: wait for
+        // its first report), then kill it at a random moment.
+        QByteArray output;
+        QElapsedTimer starting;
+        starting.start();
+        while (!output.contains('\n') && starting.elapsed() < 30000 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(200);
+            output += child.readAllStandardOutput();
+        }
+        QTest::qWait(50 + int(random.bounded(450)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        output += child.readAllStandardOutput();
 
-        for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        for (const QByteArray& line : output.split('\n'))
         {
             const QList<QByteArray> parts = line.split(' ');
             if (parts.size() != 2)
