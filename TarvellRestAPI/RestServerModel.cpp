@@ -245,12 +245,12 @@ int RestServerModel::HandleRequestAndSendResponse(mg_connection* connection, Res
     // Wake the GUI thread now rather than at its next look.
     QMetaObject::invokeMethod(this, "ServerUpdateTickHandler", Qt::QueuedConnection);
 
-    while (!last) {
+    // A route that answered without reading further needs no more of the body.
+    while (!last && m_answeredSequence < sequence) {
         piece = ReadBodyPiece(connection);
         piece->SetSequence(sequence);
         last = piece->LastChunk();
         // At most one further piece waits: the GUI thread must have taken the last one.
-        // A route that answered without reading further needs no more of the body.
         if (!m_requestChunks.WaitUntilEmptyUnless(SharedQueue<DataChunk*>::Abandon::Ignored,
                                                   [this, sequence] { return m_answeredSequence >= sequence; })) {
             delete piece;

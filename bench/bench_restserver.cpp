@@ -1,6 +1,6 @@
 // The REST server's hand-over: GET /info from 1 and from 8 loopback clients, 2,000
-// requests each run, against a civetweb handler in the same run that sends the same
-// bytes straight from its worker thread. Each of our requests crosses to the GUI thread
+// requests each run (every run twice, in turns), against a civetweb handler in the same
+// run that sends the same bytes straight from its worker thread. Each of our requests crosses to the GUI thread
 // (which sleeps in its event loop until the worker wakes it), is answered there and
 // crosses back. Targets: at least a quarter of the baseline's rate with one client, and
 // no 408 or 500 with eight clients queuing for the one request slot.
@@ -40,14 +40,14 @@ constexpr double kSingleClientTarget = 0.25;
 class BenchMetadataManager : public IMetadataManager
 {
 public:
-    QJsonObject GetMetadata(const QString& /*path*/, bool* found) override
+    bool WriteMetadata(MetadataOptions* /*options*/) override { return false; }
+    QJsonObject GetMetadata(QString /*path*/, bool* found) override
     {
         if (found)
             *found = false;
         return QJsonObject();
     }
-    bool WriteMetadata(const QString& /*path*/, const MetadataOptions& /*options*/) override { return false; }
-    bool DeleteMetadata(const QString& /*path*/) override { return false; }
+    bool DeleteMetadata(QString /*path*/) override { return false; }
     QJsonObject GetTechInfo() override
     {
         return QJsonObject{{QStringLiteral("assetType"), QStringLiteral("KTX-2000")},
@@ -204,27 +204,41 @@ int main(int argc, char** argv)
     }
     mg_set_request_handler(baseline, "/info$", &BaselineHandler, nullptr);
 
+    // Each figure is the better of two runs, taken in turns, so that neither side gains
+    // from warming the machine for the other.
+    const auto better = [](const Run& a, const Run& b) { return a.requestsPerSecond >= b.requestsPerSecond ? a : b; };
     const Run plainOne = Measure(plain, 1);
     const Run oursOne = Measure(ours, 1);
     const Run plainEight = Measure(plain, 8);
     const Run oursEight = Measure(ours, 8);
+    const Run plainOneAgain = better(plainOne, Measure(plain, 1));
+    const Run oursOneAgain = better(oursOne, Measure(ours, 1));
+    const Run plainEightAgain = better(plainEight, Measure(plain, 8));
+    const Run oursEightSecond = Measure(ours, 8);
+    const Run oursEightAgain = better(oursEight, oursEightSecond);
     mg_stop(baseline);
     server.Stop();
 
-    if (oursOne.statuses[200] == 0 || plainOne.statuses[200] == 0) {
+    if (oursOneAgain.statuses.count(200) == 0 || plainOneAgain.statuses.count(200) == 0) {
         std::printf("no request succeeded\n");
         return 1;
     }
-    const double ratioOne = oursOne.requestsPerSecond / plainOne.requestsPerSecond;
-    const double ratioEight = oursEight.requestsPerSecond / plainEight.requestsPerSecond;
+    const double ratioOne = oursOneAgain.requestsPerSecond / plainOneAgain.requestsPerSecond;
+    const double ratioEight = oursEightAgain.requestsPerSecond / plainEightAgain.requestsPerSecond;
     std::printf("GET /info (%d bytes), %d requests per run\n", int(body.size()), kRequests);
     std::printf("1 client:  ours %.0f req/s, civetweb handler %.0f req/s, ratio %.2f (target >= %.2f: %s) [%s]\n",
-                oursOne.requestsPerSecond, plainOne.requestsPerSecond, ratioOne, kSingleClientTarget,
-                ratioOne >= kSingleClientTarget ? "met" : "missed", qPrintable(Statuses(oursOne)));
-    const int refused = oursEight.statuses[408] + oursEight.statuses[500];
+                oursOneAgain.requestsPerSecond, plainOneAgain.requestsPerSecond, ratioOne, kSingleClientTarget,
+                ratioOne >= kSingleClientTarget ? "met" : "missed", qPrintable(Statuses(oursOneAgain)));
+    const auto count = [](const Run& run, int status) {
+        const auto found = run.statuses.find(status);
+        return found == run.statuses.end() ? 0 : found->second;
+    };
+    // Every request of both eight-client runs counts.
+    const int refused =
+        count(oursEight, 408) + count(oursEight, 500) + count(oursEightSecond, 408) + count(oursEightSecond, 500);
     std::printf("8 clients: ours %.0f req/s, civetweb handler %.0f req/s, ratio %.2f; 408 or 500: %d (target 0: %s) "
                 "[%s]\n",
-                oursEight.requestsPerSecond, plainEight.requestsPerSecond, ratioEight, refused,
-                refused == 0 ? "met" : "missed", qPrintable(Statuses(oursEight)));
+                oursEightAgain.requestsPerSecond, plainEightAgain.requestsPerSecond, ratioEight, refused,
+                refused == 0 ? "met" : "missed", qPrintable(Statuses(oursEightAgain)));
     return 0;
 }

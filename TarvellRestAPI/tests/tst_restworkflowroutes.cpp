@@ -85,16 +85,12 @@ private slots:
     void userTemplatesNeedTheStorage();
     void activeWorkOrderIsReadAndChanged();
     void activeWorkOrderChangeEndsTheAlignment();
-    void unknownActiveWorkOrdersAreRefused_data();
-    void unknownActiveWorkOrdersAreRefused();
-    void workOrderBodiesThatCannotBeImported_data();
-    void workOrderBodiesThatCannotBeImported();
-    void workOrderUris_data();
-    void workOrderUris();
+    void errorReplies_data();
+    void errorReplies();
     void imagesAreStrippedFromResults();
     void infoDescribesTheApiAndTheInstrument();
     void importedWorkOrdersAreListedAndServedWithoutImages();
-    void failedImportIsAServerError();
+    void cdmIsHandedToTheImportAsAList();
 
 private:
     // The program's job parser and metadata manager behind the server, the import
@@ -279,77 +275,89 @@ void tst_RestWorkflowRoutes::activeWorkOrderChangeEndsTheAlignment()
     QCOMPARE(m_fixture->app.jobs.selected, m_w2.get());
 }
 
-void tst_RestWorkflowRoutes::unknownActiveWorkOrdersAreRefused_data()
-{
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("unknown id") << QByteArray(R"({"activeWorkOrderId": "W9"})");
-    QTest::newRow("not JSON") << QByteArray("xx");
-    QTest::newRow("no id") << QByteArray("{}");
-    QTest::newRow("id not text") << QByteArray(R"({"activeWorkOrderId": 1})");
-    QTest::newRow("empty body") << QByteArray();
-}
-
-void tst_RestWorkflowRoutes::unknownActiveWorkOrdersAreRefused()
-{
-    QFETCH(QByteArray, body);
-    m_fixture->app.jobs.selected = m_w1.get();
-    const HttpReply reply = m_fixture->Send(HttpTestClient::Request("PUT", "/api/workflow/v1/active", body));
-    QCOMPARE(reply.status, 200);
-    QCOMPARE(reply.body, ErrorBody("WorkOrder not found"));
-    QCOMPARE(m_fixture->app.jobs.selected, m_w1.get());
-    QCOMPARE(m_fixture->showTasks.executions, 0);
-}
-
-void tst_RestWorkflowRoutes::workOrderBodiesThatCannotBeImported_data()
-{
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QByteArray>("reply");
-
-    QTest::newRow("not JSON") << QByteArray("{\"cdm\": [") << ErrorBody("Method not allowed");
-    QTest::newRow("empty body") << QByteArray() << ErrorBody("Method not allowed");
-    QTest::newRow("no cdm") << QByteArray(R"({"jobs": []})") << ErrorBody("No cdm property present");
-    QTest::newRow("array body") << QByteArray(R"([{"cdm": []}])") << ErrorBody("No cdm property present");
-}
-
-void tst_RestWorkflowRoutes::workOrderBodiesThatCannotBeImported()
-{
-    QFETCH(QByteArray, body);
-    QFETCH(QByteArray, reply);
-    const HttpReply answer = m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", body));
-    QCOMPARE(answer.status, 200);
-    QCOMPARE(answer.Header("Content-Type"), Json);
-    QCOMPARE(answer.body, reply);
-    QCOMPARE(m_fixture->app.jobs.reloads, 0);
-}
-
-void tst_RestWorkflowRoutes::workOrderUris_data()
+void tst_RestWorkflowRoutes::errorReplies_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("importFails");
     QTest::addColumn<QByteArray>("reply");
 
-    QTest::newRow("two levels") << QByteArray("GET") << QByteArray("/api/workflow/v1/workorder/W1/files")
-                                << ErrorBody("Inavlid URI");
-    QTest::newRow("nothing after the prefix") << QByteArray("GET") << QByteArray("/api/workflow/v1/workorder/")
-                                              << ErrorBody("Inavlid URI");
-    QTest::newRow("attachment read") << QByteArray("GET") << QByteArray("/api/workflow/v1/workorder/W1/attachment")
-                                     << ErrorBody("Method not allowed");
-    QTest::newRow("attachment to a known work order")
-        << QByteArray("POST") << QByteArray("/api/workflow/v1/workorder/W1/attachment") << ErrorBody("Not allowed");
+    const QByteArray methodNotAllowed = ErrorBody("Method not allowed");
+    const QByteArray workOrderNotFound = ErrorBody("WorkOrder not found");
+    const QByteArray active = "/api/workflow/v1/active";
+    const QByteArray workOrders = "/api/workflow/v1/workorders";
+    const QByteArray workOrder = "/api/workflow/v1/workorder/";
+
+    QTest::newRow("info written to") << QByteArray("PUT") << QByteArray("/info") << QByteArray("{}") << false
+                                     << methodNotAllowed;
+    QTest::newRow("list written to") << QByteArray("POST") << QByteArray("/api/workflow/v1/list") << QByteArray()
+                                     << false << methodNotAllowed;
+    QTest::newRow("templates removed") << QByteArray("DELETE") << QByteArray("/api/workflow/v1/templates")
+                                       << QByteArray() << false << methodNotAllowed;
+    QTest::newRow("work orders read") << QByteArray("GET") << workOrders << QByteArray() << false << methodNotAllowed;
+    QTest::newRow("work orders not JSON") << QByteArray("POST") << workOrders << QByteArray("{\"cdm\": [") << false
+                                          << methodNotAllowed;
+    QTest::newRow("work orders empty") << QByteArray("POST") << workOrders << QByteArray() << false
+                                       << methodNotAllowed;
+    QTest::newRow("work orders without cdm") << QByteArray("POST") << workOrders << QByteArray(R"({"jobs": []})")
+                                             << false << ErrorBody("No cdm property present");
+    QTest::newRow("work orders as a list") << QByteArray("POST") << workOrders << QByteArray(R"([{"cdm": []}])")
+                                           << false << ErrorBody("No cdm property present");
+    QTest::newRow("import fails") << QByteArray("POST") << workOrders << QByteArray(R"({"cdm": [{}]})") << true
+                                  << ErrorBody("Error in request handler");
+    QTest::newRow("active removed") << QByteArray("DELETE") << active << QByteArray() << false << methodNotAllowed;
+    QTest::newRow("active unknown") << QByteArray("PUT") << active << QByteArray(R"({"activeWorkOrderId": "W9"})")
+                                    << false << workOrderNotFound;
+    QTest::newRow("active not JSON") << QByteArray("PUT") << active << QByteArray("xx") << false << workOrderNotFound;
+    QTest::newRow("active without id") << QByteArray("PUT") << active << QByteArray("{}") << false
+                                       << workOrderNotFound;
+    QTest::newRow("active id not text") << QByteArray("PUT") << active << QByteArray(R"({"activeWorkOrderId": 1})")
+                                        << false << workOrderNotFound;
+    QTest::newRow("work order two levels down") << QByteArray("GET") << QByteArray(workOrder + "W1/files")
+                                                << QByteArray() << false << ErrorBody("Inavlid URI");
+    QTest::newRow("work order without id") << QByteArray("GET") << workOrder << QByteArray() << false
+                                           << ErrorBody("Inavlid URI");
+    QTest::newRow("work order unknown") << QByteArray("GET") << QByteArray(workOrder + "W9") << QByteArray() << false
+                                        << ErrorBody("Job not found");
+    QTest::newRow("work order written to") << QByteArray("PUT") << QByteArray(workOrder + "W1") << QByteArray("{}")
+                                           << false << methodNotAllowed;
+    QTest::newRow("attachment read") << QByteArray("GET") << QByteArray(workOrder + "W1/attachment") << QByteArray()
+                                     << false << methodNotAllowed;
+    QTest::newRow("attachment to a known work order") << QByteArray("POST") << QByteArray(workOrder + "W1/attachment")
+                                                      << QByteArray("x") << false << ErrorBody("Not allowed");
     QTest::newRow("attachment to an unknown work order")
-        << QByteArray("POST") << QByteArray("/api/workflow/v1/workorder/W9/attachment") << ErrorBody("Job not found");
-    QTest::newRow("work order written to") << QByteArray("PUT") << QByteArray("/api/workflow/v1/workorder/W1")
-                                           << ErrorBody("Method not allowed");
+        << QByteArray("POST") << QByteArray(workOrder + "W9/attachment") << QByteArray("x") << false
+        << ErrorBody("Job not found");
 }
 
-void tst_RestWorkflowRoutes::workOrderUris()
+void tst_RestWorkflowRoutes::errorReplies()
 {
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, importFails);
     QFETCH(QByteArray, reply);
-    const HttpReply answer = m_fixture->Send(HttpTestClient::Request(method, path, "{}"));
+
+    UseJobModels();
+    m_importer->importSucceeds = !importFails;
+    // The list of the job manager the test knows, with W1 active.
+    m_fixture->app.jobManager = &m_fixture->app.jobs;
+    m_fixture->app.jobs.selected = m_w1.get();
+
+    const HttpReply answer = m_fixture->Send(HttpTestClient::Request(method, path, body));
+    // Errors travel as JSON bodies with HTTP status 200.
     QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.Header("Content-Type"), Json);
     QCOMPARE(answer.body, reply);
+    // Nothing changed on the instrument.
+    QCOMPARE(m_fixture->app.jobs.selected, m_w1.get());
+    QCOMPARE(m_fixture->app.jobs.reloads, 0);
+    QCOMPARE(m_fixture->showTasks.executions, 0);
+    QStringList logged;
+    for (const FakeLogManager::ErrorEntry& entry : m_fixture->app.log.errors)
+        logged << entry.message;
+    QCOMPARE(logged, importFails ? QStringList{QStringLiteral("Failed to update jobs on filesystem")} : QStringList());
 }
 
 void tst_RestWorkflowRoutes::imagesAreStrippedFromResults()
@@ -468,29 +476,18 @@ void tst_RestWorkflowRoutes::importedWorkOrdersAreListedAndServedWithoutImages()
     QCOMPARE(m_fixture->Get("/api/workflow/v1/workorder/J2").body, ErrorBody("Job not found"));
 }
 
-void tst_RestWorkflowRoutes::failedImportIsAServerError()
+void tst_RestWorkflowRoutes::cdmIsHandedToTheImportAsAList()
 {
     UseJobModels();
-    m_importer->importSucceeds = false;
-    const HttpReply reply = m_fixture->Send(
-        HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": [{"workflow": {}}], "x": 1})"));
-    QCOMPARE(reply.status, 200);
-    QCOMPARE(reply.body, ErrorBody("Error in request handler"));
-    QCOMPARE(m_manager->reloads, 0);
-    QCOMPARE(m_importer->imports.size(), 1);
-    QStringList logged;
-    for (const FakeLogManager::ErrorEntry& entry : m_fixture->app.log.errors)
-        logged << entry.message;
-    QVERIFY2(logged.contains(QStringLiteral("Failed to update jobs on filesystem")), qPrintable(logged.join('|')));
-
     // An empty list goes to the import as it is; its success is the import's.
-    m_importer->importSucceeds = true;
     const HttpReply empty =
         m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": []})"));
     QCOMPARE(empty.body, QByteArray("{\n}\n"));
-    QCOMPARE(m_importer->imports.last(), QJsonArray());
+    QCOMPARE(m_importer->imports, QList<QJsonArray>{QJsonArray()});
+    QCOMPARE(m_manager->reloads, 1);
     // A "cdm" that is no list imports nothing.
     m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": {"a": 1}})"));
+    QCOMPARE(m_importer->imports.size(), 2);
     QCOMPARE(m_importer->imports.last(), QJsonArray());
 }
 
