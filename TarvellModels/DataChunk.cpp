@@ -16,3 +16,13 @@ bool DataChunk::LastChunk() const
 {
     return m_lastChunk;
 }
+
+quint64 DataChunk::Sequence() const
+{
+    return m_sequence;
+}
+
+void DataChunk::SetSequence(quint64 sequence)
+{
+    m_sequence = sequence;
+}

@@ -12,7 +12,13 @@ public:
     QByteArray& Data();
     bool LastChunk() const;
 
+    // The number of the HTTP request whose body this piece belongs to, so that a piece
+    // left over from an abandoned transfer never reaches another client; 0 until set.
+    quint64 Sequence() const;
+    void SetSequence(quint64 sequence);
+
 private:
     QByteArray m_data;
     bool m_lastChunk;
+    quint64 m_sequence = 0;
 };

@@ -1,0 +1,356 @@
+#include "RestServerRequestProcessor.h"
+
+#include "DataChunk.h"
+#include "IAlignerModel.h"
+#include "IApplicationModel.h"
+#include "ICommand.h"
+#include "IJobManager.h"
+#include "IJobParserModel.h"
+#include "ILogManager.h"
+#include "IMetadataManager.h"
+#include "IPathManager.h"
+#include "IPreferencesModel.h"
+#include "IViewManager.h"
+#include "RestServerRequestObject.h"
+#include "RestServerResponseObject.h"
+#include "TarvellCommand.h"
+#include "TarvellScreen.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QRegularExpression>
+
+namespace
+{
+const char* const MethodNotAllowed = "Method not allowed";
+const char* const HandlerError = "Error in request handler";
+const char* const WorkOrderNotFound = "WorkOrder not found";
+const char* const JobNotFound = "Job not found";
+
+// System job templates and the technician's own ones.
+const int SystemTemplatesFolder = 10;
+const int UserTemplatesFolder = 11;
+
+QByteArray Indented(const QJsonObject& value)
+{
+    return QJsonDocument(value).toJson(QJsonDocument::Indented);
+}
+
+QJsonObject ApiSupport(const char* name, int version)
+{
+    return QJsonObject{{QStringLiteral("name"), QString::fromLatin1(name)},
+                       {QStringLiteral("versions"), QJsonArray{version}}};
+}
+}
+
+void RestServerRequestProcessor::Construct(IApplicationModel* applicationModel)
+{
+    m_application = applicationModel;
+}
+
+void RestServerRequestProcessor::Shutdown()
+{
+}
+
+DataChunk* RestServerRequestProcessor::BuildErrorResponse(const QString& message)
+{
+    return new DataChunk(Indented(QJsonObject{{QStringLiteral("errorMessage"), message}}), true);
+}
+
+DataChunk* RestServerRequestProcessor::BuildEmptyResponse()
+{
+    return new DataChunk(Indented(QJsonObject()), true);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return ErrorReply(500, QString::fromLatin1(HandlerError));
+    switch (request->RequestUri()) {
+    case RestServerRequestUri::Info:
+        return ProcessInfoRequest(request);
+    case RestServerRequestUri::WorkflowWorkorders:
+        return ProcessWorkflowWorkordersRequest(request);
+    case RestServerRequestUri::WorkflowList:
+        return ProcessWorkflowListRequest(request);
+    case RestServerRequestUri::WorkflowTemplates:
+        return ProcessWorkflowTemplatesRequest(request);
+    case RestServerRequestUri::WorkflowActive:
+        return ProcessWorkflowActiveRequest(request);
+    case RestServerRequestUri::WorkflowWorkorderById:
+        return ProcessWorkflowWorkorderByIdGenericRequest(request);
+    default:
+        // Only registered routes reach the processor.
+        LogError(QStringLiteral("No handler for route %1").arg(static_cast<int>(request->RequestUri())), __FILE__,
+                 __LINE__);
+        return ErrorReply(500, QString::fromLatin1(HandlerError));
+    }
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessInfoRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    const QJsonArray apis{ApiSupport("workflow", 1), ApiSupport("syncfiles", 1), ApiSupport("filemgr", 2),
+                          ApiSupport("techinfo", 1)};
+    QJsonObject info;
+    info.insert(QStringLiteral("infoVersion"), 1);
+    info.insert(QStringLiteral("apiSupport"), apis);
+    info.insert(QStringLiteral("assetInfo"), m_application->GetMetadataManager()->GetTechInfo());
+    return JsonReply(info);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkordersRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Post)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    const QByteArray& body = request->RequestDataChunk()->Data();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().nospace().noquote() << "Body lengtH: " << body.size();
+        qDebug().nospace().noquote() << "Got parse error: " << error.errorString();
+        // The office client has always been told this for a body it cannot have meant.
+        return ErrorReply(400, QString::fromLatin1(MethodNotAllowed));
+    }
+    const QJsonObject object = document.object();
+    if (!object.contains(QStringLiteral("cdm"))) {
+        qDebug() << "No cdm object found";
+        return ErrorReply(400, QStringLiteral("No cdm property present"));
+    }
+    if (!m_application->GetJobParserModel()->ImportJobs(object.value(QStringLiteral("cdm")).toArray())) {
+        LogError(QStringLiteral("Failed to update jobs on filesystem"), __FILE__, __LINE__);
+        return ErrorReply(500, QString::fromLatin1(HandlerError));
+    }
+    m_application->GetJobManager()->ReloadJobs();
+    return EmptyReply();
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowListRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    QJsonArray ids;
+    QJsonArray infos;
+    for (IJob* job : *m_application->GetJobManager()->Jobs()) {
+        if (!job)
+            continue;
+        const QString id = job->WorkOrderId();
+        ids.append(id);
+        // The time as the work order states it, marked as UTC the way the office wrote it.
+        const QString modified = job->ModifiedDate().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss'Z'"));
+        infos.append(QJsonObject{{QStringLiteral("workOrderId"), id}, {QStringLiteral("modifiedTime"), modified}});
+    }
+    return JsonReply(QJsonObject{{QStringLiteral("workOrderIds"), ids}, {QStringLiteral("workOrderInfo"), infos}});
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowTemplatesRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    IPathManager* paths = m_application->GetPathManager();
+    QJsonArray templates;
+    AppendTemplatesInDirectory(paths->GetDirectory(SystemTemplatesFolder), &templates);
+    // The technician's own templates live on the data partition, which may be exported.
+    if (paths->IsStorageAvailable()) {
+        paths->LockStorage();
+        AppendTemplatesInDirectory(paths->GetDirectory(UserTemplatesFolder), &templates);
+        paths->UnlockStorage();
+    }
+    return JsonReply(QJsonObject{{QStringLiteral("templates"), templates}});
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowActiveRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    IJobManager* jobs = m_application->GetJobManager();
+
+    if (request->RequestMethod() == RestServerRequestMethod::Get) {
+        IJob* selected = jobs->SelectedJob();
+        return JsonReply(
+            QJsonObject{{QStringLiteral("activeWorkOrderId"), selected ? selected->WorkOrderId() : QString()}});
+    }
+    if (request->RequestMethod() != RestServerRequestMethod::Put)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(request->RequestDataChunk()->Data(), &error);
+    const QJsonObject object = document.object();
+    if (error.error != QJsonParseError::NoError || !object.contains(QStringLiteral("activeWorkOrderId")))
+        return ErrorReply(404, QString::fromLatin1(WorkOrderNotFound));
+
+    const QString requested = object.value(QStringLiteral("activeWorkOrderId")).toString();
+    IJob* found = nullptr;
+    for (IJob* job : *jobs->Jobs()) {
+        if (job && job->WorkOrderId() == requested) {
+            found = job;
+            break;
+        }
+    }
+    if (!found)
+        return ErrorReply(404, QString::fromLatin1(WorkOrderNotFound));
+
+    IJob* previous = jobs->SelectedJob();
+    const QString previousId = previous ? previous->WorkOrderId() : QString();
+    jobs->SelectJob(found);
+    if (previousId != requested) {
+        // A new work order ends the alignment in progress: the technician's own settings
+        // come back and the task list of the new work order is shown.
+        if (m_application->GetViewManager()->CurrentScreen() == TarvellScreen::Alignment) {
+            m_application->GetPreferencesModel()->RestoreAlignmentSettings();
+            m_application->GetAlignerModel()->SetJobMode(false);
+        }
+        if (ICommand* showTasks = m_application->GetCommand(TarvellCommand::ShowTaskManagerScreen))
+            showTasks->Execute();
+    }
+    return new RestServerResponseObject(200, new DataChunk(document.toJson(QJsonDocument::Indented), true), QString(),
+                                        nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkorderByIdGenericRequest(
+    RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    static const QRegularExpression workOrder(QStringLiteral("^/api/workflow/v1/workorder/([^/]+)$"));
+    static const QRegularExpression attachment(QStringLiteral("^/api/workflow/v1/workorder/([^/]+)/attachment$"));
+
+    const QString uri = request->FullUri();
+    QRegularExpressionMatch match = workOrder.match(uri);
+    if (match.hasMatch())
+        return ProcessWorkflowWorkorderByIdRequest(request, match.captured(1));
+    match = attachment.match(uri);
+    if (match.hasMatch()) {
+        qDebug().nospace().noquote() << "Job Id: " << match.captured(1);
+        return ProcessWorkflowWorkorderAttachmentByIdRequest(request, match.captured(1));
+    }
+    // The office client knows this text as it is.
+    return ErrorReply(404, QStringLiteral("Inavlid URI"));
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkorderByIdRequest(
+    RestServerRequestObject* request, const QString& workOrderId)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    bool found = false;
+    const QJsonObject workOrder = m_application->GetJobParserModel()->GetJobCdm(workOrderId, &found);
+    if (!found)
+        return ErrorReply(404, QString::fromLatin1(JobNotFound));
+    return JsonReply(QJsonObject{{QStringLiteral("cdmVersion"), QStringLiteral("2.1")},
+                                 {QStringLiteral("cdm"), StripCdmImage(workOrder)}});
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkorderAttachmentByIdRequest(
+    RestServerRequestObject* request, const QString& workOrderId)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Post)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    // Attachments are not kept on the instrument.
+    for (IJob* job : *m_application->GetJobManager()->Jobs()) {
+        if (job && job->WorkOrderId() == workOrderId)
+            return ErrorReply(405, QStringLiteral("Not allowed"));
+    }
+    qDebug().nospace().noquote() << "Didn't find a job, job id: " << workOrderId;
+    return ErrorReply(404, QString::fromLatin1(JobNotFound));
+}
+
+QJsonObject RestServerRequestProcessor::StripCdmImage(QJsonObject workOrder)
+{
+    const QString results = QStringLiteral("results");
+    const QString data = QStringLiteral("data");
+    QJsonArray tests = workOrder.value(QStringLiteral("tests")).toArray();
+    for (int i = 0; i < tests.size(); ++i) {
+        QJsonObject test = tests.at(i).toObject();
+        if (!test.contains(results))
+            continue;
+        QJsonObject result = test.value(results).toObject();
+        if (!result.contains(data))
+            continue;
+        QJsonObject resultData = result.value(data).toObject();
+        resultData.remove(QStringLiteral("imageData"));
+        result.insert(data, resultData);
+        test.insert(results, result);
+        tests.replace(i, test);
+    }
+    workOrder.insert(QStringLiteral("tests"), tests);
+    return workOrder;
+}
+
+void RestServerRequestProcessor::AppendTemplatesInDirectory(const QDir& directory, QJsonArray* templates)
+{
+    if (!templates) {
+        LogError(QStringLiteral("Null templates array provided"), __FILE__, __LINE__);
+        return;
+    }
+    if (!directory.exists())
+        return;
+    // In name order, so that the office sees the same list every time.
+    const QFileInfoList files =
+        directory.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& info : files) {
+        QFile file(info.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            qDebug().nospace().noquote() << "Template file: " << info.absoluteFilePath();
+            LogError(QStringLiteral("Failed to open template file"), __FILE__, __LINE__);
+            continue;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        if (!document.isNull()) {
+            for (const QJsonValue workOrder : document.object().value(QStringLiteral("cdm")).toArray())
+                templates->append(workOrder.toObject());
+        }
+        file.close();
+    }
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ErrorReply(int code, const QString& message)
+{
+    return new RestServerResponseObject(code, BuildErrorResponse(message), QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::EmptyReply()
+{
+    return new RestServerResponseObject(200, BuildEmptyResponse(), QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::JsonReply(const QJsonObject& value)
+{
+    return new RestServerResponseObject(200, new DataChunk(Indented(value), true), QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::NullRequestReply(const char* sourceFile, int line)
+{
+    LogError(QStringLiteral("Null request provided, returning HTTP error"), sourceFile, line);
+    return ErrorReply(500, QString::fromLatin1(HandlerError));
+}
+
+void RestServerRequestProcessor::LogError(const QString& message, const char* sourceFile, int line)
+{
+    if (m_application && m_application->GetLogManager())
+        m_application->GetLogManager()->LogError(message, sourceFile, line);
+    else
+        qDebug() << sourceFile << line << message;
+}

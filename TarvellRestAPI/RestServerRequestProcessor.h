@@ -1,0 +1,68 @@
+#pragma once
+
+#include "IConstructable.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class DataChunk;
+class IApplicationModel;
+class RestServerRequestObject;
+class RestServerResponseObject;
+
+// Turns a request into its reply on the GUI thread: one operation per route, and the
+// error and empty bodies that every route shares. Each operation returns a new reply
+// that the caller owns, and reaches the application's models only through the
+// application model.
+class RestServerRequestProcessor : public IConstructable
+{
+public:
+    RestServerRequestProcessor() = default;
+    RestServerRequestProcessor(const RestServerRequestProcessor&) = delete;
+    RestServerRequestProcessor& operator=(const RestServerRequestProcessor&) = delete;
+    virtual ~RestServerRequestProcessor() = default;
+
+    void Construct(IApplicationModel* applicationModel) override;
+    void Shutdown() override;
+
+    // A last piece holding {"errorMessage": message}.
+    static DataChunk* BuildErrorResponse(const QString& message);
+    // A last piece holding an empty object.
+    static DataChunk* BuildEmptyResponse();
+
+    // The reply of the request's route; an error reply when there is no request.
+    virtual RestServerResponseObject* ProcessRequest(RestServerRequestObject* request);
+
+    // Route 0: what the API offers and what the instrument is.
+    RestServerResponseObject* ProcessInfoRequest(RestServerRequestObject* request);
+    // Route 1: work orders pushed by the office.
+    RestServerResponseObject* ProcessWorkflowWorkordersRequest(RestServerRequestObject* request);
+    // Route 2: the work orders on the instrument with their modification times.
+    RestServerResponseObject* ProcessWorkflowListRequest(RestServerRequestObject* request);
+    // Route 3: the work-order templates, the system's before the user's.
+    RestServerResponseObject* ProcessWorkflowTemplatesRequest(RestServerRequestObject* request);
+    // Route 4: the active work order, read or changed.
+    RestServerResponseObject* ProcessWorkflowActiveRequest(RestServerRequestObject* request);
+    // Route 5: one work order, or an attachment to it.
+    RestServerResponseObject* ProcessWorkflowWorkorderByIdGenericRequest(RestServerRequestObject* request);
+    RestServerResponseObject* ProcessWorkflowWorkorderByIdRequest(RestServerRequestObject* request,
+                                                                  const QString& workOrderId);
+    RestServerResponseObject* ProcessWorkflowWorkorderAttachmentByIdRequest(RestServerRequestObject* request,
+                                                                            const QString& workOrderId);
+
+    // A copy of the work order without the pictures of its test results.
+    static QJsonObject StripCdmImage(QJsonObject workOrder);
+    // Appends the work orders of every template file in the folder, in name order.
+    void AppendTemplatesInDirectory(const QDir& directory, QJsonArray* templates);
+
+private:
+    RestServerResponseObject* ErrorReply(int code, const QString& message);
+    RestServerResponseObject* EmptyReply();
+    RestServerResponseObject* JsonReply(const QJsonObject& value);
+    RestServerResponseObject* NullRequestReply(const char* sourceFile, int line);
+    void LogError(const QString& message, const char* sourceFile, int line);
+
+    IApplicationModel* m_application = nullptr;
+};

@@ -1,0 +1,530 @@
+#include "DataChunk.h"
+#include "IDownloadContext.h"
+#include "Job.h"
+#include "RestServerFixture.h"
+#include "RestServerRequestObject.h"
+#include "RestServerResponseObject.h"
+#include "SharedQueue.h"
+#include "TarvellTest.h"
+
+#include <sys/resource.h>
+
+#include <thread>
+
+namespace
+{
+const QByteArray Json = "application/json; charset=utf-8";
+const QByteArray MethodNotAllowedBody = "{\n    \"errorMessage\": \"Method not allowed\"\n}\n";
+
+void HoldGuiThread(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+qint64 ProcessCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+// Produces the pieces after the first one into the server's reply-piece queue, as a
+// file download does, and can stall before the last one.
+class PieceProducer : public IDownloadContext
+{
+public:
+    PieceProducer(SharedQueue<DataChunk*>* queue, quint64 sequence, QList<QByteArray> pieces, bool stall)
+        : m_queue(queue), m_sequence(sequence), m_pieces(std::move(pieces)), m_stall(stall)
+    {
+    }
+    void SendExtraDownloadContent() override
+    {
+        for (int i = 0; i < m_pieces.size(); ++i) {
+            const bool last = i == m_pieces.size() - 1;
+            if (last && m_stall)
+                return;
+            if (!m_queue->WaitUntilEmpty())
+                return;
+            auto* piece = new DataChunk(m_pieces[i], last);
+            piece->SetSequence(m_sequence);
+            m_queue->push_back(piece);
+        }
+    }
+
+private:
+    SharedQueue<DataChunk*>* m_queue;
+    quint64 m_sequence;
+    QList<QByteArray> m_pieces;
+    bool m_stall;
+};
+
+// Answers GET /info with a reply of the shape the test asks for; everything else as the
+// real processor does.
+class ShapedProcessor : public RestServerRequestProcessor
+{
+public:
+    enum Shape
+    {
+        EmptyOk,
+        EmptyNotFound,
+        Pieces,
+        StalledPieces
+    };
+
+    RestServerResponseObject* ProcessRequest(RestServerRequestObject* request) override
+    {
+        ++processed;
+        if (request->RequestUri() != RestServerRequestUri::Info ||
+            request->RequestMethod() != RestServerRequestMethod::Get)
+            return RestServerRequestProcessor::ProcessRequest(request);
+        switch (shape) {
+        case EmptyOk:
+            return new RestServerResponseObject(200, new DataChunk(QByteArray(), true), QString(), nullptr);
+        case EmptyNotFound:
+            return new RestServerResponseObject(404, new DataChunk(QByteArray(), true),
+                                                QStringLiteral("File not found"), nullptr);
+        case Pieces:
+        case StalledPieces:
+            break;
+        }
+        auto* producer = new PieceProducer(server->ResponseChunkQueue(), request->Sequence(), pieces.mid(1),
+                                           shape == StalledPieces);
+        return new RestServerResponseObject(200, new DataChunk(pieces.value(0), false), QString(), producer);
+    }
+
+    RestServerModel* server = nullptr;
+    Shape shape = EmptyOk;
+    QList<QByteArray> pieces;
+    int processed = 0;
+};
+
+QByteArray Pattern(int size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(seed + i % 61);
+    return bytes;
+}
+}
+
+// The REST server on a real loopback port: civetweb's threads hand each request to the
+// GUI thread and send its reply, one request at a time, with bounded waits on both sides.
+class tst_RestServerModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void repliesCarryTheRoutesBody();
+    void wrongMethodsAndUnknownPaths_data();
+    void wrongMethodsAndUnknownPaths();
+    void replyShapes_data();
+    void replyShapes();
+    void stalledDownloadEndsOnlyItsRequest();
+    void busyGuiThreadGives500AndTheLateReplyReachesNobody();
+    void busyServerGives408();
+    void waitingWorkerLeavesTheCpuToTheGuiThread();
+    void oversizedBodyIsRefusedAndTheNextRequestServed();
+    void continueIsSentBeforeTheBodyIsRead();
+    void vanishingClientsEndOnlyTheirRequest();
+    void startAndStop();
+    void shutdownMidRequestStopsPromptly();
+    void cleanupTestCase();
+
+private:
+    // One server for the rows of a table, started once.
+    RestServerFixture* SharedServer(ShapedProcessor** processor)
+    {
+        if (!m_shared) {
+            m_shared = ShapedServer(&m_sharedProcessor);
+            m_shared->Start();
+        }
+        *processor = m_sharedProcessor;
+        return m_shared.get();
+    }
+    std::unique_ptr<RestServerFixture> m_shared;
+    ShapedProcessor* m_sharedProcessor = nullptr;
+
+    std::unique_ptr<RestServerFixture> ShapedServer(ShapedProcessor** processor)
+    {
+        auto shaped = std::make_unique<ShapedProcessor>();
+        *processor = shaped.get();
+        auto fixture = std::make_unique<RestServerFixture>(std::move(shaped));
+        (*processor)->server = fixture->server.get();
+        return fixture;
+    }
+};
+
+void tst_RestServerModel::repliesCarryTheRoutesBody()
+{
+    RestServerFixture fixture;
+    Job first(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("W1"), QStringLiteral("t"),
+              QDateTime(), QDateTime());
+    fixture.app.jobs.jobs = {&first};
+    fixture.app.jobs.selected = &first;
+    QVERIFY(fixture.Start());
+
+    const HttpReply reply = fixture.Get("/api/workflow/v1/active");
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.Header("Content-Type"), Json);
+    QCOMPARE(reply.body, QByteArray("{\n    \"activeWorkOrderId\": \"W1\"\n}\n"));
+    QCOMPARE(reply.Header("Content-Length"), QByteArray::number(reply.body.size()));
+}
+
+void tst_RestServerModel::wrongMethodsAndUnknownPaths_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray tail = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    QTest::newRow("POST /info") << QByteArray("POST /info" + tail + "Content-Length: 0\r\n\r\n") << 200 << Json
+                                << MethodNotAllowedBody;
+    QTest::newRow("OPTIONS /info") << QByteArray("OPTIONS /info" + tail + "\r\n") << 200 << Json
+                                   << MethodNotAllowedBody;
+    QTest::newRow("DELETE list") << QByteArray("DELETE /api/workflow/v1/list" + tail + "\r\n") << 200 << Json
+                                 << MethodNotAllowedBody;
+    QTest::newRow("PUT templates") << QByteArray("PUT /api/workflow/v1/templates" + tail + "Content-Length: 2\r\n\r\n{}")
+                                   << 200 << Json << MethodNotAllowedBody;
+    QTest::newRow("DELETE active") << QByteArray("DELETE /api/workflow/v1/active" + tail + "\r\n") << 200 << Json
+                                   << MethodNotAllowedBody;
+    QTest::newRow("PATCH work order") << QByteArray("PATCH /api/workflow/v1/workorder/W1" + tail + "\r\n") << 200
+                                      << Json << MethodNotAllowedBody;
+    QTest::newRow("unknown path") << QByteArray("GET /nope" + tail + "\r\n") << 404 << QByteArray("text/plain")
+                                  << QByteArray();
+    // civetweb refuses a method it does not know before any handler runs.
+    QTest::newRow("lower-case get") << QByteArray("get /info" + tail + "\r\n") << 400 << QByteArray() << QByteArray();
+}
+
+void tst_RestServerModel::wrongMethodsAndUnknownPaths()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+
+    ShapedProcessor* processor = nullptr;
+    RestServerFixture* fixture = SharedServer(&processor);
+    QVERIFY(fixture->server->Running());
+    processor->processed = 0;
+    const HttpReply reply = fixture->Send(request);
+    QCOMPARE(reply.status, status);
+    if (!contentType.isEmpty())
+        QVERIFY2(reply.Header("Content-Type").startsWith(contentType), reply.Header("Content-Type").constData());
+    if (!body.isEmpty())
+        QCOMPARE(reply.body, body);
+    if (status != 200)
+        QCOMPARE(processor->processed, 0);
+    // The server serves on normally afterwards.
+    QCOMPARE(fixture->Get("/api/workflow/v1/active").status, 200);
+}
+
+void tst_RestServerModel::replyShapes_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("chunked");
+
+    // An empty file is an empty body with status 200, not civetweb's error page.
+    QTest::newRow("empty file") << int(ShapedProcessor::EmptyOk) << QList<QByteArray>() << 200
+                                << QByteArray("application/octet-stream; charset=utf-8") << QByteArray() << false;
+    QTest::newRow("empty reply with its own status")
+        << int(ShapedProcessor::EmptyNotFound) << QList<QByteArray>() << 404 << QByteArray("text/plain")
+        << QByteArray() << false;
+    // An empty piece in the middle must not end the chunked body early.
+    QTest::newRow("pieces with an empty one")
+        << int(ShapedProcessor::Pieces) << QList<QByteArray>{"abc", "", "def", "gh"} << 200
+        << QByteArray("application/octet-stream; charset=utf-8") << QByteArray("abcdefgh") << true;
+    const QList<QByteArray> large{Pattern(300000, 'a'), Pattern(200000, 'b'), Pattern(70000, 'c')};
+    QTest::newRow("large pieces") << int(ShapedProcessor::Pieces) << large << 200
+                                  << QByteArray("application/octet-stream; charset=utf-8") << large.join() << true;
+    QTest::newRow("JSON first piece") << int(ShapedProcessor::Pieces) << QList<QByteArray>{"[1,2]", "rest"} << 200
+                                      << Json << QByteArray("[1,2]rest") << true;
+}
+
+void tst_RestServerModel::replyShapes()
+{
+    QFETCH(int, shape);
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, chunked);
+
+    ShapedProcessor* processor = nullptr;
+    RestServerFixture* fixture = SharedServer(&processor);
+    processor->shape = ShapedProcessor::Shape(shape);
+    processor->pieces = pieces;
+
+    const HttpReply reply = fixture->Get("/info");
+    QCOMPARE(reply.status, status);
+    QVERIFY2(reply.Header("Content-Type").startsWith(contentType), reply.raw.left(300).constData());
+    QCOMPARE(reply.chunked, chunked);
+    if (chunked)
+        QVERIFY(reply.complete);
+    if (status == 200) {
+        QCOMPARE(reply.body.size(), body.size());
+        QCOMPARE(reply.body, body);
+    }
+    if (shape == ShapedProcessor::EmptyOk)
+        QCOMPARE(reply.Header("Content-Length"), QByteArray("0"));
+    if (shape == ShapedProcessor::EmptyNotFound)
+        QVERIFY(reply.body.contains("File not found"));
+}
+
+void tst_RestServerModel::stalledDownloadEndsOnlyItsRequest()
+{
+    ShapedProcessor* processor = nullptr;
+    auto fixture = ShapedServer(&processor);
+    RestServerLimits limits;
+    limits.inactivityMilliseconds = 600;
+    fixture->server->SetLimits(limits);
+    processor->shape = ShapedProcessor::StalledPieces;
+    processor->pieces = {"first", "second", "never"};
+    QVERIFY(fixture->Start());
+
+    QElapsedTimer clock;
+    clock.start();
+    const HttpReply stalled = fixture->Get("/info");
+    // The body ends without its terminating chunk, soon after the producer stopped.
+    QCOMPARE(stalled.status, 200);
+    QVERIFY(stalled.chunked);
+    QVERIFY(!stalled.complete);
+    QCOMPARE(stalled.body, QByteArray("firstsecond"));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+
+    processor->shape = ShapedProcessor::Pieces;
+    processor->pieces = {"one", "two"};
+    const HttpReply next = fixture->Get("/info");
+    QVERIFY(next.complete);
+    QCOMPARE(next.body, QByteArray("onetwo"));
+}
+
+void tst_RestServerModel::busyGuiThreadGives500AndTheLateReplyReachesNobody()
+{
+    RestServerFixture fixture;
+    Job job(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("W1"), QStringLiteral("t"),
+            QDateTime(), QDateTime());
+    fixture.app.jobs.jobs = {&job};
+    RestServerLimits limits;
+    limits.replyMilliseconds = 500;
+    fixture.server->SetLimits(limits);
+    QVERIFY(fixture.Start());
+
+    const quint16 port = fixture.port;
+    auto late = std::async(std::launch::async, [port] { return HttpTestClient::Get(port, "/api/workflow/v1/list"); });
+    HoldGuiThread(1200);
+    const HttpReply timedOut = late.get();
+    QCOMPARE(timedOut.status, 500);
+    QVERIFY(timedOut.Header("Content-Type").startsWith("text/plain"));
+    QVERIFY(timedOut.body.contains("{\"errorString\":\"internal timeout\"}"));
+
+    // The GUI thread now answers the list request; that answer must not reach the next
+    // client, who asked for something else.
+    const HttpReply next = fixture.Get("/api/workflow/v1/active");
+    QCOMPARE(next.status, 200);
+    QCOMPARE(next.body, QByteArray("{\n    \"activeWorkOrderId\": \"\"\n}\n"));
+    const HttpReply again = fixture.Get("/api/workflow/v1/active");
+    QCOMPARE(again.body, next.body);
+}
+
+void tst_RestServerModel::busyServerGives408()
+{
+    RestServerFixture fixture;
+    RestServerLimits limits;
+    limits.requestMutexMilliseconds = 300;
+    limits.replyMilliseconds = 5000;
+    fixture.server->SetLimits(limits);
+    QVERIFY(fixture.Start());
+
+    const quint16 port = fixture.port;
+    auto first = std::async(std::launch::async, [port] { return HttpTestClient::Get(port, "/api/workflow/v1/active"); });
+    HoldGuiThread(200);
+    auto second =
+        std::async(std::launch::async, [port] { return HttpTestClient::Get(port, "/api/workflow/v1/active"); });
+    HoldGuiThread(900);
+    const HttpReply busy = second.get();
+    QCOMPARE(busy.status, 408);
+    QVERIFY(busy.body.contains("Request timed out waiting on other requests"));
+
+    const HttpReply served = WhileServing<HttpReply>([&first] { return first.get(); });
+    QCOMPARE(served.status, 200);
+    QCOMPARE(served.body, QByteArray("{\n    \"activeWorkOrderId\": \"\"\n}\n"));
+}
+
+void tst_RestServerModel::waitingWorkerLeavesTheCpuToTheGuiThread()
+{
+    RestServerFixture fixture;
+    QVERIFY(fixture.Start());
+    const quint16 port = fixture.port;
+    auto client = std::async(std::launch::async, [port] { return HttpTestClient::Get(port, "/api/workflow/v1/active"); });
+    HoldGuiThread(100);
+    const qint64 before = ProcessCpuMilliseconds();
+    HoldGuiThread(600);
+    const qint64 used = ProcessCpuMilliseconds() - before;
+    // A worker polling the reply queue would have burnt the whole wait.
+    QVERIFY2(used < 200, qPrintable(QStringLiteral("CPU %1 ms while the worker waited").arg(used)));
+
+    const HttpReply reply = WhileServing<HttpReply>([&client] { return client.get(); });
+    QCOMPARE(reply.status, 200);
+}
+
+void tst_RestServerModel::oversizedBodyIsRefusedAndTheNextRequestServed()
+{
+    RestServerFixture fixture;
+    QVERIFY(fixture.Start());
+    QByteArray body = "{\"cdm\": [\"" + QByteArray(6000000 - 13, 'x') + "\"]}";
+    QCOMPARE(body.size(), 6000000);
+    const HttpReply refused = fixture.Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", body));
+    QCOMPARE(refused.status, 200);
+    QCOMPARE(refused.Header("Content-Type"), Json);
+    QCOMPARE(refused.body, MethodNotAllowedBody);
+    QCOMPARE(fixture.app.jobs.reloads, 0);
+
+    QCOMPARE(fixture.Get("/api/workflow/v1/active").status, 200);
+}
+
+void tst_RestServerModel::continueIsSentBeforeTheBodyIsRead()
+{
+    RestServerFixture fixture;
+    Job job(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("W1"), QStringLiteral("t"),
+            QDateTime(), QDateTime());
+    fixture.app.jobs.jobs = {&job};
+    QVERIFY(fixture.Start());
+
+    // The client sends its headers and holds the body back until it hears "100 Continue".
+    const quint16 port = fixture.port;
+    const QByteArray body = "{\"activeWorkOrderId\": \"W1\"}";
+    const QByteArray request = HttpTestClient::Request("PUT", "/api/workflow/v1/active", body, "Expect: 100-continue\r\n");
+    const QByteArray headers = request.left(request.size() - body.size());
+    const QByteArray reply = WhileServing<QByteArray>([port, headers, body] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QByteArray seen;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            ::send(fd, headers.constData(), size_t(headers.size()), MSG_NOSIGNAL);
+            char buffer[4096];
+            pollfd poller{fd, POLLIN, 0};
+            if (::poll(&poller, 1, 3000) > 0) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n > 0)
+                    seen.append(buffer, int(n));
+            }
+            if (seen.startsWith("HTTP/1.1 100 Continue\r\n\r\n")) {
+                ::send(fd, body.constData(), size_t(body.size()), MSG_NOSIGNAL);
+                for (;;) {
+                    if (::poll(&poller, 1, 5000) <= 0)
+                        break;
+                    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                    if (n <= 0)
+                        break;
+                    seen.append(buffer, int(n));
+                }
+            }
+        }
+        ::close(fd);
+        return seen;
+    });
+    QVERIFY2(reply.startsWith("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200"), reply.left(200).constData());
+    QVERIFY(reply.endsWith("{\n    \"activeWorkOrderId\": \"W1\"\n}\n"));
+    QCOMPARE(fixture.app.jobs.selected, &job);
+}
+
+void tst_RestServerModel::vanishingClientsEndOnlyTheirRequest()
+{
+    ShapedProcessor* processor = nullptr;
+    auto fixture = ShapedServer(&processor);
+    processor->shape = ShapedProcessor::Pieces;
+    processor->pieces = {Pattern(5000000, 'a'), Pattern(5000000, 'b'), Pattern(5000000, 'c')};
+    QVERIFY(fixture->Start());
+    const quint16 port = fixture->port;
+
+    // Gone in the middle of its body: the request ends with the bytes that came.
+    const QByteArray upload = HttpTestClient::Request("POST", "/api/workflow/v1/workorders", QByteArray(1000, '{'));
+    WhileServing<HttpReply>([port, upload] { return HttpTestClient(port).Exchange(upload, 1000, upload.size() - 900); });
+    // Gone before reading a large download.
+    WhileServing<HttpReply>([port] {
+        return HttpTestClient(port).Exchange("GET /info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 1000, 1000);
+    });
+    // Gone after the first bytes of the download.
+    WhileServing<HttpReply>([port] {
+        return HttpTestClient(port).Exchange("GET /info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 50);
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    processor->pieces = {"small", "reply"};
+    const HttpReply next = fixture->Get("/info");
+    QCOMPARE(next.status, 200);
+    QVERIFY(next.complete);
+    QCOMPARE(next.body, QByteArray("smallreply"));
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_RestServerModel::startAndStop()
+{
+    RestServerFixture fixture;
+    QVERIFY(!fixture.server->Running());
+    fixture.server->Stop();
+    QVERIFY(fixture.Start());
+    QTest::ignoreMessage(QtDebugMsg, "Server already running");
+    fixture.server->Start();
+    QVERIFY(fixture.server->Running());
+
+    // A second server on the same port cannot start; once the port is free it can.
+    RestServerModel other;
+    other.Construct(&fixture.app);
+    QTest::ignoreMessage(QtDebugMsg, "Starting REST server...");
+    QTest::ignoreMessage(QtDebugMsg, "Failed to start REST server");
+    other.Start();
+    QVERIFY(!other.Running());
+    fixture.server->Stop();
+    QVERIFY(!fixture.server->Running());
+    fixture.server->Stop();
+    other.Start();
+    QVERIFY(other.Running());
+    fixture.app.restServerModel = &other;
+    QCOMPARE(fixture.Get("/api/workflow/v1/active").status, 200);
+    other.Stop();
+    QVERIFY(!fixture.Get("/api/workflow/v1/active").connected);
+}
+
+void tst_RestServerModel::shutdownMidRequestStopsPromptly()
+{
+    auto fixture = std::make_unique<RestServerFixture>();
+    QVERIFY(fixture->Start());
+    const quint16 port = fixture->port;
+    const QByteArray upload = HttpTestClient::Request("POST", "/api/workflow/v1/workorders", QByteArray(100, '{'));
+    auto waiting = std::async(std::launch::async, [port] { return HttpTestClient::Get(port, "/api/workflow/v1/list"); });
+    auto queued = std::async(std::launch::async, [port] { return HttpTestClient::Get(port, "/info"); });
+    auto reading = std::async(std::launch::async, [port, upload] {
+        return HttpTestClient(port).Exchange(upload.left(upload.size() - 50), 3000);
+    });
+    HoldGuiThread(300);
+
+    QElapsedTimer clock;
+    clock.start();
+    fixture->server->Shutdown();
+    QVERIFY(!fixture->server->Running());
+    // Every worker was woken; none waited out its ten seconds.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    fixture.reset();
+    waiting.get();
+    queued.get();
+    reading.get();
+}
+
+void tst_RestServerModel::cleanupTestCase()
+{
+    m_shared.reset();
+}
+
+TARVELL_GUI_TEST_MAIN(tst_RestServerModel)
+#include "tst_restservermodel.moc"

@@ -1,0 +1,495 @@
+#include "AlignmentSettings.h"
+#include "DataChunk.h"
+#include "DevicePath.h"
+#include "Job.h"
+#include "NumericSetting.h"
+#include "RestServerFixture.h"
+#include "RestServerRequestObject.h"
+#include "RestServerResponseObject.h"
+#include "TarvellScreen.h"
+#include "TarvellTest.h"
+#include "TestRoot.h"
+#include "CdmFileNames.h"
+#include "IPreferencesModel.h"
+#include "ITextSetting.h"
+#include "INumericSetting.h"
+#include "JobParserModel.h"
+#include "MetadataManager.h"
+#include "QtJsonReference.h"
+#include "RecordingJobModels.h"
+
+#include <QProcess>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace
+{
+const QByteArray Json = "application/json; charset=utf-8";
+
+QByteArray ErrorBody(const char* message)
+{
+    return QByteArray("{\n    \"errorMessage\": \"") + message + "\"\n}\n";
+}
+
+namespace JobsFixtureFree
+{
+inline bool Put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+inline QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QJsonObject Parse(const QByteArray& body)
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+QDateTime March1()
+{
+    return QDateTime(QDate(2019, 3, 1), QTime(10, 0, 0), Qt::UTC);
+}
+}
+
+// The work-order routes over a real server: the list, the templates, the active work
+// order and one work order, with their error replies.
+class tst_RestWorkflowRoutes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void listsTheJobsWithTheirTimes();
+    void templatesComeSystemFirstInNameOrder();
+    void userTemplatesNeedTheStorage();
+    void activeWorkOrderIsReadAndChanged();
+    void activeWorkOrderChangeEndsTheAlignment();
+    void errorReplies_data();
+    void errorReplies();
+    void imagesAreStrippedFromResults();
+    void infoDescribesTheApiAndTheInstrument();
+    void importedWorkOrdersAreListedAndServedWithoutImages();
+    void cdmIsHandedToTheImportAsAList();
+
+private:
+    // The program's job parser and metadata manager behind the server, the import
+    // recorded, and a job manager that reads what the parser reads.
+    void UseJobModels()
+    {
+        m_parser = std::make_unique<JobParserModel>();
+        m_parser->Construct(&m_fixture->app);
+        m_importer = std::make_unique<ImportingJobParser>(
+            m_parser.get(), m_fixture->paths->GetDirectory(12).filePath(QStringLiteral("tarvell-jobs.json")));
+        m_manager = std::make_unique<ReadingJobManager>(m_importer.get());
+        m_metadata = std::make_unique<MetadataManager>();
+        m_metadata->Construct(&m_fixture->app);
+        m_fixture->app.jobParserModel = m_importer.get();
+        m_fixture->app.jobManager = m_manager.get();
+        m_fixture->app.metadataManager = m_metadata.get();
+    }
+
+    std::unique_ptr<JobParserModel> m_parser;
+    std::unique_ptr<ImportingJobParser> m_importer;
+    std::unique_ptr<ReadingJobManager> m_manager;
+    std::unique_ptr<MetadataManager> m_metadata;
+
+    std::unique_ptr<RestServerFixture> m_fixture;
+    std::unique_ptr<Job> m_w1;
+    std::unique_ptr<Job> m_w2;
+};
+
+void tst_RestWorkflowRoutes::initTestCase()
+{
+    // One server for every test; each test starts from the same state of its models.
+    QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run")));
+    m_fixture = std::make_unique<RestServerFixture>();
+    QVERIFY(m_fixture->Start());
+}
+
+void tst_RestWorkflowRoutes::cleanupTestCase()
+{
+    m_fixture.reset();
+}
+
+void tst_RestWorkflowRoutes::init()
+{
+    GuiTestApplicationModel& app = m_fixture->app;
+    app.jobManager = &app.jobs;
+    app.jobParserModel = nullptr;
+    app.metadataManager = nullptr;
+    app.jobs.selected = nullptr;
+    app.jobs.reloads = 0;
+    app.aligner.jobMode = false;
+    app.log.errors.clear();
+    m_fixture->views.current = TarvellScreen::MainMenu;
+    m_fixture->showTasks.executions = 0;
+    m_w1 = std::make_unique<Job>(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("W1"),
+                                 QStringLiteral("tvl001"), March1(), March1());
+    m_w2 = std::make_unique<Job>(AlignmentInformationType::Path, QStringLiteral("P1"), QStringLiteral("W2"),
+                                 QStringLiteral("tvl001"), QDateTime(QDate(2020, 12, 31), QTime(23, 59, 58)),
+                                 QDateTime());
+    m_fixture->app.jobs.jobs = {m_w1.get(), m_w2.get()};
+}
+
+void tst_RestWorkflowRoutes::cleanup()
+{
+    m_fixture->app.jobs.jobs.clear();
+    m_fixture->app.jobManager = &m_fixture->app.jobs;
+    m_manager.reset();
+    m_importer.reset();
+    m_parser.reset();
+    m_metadata.reset();
+    QFile::remove(DevicePath::Map(QStringLiteral("/var/run/inotify-msd-lock")));
+    // Every test lays down its own templates and work orders.
+    for (const char* folder : {"/etc/templates", "/opt/tarvell/backed/templates", "/opt/tarvell/database/jobs",
+                               "/opt/tarvell/backed/reports"}) {
+        QDir(DevicePath::Map(QString::fromLatin1(folder))).removeRecursively();
+        QDir().mkpath(DevicePath::Map(QString::fromLatin1(folder)));
+    }
+}
+
+void tst_RestWorkflowRoutes::listsTheJobsWithTheirTimes()
+{
+    const HttpReply reply = m_fixture->Get("/api/workflow/v1/list");
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.Header("Content-Type"), Json);
+    QCOMPARE(reply.body, QByteArray(R"({
+    "workOrderIds": [
+        "W1",
+        "W2"
+    ],
+    "workOrderInfo": [
+        {
+            "modifiedTime": "2019-03-01T10:00:00Z",
+            "workOrderId": "W1"
+        },
+        {
+            "modifiedTime": "2020-12-31T23:59:58Z",
+            "workOrderId": "W2"
+        }
+    ]
+}
+)"));
+
+    m_fixture->app.jobs.jobs.clear();
+    const QJsonObject empty = Parse(m_fixture->Get("/api/workflow/v1/list").body);
+    QCOMPARE(empty.value("workOrderIds").toArray(), QJsonArray());
+    QCOMPARE(empty.value("workOrderInfo").toArray(), QJsonArray());
+}
+
+void tst_RestWorkflowRoutes::templatesComeSystemFirstInNameOrder()
+{
+    const QString system = m_fixture->paths->GetDirectory(10).absolutePath();
+    const QString user = m_fixture->paths->GetDirectory(11).absolutePath();
+    QVERIFY(WriteFile(system + "/b.json", R"({"cdm": [{"id": "b1"}]})"));
+    QVERIFY(WriteFile(system + "/a.json", R"({"cdm": [{"id": "a1"}, {"id": "a2"}, 5]})"));
+    QVERIFY(WriteFile(system + "/c.json", "not json"));
+    QVERIFY(WriteFile(system + "/d.json", R"({"cdm": {"id": "d1"}})"));
+    QVERIFY(WriteFile(system + "/e.txt", R"({"cdm": [{"id": "e1"}]})"));
+    QVERIFY(WriteFile(user + "/0.json", R"({"cdm": [{"id": "u1"}]})"));
+
+    const HttpReply reply = m_fixture->Get("/api/workflow/v1/templates");
+    QCOMPARE(reply.status, 200);
+    const QJsonArray templates = Parse(reply.body).value("templates").toArray();
+    QStringList ids;
+    for (const QJsonValue entry : templates)
+        ids.append(entry.toObject().value("id").toString(QStringLiteral("{}")));
+    // A non-object entry becomes an empty object; files that do not parse, whose "cdm" is
+    // no array or that are no ".json" add nothing.
+    QCOMPARE(ids, (QStringList{"a1", "a2", "{}", "b1", "u1"}));
+    QVERIFY(!m_fixture->paths->IsStorageLocked());
+}
+
+void tst_RestWorkflowRoutes::userTemplatesNeedTheStorage()
+{
+    QVERIFY(WriteFile(m_fixture->paths->GetDirectory(10).absolutePath() + "/a.json", R"({"cdm": [{"id": "s"}]})"));
+    QVERIFY(WriteFile(m_fixture->paths->GetDirectory(11).absolutePath() + "/a.json", R"({"cdm": [{"id": "u"}]})"));
+    // The data partition is exported as mass storage.
+    QVERIFY(WriteFile(DevicePath::Map(QStringLiteral("/var/run/inotify-msd-lock")), ""));
+    QVERIFY(!m_fixture->paths->IsStorageAvailable());
+
+    const QJsonArray templates = Parse(m_fixture->Get("/api/workflow/v1/templates").body).value("templates").toArray();
+    QCOMPARE(templates, (QJsonArray{QJsonObject{{"id", "s"}}}));
+}
+
+void tst_RestWorkflowRoutes::activeWorkOrderIsReadAndChanged()
+{
+    RecordingJobManager& jobs = m_fixture->app.jobs;
+    QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body, QByteArray("{\n    \"activeWorkOrderId\": \"\"\n}\n"));
+
+    const QByteArray body = R"({"activeWorkOrderId":"W2","note":[1,2]})";
+    const HttpReply put = m_fixture->Send(HttpTestClient::Request("PUT", "/api/workflow/v1/active", body));
+    QCOMPARE(put.status, 200);
+    QCOMPARE(put.Header("Content-Type"), Json);
+    // The request's own document comes back, indented.
+    QCOMPARE(put.body, QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented));
+    QCOMPARE(jobs.selected, m_w2.get());
+    QCOMPARE(m_fixture->showTasks.executions, 1);
+    QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body,
+             QByteArray("{\n    \"activeWorkOrderId\": \"W2\"\n}\n"));
+
+    // Choosing the active work order again runs nothing.
+    m_fixture->Send(HttpTestClient::Request("PUT", "/api/workflow/v1/active", body));
+    QCOMPARE(m_fixture->showTasks.executions, 1);
+    QCOMPARE(jobs.selected, m_w2.get());
+}
+
+void tst_RestWorkflowRoutes::activeWorkOrderChangeEndsTheAlignment()
+{
+    IPreferencesModel* preferences = m_fixture->app.preferencesModel;
+    AlignmentSettings jobSettings;
+    jobSettings.AzimuthThreshold()->SetValue(0.25);
+    preferences->ApplyAlignmentSettings(&jobSettings);
+    QCOMPARE(preferences->GetAzimuthThresholdSetting()->GetValue(), 0.25);
+    m_fixture->app.aligner.jobMode = true;
+    m_fixture->app.jobs.selected = m_w1.get();
+    m_fixture->views.current = TarvellScreen::Alignment;
+
+    const HttpReply put = m_fixture->Send(
+        HttpTestClient::Request("PUT", "/api/workflow/v1/active", R"({"activeWorkOrderId": "W2"})"));
+    QCOMPARE(put.status, 200);
+    QCOMPARE(preferences->GetAzimuthThresholdSetting()->GetValue(), 1.0);
+    QVERIFY(!m_fixture->app.aligner.jobMode);
+    QCOMPARE(m_fixture->showTasks.executions, 1);
+    QCOMPARE(m_fixture->app.jobs.selected, m_w2.get());
+}
+
+void tst_RestWorkflowRoutes::errorReplies_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("importFails");
+    QTest::addColumn<QByteArray>("reply");
+
+    const QByteArray methodNotAllowed = ErrorBody("Method not allowed");
+    const QByteArray workOrderNotFound = ErrorBody("WorkOrder not found");
+    const QByteArray active = "/api/workflow/v1/active";
+    const QByteArray workOrders = "/api/workflow/v1/workorders";
+    const QByteArray workOrder = "/api/workflow/v1/workorder/";
+
+    QTest::newRow("info written to") << QByteArray("PUT") << QByteArray("/info") << QByteArray("{}") << false
+                                     << methodNotAllowed;
+    QTest::newRow("list written to") << QByteArray("POST") << QByteArray("/api/workflow/v1/list") << QByteArray()
+                                     << false << methodNotAllowed;
+    QTest::newRow("templates removed") << QByteArray("DELETE") << QByteArray("/api/workflow/v1/templates")
+                                       << QByteArray() << false << methodNotAllowed;
+    QTest::newRow("work orders read") << QByteArray("GET") << workOrders << QByteArray() << false << methodNotAllowed;
+    QTest::newRow("work orders not JSON") << QByteArray("POST") << workOrders << QByteArray("{\"cdm\": [") << false
+                                          << methodNotAllowed;
+    QTest::newRow("work orders empty") << QByteArray("POST") << workOrders << QByteArray() << false
+                                       << methodNotAllowed;
+    QTest::newRow("work orders without cdm") << QByteArray("POST") << workOrders << QByteArray(R"({"jobs": []})")
+                                             << false << ErrorBody("No cdm property present");
+    QTest::newRow("work orders as a list") << QByteArray("POST") << workOrders << QByteArray(R"([{"cdm": []}])")
+                                           << false << ErrorBody("No cdm property present");
+    QTest::newRow("import fails") << QByteArray("POST") << workOrders << QByteArray(R"({"cdm": [{}]})") << true
+                                  << ErrorBody("Error in request handler");
+    QTest::newRow("active removed") << QByteArray("DELETE") << active << QByteArray() << false << methodNotAllowed;
+    QTest::newRow("active unknown") << QByteArray("PUT") << active << QByteArray(R"({"activeWorkOrderId": "W9"})")
+                                    << false << workOrderNotFound;
+    QTest::newRow("active not JSON") << QByteArray("PUT") << active << QByteArray("xx") << false << workOrderNotFound;
+    QTest::newRow("active without id") << QByteArray("PUT") << active << QByteArray("{}") << false
+                                       << workOrderNotFound;
+    QTest::newRow("active id not text") << QByteArray("PUT") << active << QByteArray(R"({"activeWorkOrderId": 1})")
+                                        << false << workOrderNotFound;
+    QTest::newRow("work order two levels down") << QByteArray("GET") << QByteArray(workOrder + "W1/files")
+                                                << QByteArray() << false << ErrorBody("Inavlid URI");
+    QTest::newRow("work order without id") << QByteArray("GET") << workOrder << QByteArray() << false
+                                           << ErrorBody("Inavlid URI");
+    QTest::newRow("work order unknown") << QByteArray("GET") << QByteArray(workOrder + "W9") << QByteArray() << false
+                                        << ErrorBody("Job not found");
+    QTest::newRow("work order written to") << QByteArray("PUT") << QByteArray(workOrder + "W1") << QByteArray("{}")
+                                           << false << methodNotAllowed;
+    QTest::newRow("attachment read") << QByteArray("GET") << QByteArray(workOrder + "W1/attachment") << QByteArray()
+                                     << false << methodNotAllowed;
+    QTest::newRow("attachment to a known work order") << QByteArray("POST") << QByteArray(workOrder + "W1/attachment")
+                                                      << QByteArray("x") << false << ErrorBody("Not allowed");
+    QTest::newRow("attachment to an unknown work order")
+        << QByteArray("POST") << QByteArray(workOrder + "W9/attachment") << QByteArray("x") << false
+        << ErrorBody("Job not found");
+}
+
+void tst_RestWorkflowRoutes::errorReplies()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, importFails);
+    QFETCH(QByteArray, reply);
+
+    UseJobModels();
+    m_importer->importSucceeds = !importFails;
+    // The list of the job manager the test knows, with W1 active.
+    m_fixture->app.jobManager = &m_fixture->app.jobs;
+    m_fixture->app.jobs.selected = m_w1.get();
+
+    const HttpReply answer = m_fixture->Send(HttpTestClient::Request(method, path, body));
+    // Errors travel as JSON bodies with HTTP status 200.
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.Header("Content-Type"), Json);
+    QCOMPARE(answer.body, reply);
+    // Nothing changed on the instrument.
+    QCOMPARE(m_fixture->app.jobs.selected, m_w1.get());
+    QCOMPARE(m_fixture->app.jobs.reloads, 0);
+    QCOMPARE(m_fixture->showTasks.executions, 0);
+    QStringList logged;
+    for (const FakeLogManager::ErrorEntry& entry : m_fixture->app.log.errors)
+        logged << entry.message;
+    QCOMPARE(logged, importFails ? QStringList{QStringLiteral("Failed to update jobs on filesystem")} : QStringList());
+}
+
+void tst_RestWorkflowRoutes::imagesAreStrippedFromResults()
+{
+    const QJsonObject stored = QJsonDocument::fromJson(R"({
+        "workflow": {"workOrderId": "W1"},
+        "tests": [
+            {"type": "AntennaAlign", "results": {"data": {"imageData": "AAAA", "azimuth": 10.5}, "status": "PASS"}},
+            {"type": "AntennaAlign", "results": {"status": "NONE"}},
+            {"type": "AntennaAlign"},
+            7
+        ]
+    })").object();
+    const QJsonObject stripped = RestServerRequestProcessor::StripCdmImage(stored);
+    const QJsonArray tests = stripped.value("tests").toArray();
+    QCOMPARE(tests.size(), 4);
+    const QJsonObject first = tests.at(0).toObject().value("results").toObject();
+    QCOMPARE(first.value("data").toObject(), (QJsonObject{{"azimuth", 10.5}}));
+    QCOMPARE(first.value("status").toString(), QStringLiteral("PASS"));
+    QCOMPARE(tests.at(1), stored.value("tests").toArray().at(1));
+    QCOMPARE(tests.at(2), stored.value("tests").toArray().at(2));
+    QCOMPARE(tests.at(3), QJsonValue(7));
+    QCOMPARE(stripped.value("workflow"), stored.value("workflow"));
+    // The caller's copy keeps its pictures.
+    QVERIFY(stored.value("tests").toArray().at(0).toObject().value("results").toObject().value("data").toObject()
+                .contains("imageData"));
+    // A work order without tests gets an empty list.
+    QCOMPARE(RestServerRequestProcessor::StripCdmImage(QJsonObject{{"a", 1}}),
+             (QJsonObject{{"a", 1}, {"tests", QJsonArray()}}));
+}
+
+void tst_RestWorkflowRoutes::infoDescribesTheApiAndTheInstrument()
+{
+    UseJobModels();
+    QVERIFY(JobsFixtureFree::Put(DevicePath::Map(QStringLiteral("/sys/class/bluetooth/hci0/address")),
+                                 "00:11:22:33:44:55\n"));
+    const QJsonObject assetInfo = m_metadata->GetTechInfo();
+    QVERIFY(!assetInfo.isEmpty());
+    const QByteArray expected = QtJsonReference::IndentedText(
+        R"({"apiSupport":[{"name":"workflow","versions":[1]},{"name":"syncfiles","versions":[1]},)"
+        R"({"name":"filemgr","versions":[2]},{"name":"techinfo","versions":[1]}],"assetInfo":)" +
+        QJsonDocument(assetInfo).toJson(QJsonDocument::Compact) + R"(,"infoVersion":1})");
+    QVERIFY(!expected.isEmpty());
+
+    // An ordinary client: curl, as the office's scripts would use it.
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-D"), QStringLiteral("-"),
+                                        QStringLiteral("http://127.0.0.1:%1/info").arg(m_fixture->port)});
+    QVERIFY(curl.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(curl.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(curl.exitCode(), 0);
+    const QByteArray output = curl.readAllStandardOutput();
+    const int split = output.indexOf("\r\n\r\n");
+    QVERIFY(split > 0);
+    const QByteArray headers = output.left(split);
+    QVERIFY2(headers.startsWith("HTTP/1.1 200 OK"), headers.constData());
+    QVERIFY(headers.contains("\r\nContent-Type: application/json; charset=utf-8\r\n"));
+    QCOMPARE(output.mid(split + 4), expected);
+}
+
+void tst_RestWorkflowRoutes::importedWorkOrdersAreListedAndServedWithoutImages()
+{
+    UseJobModels();
+    m_fixture->app.preferencesModel->GetTechIdSetting()->SetValue(QStringLiteral("T-9"));
+    const QJsonObject workOrder = QJsonDocument::fromJson(R"({
+        "jobModifiedOn": "2019-03-01T10:00:00Z",
+        "workflow": {"workOrderId": "J1", "type": "mobileJob", "date": "2019-03-05T08:30:00Z",
+                     "techInfo": {"techId": "T-9"}},
+        "tests": [{"type": "AntennaAlign", "testPlanIndex": 0,
+                   "configuration": {"siteId": "S1", "sector": "A", "antenna": "1",
+                                     "target": {"azimuth": 120.5, "tilt": -2, "roll": 0.25}}}]
+    })").object();
+
+    const HttpReply posted = m_fixture->Send(HttpTestClient::Request(
+        "POST", "/api/workflow/v1/workorders",
+        QJsonDocument(QJsonObject{{"cdm", QJsonArray{workOrder}}}).toJson(QJsonDocument::Compact)));
+    QCOMPARE(posted.status, 200);
+    QCOMPARE(posted.body, QByteArray("{\n}\n"));
+    QCOMPARE(m_importer->imports.size(), 1);
+    QCOMPARE(m_importer->imports.first(), QJsonArray{workOrder});
+    QCOMPARE(m_manager->reloads, 1);
+
+    const QJsonObject list = Parse(m_fixture->Get("/api/workflow/v1/list").body);
+    QCOMPARE(list.value("workOrderIds").toArray(), QJsonArray{"J1"});
+    QCOMPARE(list.value("workOrderInfo").toArray(),
+             (QJsonArray{QJsonObject{{"workOrderId", "J1"}, {"modifiedTime", "2019-03-01T10:00:00Z"}}}));
+
+    // A measured antenna: its work-order report carries the picture in its result.
+    bool valid = false;
+    std::unique_ptr<IJob, void (*)(IJob*)> job(m_parser->ParseJob(workOrder, &valid), &ReleaseJob);
+    QVERIFY(valid);
+    const QString report = m_fixture->paths->GetReportDirectory(job.get()).filePath(
+        CdmFileNames::Site(QStringLiteral("J1"), QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("1")));
+    QJsonObject measured = workOrder.value("tests").toArray().first().toObject();
+    measured.insert("results", QJsonObject{{"status", "PASS"},
+                                           {"data", QJsonObject{{"imageData", "/9j/4AAQ"}, {"azimuth", 120.4}}}});
+    const QByteArray reportBytes =
+        QJsonDocument(QJsonObject{{"tests", QJsonArray{measured}}}).toJson(QJsonDocument::Indented);
+    QVERIFY(WriteFile(report, reportBytes));
+    const QByteArray jobsBefore = JobsFixtureFree::Read(m_fixture->paths->GetDirectory(12).filePath("tarvell-jobs.json"));
+
+    const HttpReply fetched = m_fixture->Get("/api/workflow/v1/workorder/J1");
+    QCOMPARE(fetched.status, 200);
+    QCOMPARE(fetched.Header("Content-Type"), Json);
+    const QJsonObject document = Parse(fetched.body);
+    QCOMPARE(document.value("cdmVersion").toString(), QStringLiteral("2.1"));
+    const QJsonObject cdm = document.value("cdm").toObject();
+    QCOMPARE(cdm.value("workflow"), workOrder.value("workflow"));
+    const QJsonObject results = cdm.value("tests").toArray().first().toObject().value("results").toObject();
+    QCOMPARE(results.value("status").toString(), QStringLiteral("PASS"));
+    QCOMPARE(results.value("data").toObject(), (QJsonObject{{"azimuth", 120.4}}));
+    // What the instrument stores keeps its picture.
+    QCOMPARE(JobsFixtureFree::Read(report), reportBytes);
+    QCOMPARE(JobsFixtureFree::Read(m_fixture->paths->GetDirectory(12).filePath("tarvell-jobs.json")), jobsBefore);
+
+    QCOMPARE(m_fixture->Get("/api/workflow/v1/workorder/J2").body, ErrorBody("Job not found"));
+}
+
+void tst_RestWorkflowRoutes::cdmIsHandedToTheImportAsAList()
+{
+    UseJobModels();
+    // An empty list goes to the import as it is; its success is the import's.
+    const HttpReply empty =
+        m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": []})"));
+    QCOMPARE(empty.body, QByteArray("{\n}\n"));
+    QCOMPARE(m_importer->imports, QList<QJsonArray>{QJsonArray()});
+    QCOMPARE(m_manager->reloads, 1);
+    // A "cdm" that is no list imports nothing.
+    m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": {"a": 1}})"));
+    QCOMPARE(m_importer->imports.size(), 2);
+    QCOMPARE(m_importer->imports.last(), QJsonArray());
+}
+
+TARVELL_GUI_TEST_MAIN(tst_RestWorkflowRoutes)
+#include "tst_restworkflowroutes.moc"

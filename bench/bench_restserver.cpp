@@ -1,0 +1,244 @@
+// The REST server's hand-over: GET /info from 1 and from 8 loopback clients, 2,000
+// requests each run (every run twice, in turns), against a civetweb handler in the same
+// run that sends the same bytes straight from its worker thread. Each of our requests crosses to the GUI thread
+// (which sleeps in its event loop until the worker wakes it), is answered there and
+// crosses back. Targets: at least a quarter of the baseline's rate with one client, and
+// no 408 or 500 with eight clients queuing for the one request slot.
+
+#include "FakeApplicationModel.h"
+#include "IMetadataManager.h"
+#include "RestServerModel.h"
+#include "TestRoot.h"
+
+#include <civetweb.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kRequests = 2000;
+constexpr double kSingleClientTarget = 0.25;
+
+// What the instrument says of itself, as fixed figures.
+class BenchMetadataManager : public IMetadataManager
+{
+public:
+    bool WriteMetadata(MetadataOptions* /*options*/) override { return false; }
+    QJsonObject GetMetadata(QString /*path*/, bool* found) override
+    {
+        if (found)
+            *found = false;
+        return QJsonObject();
+    }
+    bool DeleteMetadata(QString /*path*/) override { return false; }
+    QJsonObject GetTechInfo() override
+    {
+        return QJsonObject{{QStringLiteral("assetType"), QStringLiteral("KTX-2000")},
+                           {QStringLiteral("serialNumber"), QStringLiteral("12345678")},
+                           {QStringLiteral("softwareVersion"), QStringLiteral("2.12.15")},
+                           {QStringLiteral("bluetoothMac"), QStringLiteral("AA:BB:CC:DD:EE:FF")}};
+    }
+};
+
+quint16 FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// One GET /info on a fresh connection; the HTTP status, 0 when it failed.
+int FetchInfo(quint16 port, QByteArray* body)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    static const char request[] = "GET /info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+    QByteArray reply;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        reply.append(buffer, int(n));
+    }
+    ::close(fd);
+    if (!reply.startsWith("HTTP/1.1 "))
+        return 0;
+    if (body)
+        *body = reply.mid(reply.indexOf("\r\n\r\n") + 4);
+    return reply.mid(9, 3).toInt();
+}
+
+struct Run
+{
+    double requestsPerSecond = 0;
+    std::map<int, int> statuses;
+};
+
+// kRequests requests spread over the clients; the GUI thread sleeps in its event loop
+// until the last client is done.
+Run Measure(quint16 port, int clients)
+{
+    QEventLoop loop;
+    std::mutex lock;
+    Run run;
+    std::atomic<int> next{0};
+    std::atomic<int> running{clients};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            std::map<int, int> seen;
+            while (next++ < kRequests)
+                ++seen[FetchInfo(port, nullptr)];
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                for (const auto& [status, count] : seen)
+                    run.statuses[status] += count;
+            }
+            if (--running == 0)
+                QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
+    }
+    loop.exec();
+    for (std::thread& thread : threads)
+        thread.join();
+    run.requestsPerSecond = kRequests / (double(clock.nsecsElapsed()) / 1e9);
+    return run;
+}
+
+QByteArray g_baselineBody;
+
+int BaselineHandler(mg_connection* connection, void* /*data*/)
+{
+    mg_send_http_ok(connection, "application/json; charset=utf-8", g_baselineBody.size());
+    mg_write(connection, g_baselineBody.constData(), size_t(g_baselineBody.size()));
+    return 200;
+}
+
+int Quiet(const mg_connection*, const char*)
+{
+    return 1;
+}
+
+QString Statuses(const Run& run)
+{
+    QStringList parts;
+    for (const auto& [status, count] : run.statuses)
+        parts.append(QStringLiteral("%1 x%2").arg(status).arg(count));
+    return parts.join(QStringLiteral(", "));
+}
+}
+
+int main(int argc, char** argv)
+{
+    TestRoot root;
+    QCoreApplication application(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+
+    BenchMetadataManager metadata;
+    FakeApplicationModel model;
+    model.metadataManager = &metadata;
+    const quint16 ours = FreePort();
+    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(ours));
+    RestServerModel server;
+    server.Construct(&model);
+    server.Start();
+    if (!server.Running()) {
+        std::printf("cannot start the REST server\n");
+        return 1;
+    }
+
+    // The baseline sends exactly the bytes our server sends.
+    QByteArray body;
+    std::thread probe([&] { FetchInfo(ours, &body); });
+    while (body.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    probe.join();
+    g_baselineBody = body;
+
+    const quint16 plain = FreePort();
+    const QByteArray plainPorts = "127.0.0.1:" + QByteArray::number(plain);
+    mg_callbacks callbacks;
+    std::memset(&callbacks, 0, sizeof callbacks);
+    callbacks.log_message = &Quiet;
+    const char* options[] = {"listening_ports", plainPorts.constData(), "request_timeout_ms", "10000", nullptr};
+    mg_context* baseline = mg_start(&callbacks, nullptr, options);
+    if (!baseline) {
+        std::printf("cannot start the baseline server\n");
+        return 1;
+    }
+    mg_set_request_handler(baseline, "/info$", &BaselineHandler, nullptr);
+
+    // Each figure is the better of two runs, taken in turns, so that neither side gains
+    // from warming the machine for the other.
+    const auto better = [](const Run& a, const Run& b) { return a.requestsPerSecond >= b.requestsPerSecond ? a : b; };
+    const Run plainOne = Measure(plain, 1);
+    const Run oursOne = Measure(ours, 1);
+    const Run plainEight = Measure(plain, 8);
+    const Run oursEight = Measure(ours, 8);
+    const Run plainOneAgain = better(plainOne, Measure(plain, 1));
+    const Run oursOneAgain = better(oursOne, Measure(ours, 1));
+    const Run plainEightAgain = better(plainEight, Measure(plain, 8));
+    const Run oursEightSecond = Measure(ours, 8);
+    const Run oursEightAgain = better(oursEight, oursEightSecond);
+    mg_stop(baseline);
+    server.Stop();
+
+    if (oursOneAgain.statuses.count(200) == 0 || plainOneAgain.statuses.count(200) == 0) {
+        std::printf("no request succeeded\n");
+        return 1;
+    }
+    const double ratioOne = oursOneAgain.requestsPerSecond / plainOneAgain.requestsPerSecond;
+    const double ratioEight = oursEightAgain.requestsPerSecond / plainEightAgain.requestsPerSecond;
+    std::printf("GET /info (%d bytes), %d requests per run\n", int(body.size()), kRequests);
+    std::printf("1 client:  ours %.0f req/s, civetweb handler %.0f req/s, ratio %.2f (target >= %.2f: %s) [%s]\n",
+                oursOneAgain.requestsPerSecond, plainOneAgain.requestsPerSecond, ratioOne, kSingleClientTarget,
+                ratioOne >= kSingleClientTarget ? "met" : "missed", qPrintable(Statuses(oursOneAgain)));
+    const auto count = [](const Run& run, int status) {
+        const auto found = run.statuses.find(status);
+        return found == run.statuses.end() ? 0 : found->second;
+    };
+    // Every request of both eight-client runs counts.
+    const int refused =
+        count(oursEight, 408) + count(oursEight, 500) + count(oursEightSecond, 408) + count(oursEightSecond, 500);
+    std::printf("8 clients: ours %.0f req/s, civetweb handler %.0f req/s, ratio %.2f; 408 or 500: %d (target 0: %s) "
+                "[%s]\n",
+                oursEightAgain.requestsPerSecond, plainEightAgain.requestsPerSecond, ratioEight, refused,
+                refused == 0 ? "met" : "missed", qPrintable(Statuses(oursEightAgain)));
+    return 0;
+}
