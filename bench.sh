@@ -20,7 +20,7 @@ mkdir -p "$results"
 failed=0
 rows=()
 for program in build-bench/bench/bench_*; do
-    [ -x "$program" ] || continue
+    [ -f "$program" ] && [ -x "$program" ] || continue
     name=$(basename "$program")
     echo
     echo "== $name"
@@ -43,9 +43,9 @@ done
 
 echo
 echo "Summary (figures and ratios above; each output in $results/)"
-printf '%-24s %-32s %s\n' "benchmark" "run" "target"
+printf '%-22s %-30s %s\n' "benchmark" "run" "target"
 for row in "${rows[@]}"; do
     IFS='|' read -r name run target <<<"$row"
-    printf '%-24s %-32s %s\n' "$name" "$run" "$target"
+    printf '%-22s %-30s %s\n' "$name" "$run" "$target"
 done
 exit "$failed"
