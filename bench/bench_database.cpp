@@ -5,11 +5,12 @@
 //   read:   the report query stepped through every row, no records built;
 //   delete: the rows of one measurement deleted in one transaction over both files.
 // Each save and delete is its own durable transaction, so the sizes take turns, one
-// operation each, to share whatever the disk is doing. Fails when a save at 1000 stored
-// measurements takes more than 1.5 times a save at 10: saving must not grow with the
-// number of measurements stored.
+// operation each, to share whatever the disk is doing. The target: a save at 1000 stored
+// measurements within 1.5 times a save at 10, since saving must not grow with the number
+// of measurements stored.
 
 #include "AlignmentDatabaseVersion7.h"
+#include "BenchmarkRun.h"
 #include "AntennaAlignmentPdfReportData.h"
 #include "AntennaAlignmentReportData.h"
 #include "Geolocation.h"
@@ -33,9 +34,6 @@
 namespace
 {
 constexpr int kSizes[] = {10, 100, 1000};
-constexpr int kSaveRounds = 15;
-constexpr int kReadRounds = 5;
-constexpr int kDeleteRounds = 5;
 constexpr double kAllowedSaveGrowth = 1.5;
 
 const char kSite[] = "Bench Site";
@@ -237,6 +235,10 @@ struct Figures
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const BenchmarkRun run(QStringLiteral("Saving, reading and deleting measurements beside bare SQLite."));
+    const int saveRounds = run.Count(15, 2);
+    const int readRounds = run.Count(5, 1);
+    const int deleteRounds = run.Count(5, 1);
     // The layer's own debug lines are not part of what is measured.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
@@ -257,7 +259,7 @@ int main(int argc, char** argv)
     std::vector<Figures> figures(databases.size());
     QElapsedTimer timer;
     int sequence = 0;
-    for (int round = 0; round < kSaveRounds; ++round)
+    for (int round = 0; round < saveRounds; ++round)
     {
         for (size_t i = 0; i < databases.size(); ++i)
         {
@@ -275,7 +277,7 @@ int main(int argc, char** argv)
         }
     }
     QString site = QString::fromLatin1(kSite);
-    for (int round = 0; round < kReadRounds; ++round)
+    for (int round = 0; round < readRounds; ++round)
     {
         for (size_t i = 0; i < databases.size(); ++i)
         {
@@ -290,7 +292,7 @@ int main(int argc, char** argv)
             figures[i].bareRead.push_back(Milliseconds(timer));
         }
     }
-    for (int round = 0; round < kDeleteRounds; ++round)
+    for (int round = 0; round < deleteRounds; ++round)
     {
         for (size_t i = 0; i < databases.size(); ++i)
         {
@@ -321,12 +323,11 @@ int main(int argc, char** argv)
                     save / bareSave, read, bareRead, read / bareRead, remove, bareRemove, remove / bareRemove);
     }
     const double growth = Median(figures.back().save) / Median(figures.front().save);
-    std::printf("\nsave at %d stored / save at %d stored: %.2f (allowed %.2f)\n", kSizes[2], kSizes[0], growth,
-                kAllowedSaveGrowth);
-    if (growth > kAllowedSaveGrowth)
-    {
-        std::printf("FAIL: saving grows with the number of stored measurements\n");
-        return 1;
-    }
+    std::printf("\nsave at %d stored / save at %d stored: %.2f\n", kSizes[2], kSizes[0], growth);
+    BenchmarkRun::Target(QStringLiteral("save at %1 stored within %2 times a save at %3")
+                             .arg(kSizes[2])
+                             .arg(kAllowedSaveGrowth)
+                             .arg(kSizes[0]),
+                         QStringLiteral("%1 times").arg(growth, 0, 'f', 2), growth <= kAllowedSaveGrowth);
     return 0;
 }

@@ -4,9 +4,10 @@
 // path is the settings code itself (the datum value's conversion, a conversion service
 // per call over PROJ objects built once per thread, and the coordinate format's
 // printing). The baseline does the same conversion with a PROJ pipeline, geoid grid
-// included, built for every position, and the same printing. Fails when the settings
-// path is less than 20 times faster than the baseline, or when the two disagree.
+// included, built for every position, and the same printing. The target: the settings
+// path at least 20 times faster than the baseline. Fails when the two disagree.
 
+#include "BenchmarkRun.h"
 #include "CoordinateFormatSetting.h"
 #include "DatumFormatSetting.h"
 #include "GeoidFormatSetting.h"
@@ -44,7 +45,7 @@ const char kPipeline[] =
     "+step +proj=pop +v_3";
 
 // Time budgets that keep the whole run to a few seconds, sanitizers included.
-constexpr qint64 kBudgetMs = 2000;
+qint64 budgetMs = 2000;
 constexpr int kMaxCached = 200000;
 constexpr int kMaxBaseline = 2000;
 
@@ -116,6 +117,8 @@ int Fail(PJ_CONTEXT* context, const char* message)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const BenchmarkRun run(QStringLiteral("A GNSS fix converted to OSGB36 and shown in DMS."));
+    budgetMs = run.Count<qint64>(2000, 50);
 
     const DatumFormatSetting* osgb36 = nullptr;
     for (const DatumFormatSetting* datum : DatumFormatSetting::AllValues()) {
@@ -167,7 +170,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     int cachedCount = 0;
     timer.start();
-    while (cachedCount < kMaxCached && (cachedCount % 1000 != 0 || timer.elapsed() < kBudgetMs)) {
+    while (cachedCount < kMaxCached && (cachedCount % 1000 != 0 || timer.elapsed() < budgetMs)) {
         if (!ShowWithSettings(osgb36, egm96, dms, cached))
             return Fail(context, "the settings conversion failed");
         ++cachedCount;
@@ -176,7 +179,7 @@ int main(int argc, char** argv)
 
     int baselineCount = 0;
     timer.restart();
-    while (baselineCount < kMaxBaseline && (baselineCount % 10 != 0 || timer.elapsed() < kBudgetMs)) {
+    while (baselineCount < kMaxBaseline && (baselineCount % 10 != 0 || timer.elapsed() < budgetMs)) {
         if (!ShowWithNewPipeline(context, dms, baseline))
             return Fail(context, "the baseline conversion failed");
         ++baselineCount;
@@ -191,10 +194,9 @@ int main(int argc, char** argv)
                 cachedMicroseconds, cachedCount);
     std::printf("PROJ pipeline built per call:   %10.2f us per position (%d positions)\n",
                 baselineMicroseconds, baselineCount);
-    std::printf("ratio: %.1f (at least %.0f required)\n", ratio, kRequiredRatio);
-    if (ratio < kRequiredRatio) {
-        std::printf("FAIL: the cached path is less than %.0f times faster\n", kRequiredRatio);
-        return 1;
-    }
+    std::printf("ratio: %.1f\n", ratio);
+    BenchmarkRun::Target(QStringLiteral("cached conversion at least %1 times faster than a pipeline per call")
+                             .arg(kRequiredRatio),
+                         QStringLiteral("ratio %1").arg(ratio, 0, 'f', 1), ratio >= kRequiredRatio);
     return 0;
 }

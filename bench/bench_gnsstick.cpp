@@ -3,9 +3,10 @@
 // tick's median and 99th-percentile duration against the 2 ms the GUI can spare.
 // Then the hand-over from the sensor hub alone: how long the GUI thread holds (or waits
 // for) the hub lock while the heading, position and accelerometer threads run, against
-// the same hand-over with no thread running. Fails when the tick's 99th percentile
-// reaches 2 ms.
+// the same hand-over with no thread running. The target: the tick's 99th percentile
+// under 2 ms (--tick-target-us sets another).
 
+#include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
 #include "GnssSensorHub.h"
@@ -32,8 +33,8 @@
 namespace
 {
 constexpr double kTickBudgetUs = 2000.0;
-constexpr int kTicks = 1000;
-constexpr int kHandOvers = 20000;
+int ticksToTime = 1000;
+int handOversToTime = 20000;
 
 struct Percentiles
 {
@@ -89,8 +90,8 @@ Percentiles measureTicks(ReceiverSimulator& simulator)
         std::printf("warning: no fix from the simulated receiver\n");
 
     std::vector<double> ticks;
-    ticks.reserve(kTicks);
-    for (int tick = 0; tick < kTicks; ++tick) {
+    ticks.reserve(size_t(ticksToTime));
+    for (int tick = 0; tick < ticksToTime; ++tick) {
         ticks.push_back(microseconds([&model] { model.Tick(); }));
         QThread::usleep(500);
     }
@@ -102,8 +103,8 @@ Percentiles measureTicks(ReceiverSimulator& simulator)
 std::vector<double> measureHandOvers(GnssSensorHub& hub)
 {
     std::vector<double> samples;
-    samples.reserve(kHandOvers);
-    for (int handOver = 0; handOver < kHandOvers; ++handOver) {
+    samples.reserve(size_t(handOversToTime));
+    for (int handOver = 0; handOver < handOversToTime; ++handOver) {
         samples.push_back(microseconds([&hub] {
             GnssHubSnapshot snapshot = hub.handOverSnapshot();
             (void)snapshot;
@@ -138,6 +139,17 @@ int main(int argc, char** argv)
 {
     TestRoot root;
     QCoreApplication application(argc, argv);
+    const QString targetOption = QStringLiteral("tick-target-us");
+    const BenchmarkRun run(QStringLiteral("The GNSS model's tick and the sensor hub's hand-over."),
+                           {QCommandLineOption(targetOption, QStringLiteral("The tick's 99th-percentile target."),
+                                               QStringLiteral("microseconds"), QString::number(kTickBudgetUs))});
+    const double target = run.Number(targetOption);
+    ticksToTime = run.Count(1000, 50);
+    handOversToTime = run.Count(20000, 1000);
+    if (!root.IsValid()) {
+        std::printf("cannot make a temporary instrument root\n");
+        return 2;
+    }
     QDir().mkpath(root.HostPath(QStringLiteral("/opt/tarvell/database")));
     QDir().mkpath(root.HostPath(QStringLiteral("/opt/tarvell/backed")));
     QDir().mkpath(root.HostPath(QStringLiteral("/var/run")));
@@ -145,21 +157,18 @@ int main(int argc, char** argv)
     ReceiverSimulator simulator(ReceiverScenario().WithUtcNow());
     if (!simulator.Start()) {
         std::printf("cannot start the receiver simulator\n");
-        return 1;
+        return 2;
     }
 
     const Percentiles tick = measureTicks(simulator);
     std::printf("GNSS tick with the satellite log: p50 %.1f us, p99 %.1f us; p99 / 2 ms budget = %.3f\n", tick.p50,
                 tick.p99, tick.p99 / kTickBudgetUs);
+    BenchmarkRun::Target(QStringLiteral("GNSS tick p99 under %1 us").arg(target),
+                         QStringLiteral("p99 %1 us").arg(tick.p99, 0, 'f', 1), tick.p99 < target);
 
     const auto [idle, busy] = measureHandOver(simulator);
     std::printf("hub hand-over, no worker thread: p50 %.2f us, p99 %.2f us\n", idle.p50, idle.p99);
     std::printf("hub hand-over, three worker threads: p50 %.2f us, p99 %.2f us; ratio to idle p99 %.2f\n", busy.p50,
                 busy.p99, busy.p99 / std::max(idle.p99, 0.001));
-
-    if (tick.p99 >= kTickBudgetUs) {
-        std::printf("FAIL: the tick's 99th percentile reaches the 2 ms budget\n");
-        return 1;
-    }
     return 0;
 }

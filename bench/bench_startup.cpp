@@ -5,6 +5,7 @@
 // recipients that do nothing (the tick's own bookkeeping). No target yet: these are the
 // figures the screens are measured against as they come.
 
+#include "BenchmarkRun.h"
 #include "IAnimationTimerRecipient.h"
 #include "IViewManager.h"
 #include "MainWindow.h"
@@ -24,7 +25,7 @@
 
 namespace
 {
-constexpr int kTicks = 500;
+int ticksToTime = 500;
 
 qint64 startUpMs(quint16 receiverPort, std::unique_ptr<TarvellApplication>* application)
 {
@@ -53,7 +54,7 @@ template <class Operation>
 double medianOf(Operation operation)
 {
     std::vector<double> samples;
-    for (int run = 0; run < kTicks; ++run) {
+    for (int run = 0; run < ticksToTime; ++run) {
         QElapsedTimer timer;
         timer.start();
         operation();
@@ -69,12 +70,20 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestRoot root;
     QApplication toolkit(argc, argv);
-    QDir().mkpath(root.HostPath(QStringLiteral("/sys/class/backlight/lcd-bl")));
+    const BenchmarkRun run(QStringLiteral("The program's start-up and one animation tick with every screen."));
+    ticksToTime = run.Count(500, 20);
+    // What the instrument's root holds before the program starts: the backlight driver's
+    // folder and the run directory, where the storage lock lives.
+    if (!root.IsValid() || !QDir().mkpath(root.HostPath(QStringLiteral("/sys/class/backlight/lcd-bl")))
+        || !QDir().mkpath(root.HostPath(QStringLiteral("/var/run")))) {
+        std::printf("cannot make the temporary instrument root\n");
+        return 2;
+    }
 
     ReceiverSimulator simulator(ReceiverScenario().WithUtcNow());
     if (!simulator.Start()) {
         std::printf("cannot start the receiver simulator\n");
-        return 1;
+        return 2;
     }
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);

@@ -855,6 +855,25 @@ private slots:
         QCOMPARE(entries.size(), 18);
     }
 
+    // A multi-band receiver sends, beside BeiDou's signal-1 listing, a listing of a signal
+    // that NMEA has no number for, with its signal field empty: the count stands and no
+    // failure is logged.
+    void keepsTheBeiDouCountBesideAnUnnumberedSignal()
+    {
+        SerialBench bench;
+        QVERIFY(bench.startSerial());
+        bench.receiver.Stream(serialReceiverStream() + nmea("GBGSV,1,1,02,01,29,321,40,03,12,292,33,1")
+                                  + nmea("GBGSV,3,1,10,01,29,321,,03,12,292,,04,37,345,,08,49,229,,"),
+                              16);
+        GpsSystemModel* beidou = bench.system(SatelliteSystemIdBeiDou);
+        QVERIFY(bench.tickUntil([&] { return beidou->GetSatelliteCount() == 2; }));
+        const int rounds = bench.receiver.StreamRounds();
+        QVERIFY(bench.tickUntil([&] { return bench.receiver.StreamRounds() >= rounds + 3; }));
+        bench.model->Tick();
+        QCOMPARE(beidou->GetSatelliteCount(), 2u);
+        QVERIFY(bench.log.errors.isEmpty());
+    }
+
     void shutsDownPromptly_data()
     {
         QTest::addColumn<int>("fault");

@@ -599,9 +599,11 @@ int Gsv(KLT_NMEA_Accumulator_t* record, const Fields& f)
                       && number >= 1 && number <= messages && Unsigned(f.At(3), 99, &inView);
     unsigned signal = 1;
     if (wellFormed && withSignal) {
+        // Multi-band receivers also list a signal that NMEA has no number for, with the
+        // field left empty: that is another signal, not a broken sentence.
         const Field id = f.At(f.count - 1);
         signal = id.length == 1 ? unsigned(HexDigit(id.text[0])) : 0u;
-        wellFormed = id.length == 1 && HexDigit(id.text[0]) >= 0;
+        wellFormed = id.Empty() || (id.length == 1 && HexDigit(id.text[0]) >= 0);
     }
     unsigned tracked = 0;
     int lowest = 0;

@@ -223,7 +223,8 @@ typedef struct KLT_NMEA_Communicator_t
        the grades change only when a whole listing (message 1 to the last, in order) has
        arrived, so a lost or broken message never yields a partial count. When a signal
        identifier is given, only listings of the first signal (1: GPS L1 C/A, GLONASS G1,
-       BeiDou B1I) count. The library keeps the listing in progress in bytes 82 to 96 of
+       BeiDou B1I) count; an empty signal field names a signal without an NMEA number,
+       and its listing is passed over like any other signal's. The library keeps the listing in progress in bytes 82 to 96 of
        the record (reserved for it; zero: none in progress).
      - signal-to-noise grades over the tracked satellites (C/N0 in dB-Hz):
            A (5) 45 and above, B (4) 40-44, C (3) 35-39, D (2) 30-34, F (1) 1-29;

@@ -394,6 +394,22 @@ private slots:
         QTest::newRow("listings of another signal pass over")
             << QByteArrayList{"GPGSV,1,1,01,01,40,083,46,1", "GPGSV,1,1,01,01,40,083,20,8"} << int(KLT_OK)
             << (QList<int>{1, 5, 5} + none + none);
+        // A multi-band receiver's BeiDou listing of a signal without an NMEA number leaves
+        // its signal field empty; it comes beside the signal-1 listing, even between the
+        // messages of one.
+        const QByteArray unnumbered = "GBGSV,3,1,10,01,29,321,,03,12,292,,04,37,345,,08,49,229,,";
+        QTest::newRow("a listing with an empty signal field passes over")
+            << QByteArrayList{"GBGSV,1,1,02,01,29,321,40,03,12,292,33,1", unnumbered} << int(KLT_OK)
+            << (none + none + QList<int>{2, 2, 4});
+        QTest::newRow("an empty signal field amid a signal-1 listing")
+            << QByteArrayList{"GBGSV,2,1,05,01,29,321,40,03,12,292,33,04,37,345,,08,49,229,,1", unnumbered,
+                              "GBGSV,2,2,05,11,20,100,47,1"}
+            << int(KLT_OK) << (none + none + QList<int>{3, 2, 5});
+        QTest::newRow("an empty signal field alone gives no count")
+            << QByteArrayList{unnumbered} << int(KLT_OK) << (none + none + none);
+        QTest::newRow("a signal field of two characters is garbled")
+            << QByteArrayList{"GBGSV,1,1,02,01,29,321,40,03,12,292,33,1", "GBGSV,1,1,01,01,29,321,40,11"}
+            << Malformed << (none + none + none);
         QTest::newRow("garbled SNR clears the count")
             << QByteArrayList{"GPGSV,1,1,01,01,40,083,46", "GPGSV,1,1,01,01,40,083,4x"} << Malformed
             << (none + none + none);
