@@ -11,7 +11,7 @@ class PopupViewController;
 // Warns once, for four seconds, that the factory calibration falls due within 30 days.
 // An invalid or overdue date shows nothing; the question is asked again on every tick
 // until the warning has shown.
-class CalibrationWarningViewController : public IAnimationTimerRecipient, public IConstructable
+class CalibrationWarningViewController final : public IAnimationTimerRecipient, public IConstructable
 {
 public:
     // The popup is not owned; a null one throws ExceptionCodeBadArgument. Hides it.

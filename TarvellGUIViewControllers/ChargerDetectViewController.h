@@ -12,7 +12,7 @@ class PopupViewController;
 // The notice, once per plugging-in of external power, that the instrument charges only
 // when it is off; with a Bluetooth peripheral connected, that the peripheral must be
 // disconnected before the instrument can be reached over USB.
-class ChargerDetectViewController : public IAnimationTimerRecipient, public IConstructable
+class ChargerDetectViewController final : public IAnimationTimerRecipient, public IConstructable
 {
 public:
     // The view is not owned; a null one throws ExceptionCodeBadArgument. Hides it.

@@ -11,7 +11,7 @@ class PopupViewController;
 
 // The notice, on the report and job screens, that the data partition is shared over USB
 // and the reports cannot be reached; the charger notices come through it there too.
-class MassStorageDetectViewController : public IAnimationTimerRecipient, public IConstructable
+class MassStorageDetectViewController final : public IAnimationTimerRecipient, public IConstructable
 {
 public:
     // The view is not owned; a null one throws ExceptionCodeBadArgument. Hides it.
