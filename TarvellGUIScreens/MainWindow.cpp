@@ -33,6 +33,9 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
+    // The title bar is a child and would go after this window's own members, the tick
+    // among them: it leaves the tick while the tick still exists.
+    m_titleBar->Shutdown();
     if (m_timerId != 0)
         killTimer(m_timerId);
 }

@@ -11,8 +11,10 @@
 #include "GpsStatusIconViewController.h"
 #include "IAnimationTimerProvider.h"
 #include "IApplicationModel.h"
+#include "IBatteryModel.h"
 #include "IGpsModel.h"
 #include "IGpsSystemModel.h"
+#include "IViewManager.h"
 #include "PanelLook.h"
 #include "ScreenShotButtonViewController.h"
 #include "ScreenTitleViewController.h"
@@ -59,13 +61,7 @@ TitleBar::TitleBar(QWidget* parent)
 TitleBar::~TitleBar()
 {
     Shutdown();
-    delete m_bluetoothController;
     delete m_screenshotController;
-    // The bars would leave the tick in their destructors; the provider may be gone by now.
-    for (GpsStatusIconView* bar : {m_gpsBar, m_beidouBar, m_glonassBar}) {
-        if (bar)
-            bar->DetachFromAnimationTimer();
-    }
 }
 
 void TitleBar::Construct(IApplicationModel* applicationModel)
@@ -73,8 +69,11 @@ void TitleBar::Construct(IApplicationModel* applicationModel)
     m_applicationModel = applicationModel;
     if (!applicationModel)
         return;
-    m_controllers.append(new BatteryIconViewController(applicationModel->GetBatteryModel(), m_batteryIcon));
-    m_controllers.append(new ScreenTitleViewController(applicationModel->GetViewManager(), m_title));
+    // A model that is missing leaves its item as it is rather than the whole bar unbuilt.
+    if (IBatteryModel* battery = applicationModel->GetBatteryModel())
+        m_controllers.append(new BatteryIconViewController(battery, m_batteryIcon));
+    if (IViewManager* viewManager = applicationModel->GetViewManager())
+        m_controllers.append(new ScreenTitleViewController(viewManager, m_title));
 
     m_gpsBar = new GpsStatusIconView(this, applicationModel);
     m_beidouBar = new GpsStatusIconView(this, applicationModel);
@@ -108,9 +107,16 @@ void TitleBar::Construct(IApplicationModel* applicationModel)
 
 void TitleBar::Shutdown()
 {
+    // The bars subscribe themselves while a system searches; they leave before the tick
+    // is emptied, so that none counts itself subscribed afterwards.
     for (GpsStatusIconView* bar : {m_gpsBar, m_beidouBar, m_glonassBar}) {
-        if (bar)
+        if (!bar)
+            continue;
+        try {
             bar->DetachFromAnimationTimer();
+        } catch (ExceptionCodes) {
+            // The tick was emptied already: nothing left to leave.
+        }
     }
     while (!m_controllers.isEmpty()) {
         ViewController* controller = m_controllers.takeFirst();
