@@ -1,8 +1,10 @@
 #include "DebugScreenViewController.h"
 
+#include "ExceptionCodes.h"
 #include "IApplicationModel.h"
 #include "IViewManager.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QEvent>
 
@@ -65,6 +67,13 @@ void DebugScreenViewController::LoadDebugScreen()
 {
     if (!m_applicationModel)
         return;
-    if (IViewManager* viewManager = m_applicationModel->GetViewManager())
+    IViewManager* viewManager = m_applicationModel->GetViewManager();
+    if (!viewManager)
+        return;
+    // Runs inside the battery icon's event filter: nothing may escape to the toolkit.
+    try {
         viewManager->PresentScreen(AdminPassword);
+    } catch (ExceptionCodes code) {
+        qDebug() << "The password screen could not be presented:" << static_cast<int>(code);
+    }
 }
