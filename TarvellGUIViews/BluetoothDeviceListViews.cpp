@@ -1,0 +1,115 @@
+#include "BluetoothDeviceListItemDelegate.h"
+#include "BluetoothDeviceListView.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const char* const kEnabledStyleSheet =
+    "QListView {background-color: white;border: 2px solid gray;border-bottom-left-radius: 15px;"
+    "border-bottom-right-radius: 15px;font: 22px \"Arial\"}QListView::item {border-bottom: 1 px solid lightgray;"
+    "color: black;padding: 0 10px 0 0;background-position: center right;background-repeat: no-repeat;"
+    "background-origin: content;}QListView::item:selected{background-color: rgb(100,200,100);; "
+    "background-image: url(\":/icons/selected-icon-32.png\");}";
+
+QString StyleSheet(bool enabled)
+{
+    QString sheet = QString::fromLatin1(kEnabledStyleSheet);
+    if (!enabled)
+        sheet.replace(QStringLiteral("background-color: white;"), QStringLiteral("background-color: rgb(192,192,192);"));
+    return sheet;
+}
+
+} // namespace
+
+BluetoothDeviceListView::BluetoothDeviceListView(QWidget* parent)
+    : QListWidget(parent)
+{
+    setStyleSheet(StyleSheet(true));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void BluetoothDeviceListView::SetBackgroundEnabled(bool enabled)
+{
+    setStyleSheet(StyleSheet(enabled));
+}
+
+void BluetoothDeviceListView::mousePressEvent(QMouseEvent* event)
+{
+    const int y = event->pos().y();
+    // Row i owns the band (i x 50, (i + 1) x 50]; y 0 and presses below the last row hit none.
+    if (y <= 0 || y > count() * kRowHeight)
+        return;
+    const int row = (y - 1) / kRowHeight;
+    if (QListWidgetItem* touched = item(row))
+        emit itemClicked(touched);
+}
+
+BluetoothDeviceListItemDelegate::BluetoothDeviceListItemDelegate()
+    : QStyledItemDelegate(nullptr)
+    , m_tick(QStringLiteral(":/icons/selected-icon-32.png"))
+{
+}
+
+void BluetoothDeviceListItemDelegate::SetBluetoothDevicelist(BluetoothDeviceList* devices)
+{
+    m_devices = devices;
+}
+
+void BluetoothDeviceListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
+{
+    if (!m_devices)
+        return;
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const DeviceDescription_t* device = m_devices->GetDeviceByName(name);
+    if (device && device->connected)
+        PaintConnectedState(painter, option, device);
+    else
+        PaintDisconnectedState(painter, option, device);
+}
+
+void BluetoothDeviceListItemDelegate::PaintNameAndBackground(QPainter* painter, const QStyleOptionViewItem& option,
+                                                             const DeviceDescription_t* device) const
+{
+    const QRect r = option.rect;
+    const bool connected = device->connected;
+    painter->fillRect(r, connected ? QColor(100, 200, 100, 255) : QColor(Qt::white));
+    painter->setPen(QColor(Qt::lightGray));
+    painter->drawLine(r.left(), r.bottom(), r.right() + 1, r.bottom());
+    painter->setPen(connected ? QColor(Qt::black) : QColor(Qt::lightGray));
+    painter->drawText(QRect(QPoint(r.left() + 5, r.top()), QPoint(r.right(), r.bottom())),
+                      Qt::AlignLeft | Qt::AlignVCenter, device->name);
+}
+
+void BluetoothDeviceListItemDelegate::PaintDisconnectedState(QPainter* painter, const QStyleOptionViewItem& option,
+                                                             const DeviceDescription_t* device) const
+{
+    if (!device) {
+        qDebug() << "Null device description given to PaintDisconnectedState";
+        return;
+    }
+    painter->save();
+    PaintNameAndBackground(painter, option, device);
+    const QRect r = option.rect;
+    painter->drawText(QRect(r.left(), r.top(), r.right() - r.left() - 41, r.height()), Qt::AlignRight | Qt::AlignVCenter,
+                      QStringLiteral("Disconnected"));
+    painter->restore();
+}
+
+void BluetoothDeviceListItemDelegate::PaintConnectedState(QPainter* painter, const QStyleOptionViewItem& option,
+                                                          const DeviceDescription_t* device) const
+{
+    if (!device) {
+        qDebug() << "Null device description given to PaintConnectedState";
+        return;
+    }
+    painter->save();
+    PaintNameAndBackground(painter, option, device);
+    const QRect r = option.rect;
+    painter->drawPixmap(QRect(r.right() - 73, r.top() + (r.height() - m_tickSize) / 2, m_tickSize, m_tickSize), m_tick);
+    painter->restore();
+}

@@ -1,0 +1,67 @@
+#include "SiteReportTableView.h"
+
+#include "PanelLook.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+SiteReportTableView::SiteReportTableView(QWidget* parent)
+    : QWidget(parent)
+    , m_cells(kMaximumRows, QVector<QString>(kMaximumColumns))
+{
+}
+
+void SiteReportTableView::SetRowCount(int rows)
+{
+    m_rows = std::clamp(rows, 1, kMaximumRows);
+    update();
+}
+
+void SiteReportTableView::SetColumnCount(int columns)
+{
+    m_columns = std::clamp(columns, 1, kMaximumColumns);
+    update();
+}
+
+void SiteReportTableView::SetCellText(QString text, int row, int column)
+{
+    if (static_cast<unsigned>(row) >= unsigned(kMaximumRows) || static_cast<unsigned>(column) >= unsigned(kMaximumColumns))
+        return;
+    m_cells[row][column] = std::move(text);
+    update();
+}
+
+void SiteReportTableView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    PanelLook::SetSmoothRenderHints(painter);
+    const int w = width() - 4;
+    const int h = height() - 4;
+    const QPainterPath panel = PanelLook::PaintPanel(painter, QRectF(2.0, 2.0, w, h), 15);
+    painter.setClipPath(panel, Qt::ReplaceClip);
+
+    // Cells start at 0 while the panel starts at 2; the clip keeps them inside it.
+    const int columnWidth = w / m_columns;
+    const int rowHeight = h / m_rows;
+    QVector<QLineF> grid;
+    for (int i = 1; i < m_columns; ++i)
+        grid.append(QLineF(i * columnWidth, 0, i * columnWidth, h));
+    for (int j = 1; j < m_rows; ++j)
+        grid.append(QLineF(0, j * rowHeight, w, j * rowHeight));
+    painter.setPen(QPen(PanelLook::PanelOutline(), 1));
+    painter.drawLines(grid);
+
+    const QFont normal = PanelLook::ArialFont(12, PanelLook::kWeightNormal);
+    const QFont bold = PanelLook::ArialFont(12, PanelLook::kWeightBold);
+    painter.setPen(PanelLook::PanelText());
+    QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (int r = 0; r < m_rows; ++r) {
+        painter.setFont(r % 2 == 0 ? bold : normal);
+        for (int c = 0; c < m_columns; ++c)
+            painter.drawText(QRectF(c * columnWidth, r * rowHeight, columnWidth, rowHeight), m_cells[r][c], option);
+    }
+    painter.setClipping(false);
+}
