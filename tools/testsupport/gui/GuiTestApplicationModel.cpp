@@ -17,9 +17,16 @@ GuiTestApplicationModel::GuiTestApplicationModel()
     logManager = &log;
     gpsModel = &gps;
     height = &sharedHeight;
+    pathManager = &paths;
+    powerModel = &power;
+    batteryModel = &battery;
+    wifiHotspotModel = &hotspot;
+    bluetoothController = &bluetooth;
+    bluetoothPeripheralModel = &peripheral;
+    manufacturerCalibrationModel = &calibrationDate;
+    accelerometerModel = &accelerometer;
     orientationModel = &orientation;
     informationFormatter = &formatter;
-    accelerometerModel = &accelerometer;
 }
 
 GuiTestApplicationModel::~GuiTestApplicationModel() = default;
