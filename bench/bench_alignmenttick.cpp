@@ -11,6 +11,7 @@
 // Targets: visible at most 30 times the baseline, hidden at most 3 times (medians); the
 // visible p95 is also given as a share of the 200 ms tick period.
 
+#include "BenchmarkRun.h"
 #include "AzimuthIndicatorView.h"
 #include "CrosshairsBullseyeOrientationView.h"
 #include "GpsAlignmentInformationView.h"
@@ -44,8 +45,9 @@
 
 namespace
 {
-constexpr int kTicks = 320;
-constexpr int kRenders = 200;
+// Fewer in a quick run (see BenchmarkRun).
+int kTicks = 320;
+int kRenders = 200;
 
 struct Figures
 {
@@ -128,6 +130,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestRoot root;
     QApplication toolkit(argc, argv);
+    BenchmarkRun run(QStringLiteral("The alignment screen's tick against the idle shell's."));
+    kTicks = run.Count(320, 10);
+    kRenders = run.Count(200, 5);
     QDir().mkpath(root.HostPath(QStringLiteral("/sys/class/backlight/lcd-bl")));
 
     ReceiverSimulator simulator(ReceiverScenario().WithUtcNow());

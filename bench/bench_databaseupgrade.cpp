@@ -8,6 +8,7 @@
 // doubled file within 2.5 times the first. Timings never fail the benchmark; it exits
 // non-zero only when it could not measure.
 
+#include "BenchmarkRun.h"
 #include "AlignmentDatabase.h"
 #include "AlignmentDatabaseConverter1to2.h"
 #include "AlignmentDatabaseConverter2to3.h"
@@ -30,7 +31,7 @@
 
 namespace
 {
-constexpr int kRuns = 3;
+int kRuns = 3; // 1 in a quick run
 constexpr double kRatioTarget = 3.0;
 constexpr double kGrowthTarget = 2.5;
 
@@ -126,6 +127,9 @@ const char* Verdict(bool met)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    BenchmarkRun run(QStringLiteral("Upgrading a version-1 database against a dump and reload of it."));
+    kRuns = run.Count(3, 1);
+    const int measurements = run.Count(10000, 200);
     // The steps' own debug lines are not part of what is measured.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QTemporaryDir dir;
@@ -134,7 +138,8 @@ int main(int argc, char** argv)
 
     Figures single;
     Figures doubled;
-    if (!Measure(dir, 10000, 1000, &single) || !Measure(dir, 20000, 2000, &doubled))
+    if (!Measure(dir, measurements, measurements / 10, &single)
+        || !Measure(dir, 2 * measurements, measurements / 5, &doubled))
         return 2;
 
     const double ratio = single.upgrade / single.dump;

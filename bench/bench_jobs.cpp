@@ -7,6 +7,7 @@
 //    file and one crash-safe write of the same bytes.
 // Each figure is the median of its runs; the target is a ratio of at most 1.5.
 
+#include "BenchmarkRun.h"
 #include "AtomicFile.h"
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
@@ -34,7 +35,7 @@ namespace
 constexpr int kJobs = 20;
 constexpr int kTasks = 12;
 constexpr int kReportBytes = 70 * 1024;
-constexpr int kRuns = 41;
+int kRuns = 41; // 3 in a quick run
 constexpr double kTarget = 1.5;
 
 struct Medians
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
     if (!root.IsValid())
         return 2;
     QCoreApplication app(argc, argv);
+    BenchmarkRun run(QStringLiteral("Job documents and metadata against the parsing and writing they cannot avoid."));
+    kRuns = run.Count(41, 3);
     QDir().mkpath(root.HostPath(QStringLiteral("/var/run")));
 
     PathManager paths;

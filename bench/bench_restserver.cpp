@@ -5,6 +5,7 @@
 // crosses back. Targets: at least a quarter of the baseline's rate with one client, and
 // no 408 or 500 with eight clients queuing for the one request slot.
 
+#include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
 #include "IMetadataManager.h"
 #include "RestServerModel.h"
@@ -33,7 +34,7 @@
 
 namespace
 {
-constexpr int kRequests = 2000;
+int kRequests = 2000; // 40 in a quick run
 constexpr double kSingleClientTarget = 0.25;
 
 // What the instrument says of itself, as fixed figures.
@@ -168,6 +169,8 @@ int main(int argc, char** argv)
 {
     TestRoot root;
     QCoreApplication application(argc, argv);
+    BenchmarkRun run(QStringLiteral("GET /info through the server against a bare civetweb handler."));
+    kRequests = run.Count(2000, 40);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
     BenchMetadataManager metadata;
