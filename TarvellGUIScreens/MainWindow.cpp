@@ -47,6 +47,9 @@ void MainWindow::Construct(IApplicationModel* applicationModel)
 
 void MainWindow::Shutdown()
 {
+    // The title bar's controllers and GNSS bars leave the tick and their models first, so
+    // that nothing of the bar still counts itself subscribed once the list is emptied.
+    m_titleBar->Shutdown();
     while (!m_recipients.isEmpty())
         UnSubscribeFromAnimationTimerTicks(m_recipients.first());
     m_applicationModel = nullptr;
@@ -78,6 +81,11 @@ void MainWindow::UnSubscribeFromAnimationTimerTicks(IAnimationTimerRecipient* re
 void MainWindow::ForceUpdateAnimationTimer()
 {
     Tick();
+}
+
+int MainWindow::RecipientCount() const
+{
+    return m_recipients.size();
 }
 
 void MainWindow::HideTitleBar()

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QFontMetrics;
+class QPaintDevice;
+class QPainter;
+class QPushButton;
+class QWidget;
+
+// The one look that the painted views share: a dark translucent rounded panel with a thin
+// white outline, and white "Arial" text that shrinks until it fits its box. Each view
+// gives only its own rectangles, sizes and colours.
+namespace PanelLook {
+
+// Colours (RGBA).
+inline QColor PanelFill() { return QColor(50, 50, 50, 200); }
+inline QColor PanelOutline() { return QColor(255, 255, 255, 200); }
+inline QColor PanelText() { return QColor(255, 255, 255, 255); }
+// The battery percentage text and the outline of the satellite-system icons.
+inline QColor StatusTextDarkBlue() { return QColor(35, 61, 92, 255); }
+
+// The full-screen label that dims the screen behind a prompt.
+extern const char* const kDimmedBackgroundStyleSheet;
+// The buttons that a painted view owns: only their icon shows.
+extern const char* const kButtonStyleSheet;
+// A prompt sets this on itself so that only what it paints is visible.
+extern const char* const kTransparentStyleSheet;
+
+// Font weights as the toolkit numbers them.
+constexpr int kWeightNormal = 50;
+constexpr int kWeightBold = 75;
+constexpr int kWeightBlack = 87;
+// The line fit never goes below this size.
+constexpr int kLineFitFloor = 11;
+
+// "Arial" at a point size and weight, upright.
+QFont ArialFont(int pointSize, int weight);
+
+// Antialiasing and high-quality antialiasing, as every smooth view paints.
+void SetSmoothRenderHints(QPainter& painter);
+
+// QRectF(2, 2, w-4, h-4): the panel inside a widget of w x h.
+QRectF PanelRect(int width, int height);
+// QRect(10, 10, w-20, h-20): the panel inset by a further 8 pixels, where text goes.
+QRect ContentRect(int width, int height);
+// White at alpha 200, width 2.0, solid, square cap, bevel join.
+QPen PanelOutlinePen();
+
+// Fills and outlines a rounded panel and returns its path (for clipping).
+QPainterPath PaintPanel(QPainter& painter, const QRectF& rect, qreal radius);
+
+// Begins a panel view's paint: antialiasing on, the panel of the widget's size with the
+// radius painted, clipped to it, and the pen set to the panel text colour. End with
+// painter.setClipping(false) once the content is drawn.
+void BeginPanel(QPainter& painter, int width, int height, qreal radius = 8.0);
+
+// Whether only the height of the measured text counts, or its width too.
+enum class FitExtent
+{
+    HeightOnly,
+    HeightAndWidth,
+};
+
+// The bounding-box fit: from the start size down, the first size at which
+// QFontMetrics::boundingRect(target, flags, text) fits the target (its height, and its
+// width where that counts). Never enlarges; a text that fits nowhere gets 1 point.
+// flags: Qt::TextExpandTabs, or Qt::TextWordWrap | Qt::TextExpandTabs. Measured for the
+// device that the text is painted on (its resolution sets the pixels of a point size);
+// without one, for the application's default resolution.
+QFont FitToBox(int startPointSize, int weight, const QRect& target, int flags, const QString& text,
+               FitExtent extent, QPaintDevice* device = nullptr);
+
+// The line fit: from the start size down to 11 points, the first size whose metrics pass
+// the view's test (the text width, widened by the view's factor, below the room, and a
+// height test); 11 points when none passes.
+QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits,
+                QPaintDevice* device = nullptr);
+
+// A transparent push button child of the view, showing only the icon at the icon size.
+QPushButton* CreateIconButton(QWidget* parent, const QString& iconPath, int iconSize);
+
+} // namespace PanelLook
