@@ -92,3 +92,15 @@ bool Job::Valid() const
 {
     return m_valid;
 }
+
+void ReleaseJob(IJob* job)
+{
+    if (!job)
+        return;
+    if (QVector<IAlignmentTask*>* tasks = job->AlignmentTasks()) {
+        for (IAlignmentTask* task : *tasks)
+            delete task;
+        tasks->clear();
+    }
+    delete job;
+}

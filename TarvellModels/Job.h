@@ -47,3 +47,7 @@ private:
     bool m_valid;
     std::unique_ptr<QVector<IAlignmentTask*>> m_tasks;
 };
+
+// Deletes a job the job parser made together with its tasks (the job itself does not own
+// them). Null is ignored.
+void ReleaseJob(IJob* job);

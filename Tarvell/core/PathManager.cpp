@@ -6,7 +6,7 @@
 #include "IPdfReportData.h"
 #include "IReportSelector.h"
 #include "ShellCommand.h"
-#include "StringIdentifier.h"
+#include "PathSafety.h"
 
 #include <QDebug>
 #include <QDirIterator>
@@ -46,18 +46,6 @@ const char* const StorageLockFile = "/var/run/tarvell-msd-lock";
 const char* const MassStorageLockFile = "/var/run/inotify-msd-lock";
 
 const int CommandTimeoutMs = 30000;
-
-// A site or path identifier becomes a folder name under the reports folder, and that
-// folder is later removed with everything in it: only a plain identifier may do so, never
-// one that could name another folder.
-bool IsUsableFolderName(const QString& name)
-{
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
-        return false;
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return StringIdentifier::IsValid(name);
-}
 }
 
 PathManager::PathManager()
@@ -264,7 +252,12 @@ QDir PathManager::ResolveReportDirectory(ReportFolderKind kind, const QString& n
 {
     if (kind == ReportFolderKind::Unresolved)
         return GetDirectory(DefaultReportFolder);
-    if (!IsUsableFolderName(name)) {
+    // The identifier becomes a folder name under the reports folder, and that folder is
+    // later removed with everything in it: only an identifier the device itself would
+    // accept may do so, never one that could name another folder.
+    const auto identifierKind =
+        kind == ReportFolderKind::Site ? PathSafety::IdentifierKind::Site : PathSafety::IdentifierKind::Path;
+    if (!PathSafety::IsUsableIdentifier(identifierKind, name)) {
         qDebug() << "Report folder name not usable, returning default folder:" << name;
         return GetDirectory(DefaultReportFolder);
     }

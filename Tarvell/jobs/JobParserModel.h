@@ -1,16 +1,85 @@
 #pragma once
 
-#include "IJobParserModel.h"
 #include "IApplicationSubModel.h"
+#include "IJobParserModel.h"
+#include "JobsFile.h"
 
-// The sub-model of the jobs file. So far it takes its place in the start-up and the
-// shutdown of the application and holds nothing else.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+
+class AlignmentSettings;
+class Geolocation;
+class IGeolocation;
+class ILogManager;
+class IPathManager;
+class Job;
+
+// The store of work orders: the only reader and writer of the jobs file in the jobs
+// folder. It builds jobs with their alignment tasks for the job list and hands out job
+// documents, merged with the results of the work order's report files and stamped with
+// a checksum, to whoever needs a stored work order. Work orders come from an office
+// system over the hotspot, so every identifier is checked against the device's own
+// entry rules before it can name a report file.
 class JobParserModel : public IJobParserModel, public IApplicationSubModel
 {
 public:
-    JobParserModel() = default;
+    JobParserModel();
+    ~JobParserModel();
     JobParserModel(const JobParserModel&) = delete;
     JobParserModel& operator=(const JobParserModel&) = delete;
 
+    QVector<IJob*> ReadJobs() override;
+    bool ImportJobs(QJsonArray jobs) override;
+    bool UpdateJob(QJsonObject job) override;
+    QJsonObject GetJobCdm(QString workOrderId, bool* found) override;
+    QJsonObject GetJobCdmForSiteOrPath(QString name, AlignmentInformationType type, bool* found) override;
+    QJsonObject GetSiteTest(QString workOrderId, ISiteInformation* site, bool* found) override;
+    QJsonObject GetPathTest(QString workOrderId, IPathInformation* path, bool* found) override;
+    IJob* ParseJob(QJsonObject job, bool* valid) override;
+    bool DeleteJob(QString workOrderId) override;
+    void AddSiteTestToJob(IJob* job, ISiteInformation* site) override;
+    void AddPathTestToJob(IJob* job, IPathInformation* path) override;
+    bool CanAddSiteToJob(IJob* job, ISiteInformation* site) override;
+
+    // Binds the jobs file of the jobs folder and clears what an interrupted rewrite left there.
+    void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
+
+    // The stored work orders (see JobsFile::ReadCdmArray); empty before Construct.
+    QJsonArray ReadCdmArray(bool* read) const;
+    // Replaces the jobs file's work orders; logs when the file cannot be created.
+    bool WriteJobsFile(const QJsonArray& jobs);
+
+    // The job checksum: the MD5 of the job's indented form without its "checkSum",
+    // set as its "checkSum".
+    static QJsonObject WithChecksum(QJsonObject job);
+    // The job without the "template" of its workflow.
+    static QJsonObject StripWorkflowTemplate(QJsonObject job);
+    // The first test of a work-order report file in the folder; *found false and an empty
+    // object when the file is missing, unreadable or holds no test.
+    QJsonObject ReadFirstReportTest(const QDir& folder, const QString& fileName, bool* found);
+    // The job's tests, each replaced by the first test of its report file where there is one.
+    QJsonObject MergeTestResults(QJsonObject job, IJob* parsedJob);
+    // The far end of a path target in WGS 84, from the datum and geoid of the task's
+    // settings; a new position owned by the caller.
+    Geolocation* ConvertTargetToWgs84(const IGeolocation* position, AlignmentSettings* settings, double heightMeters);
+
+private:
+    Job* BuildJobFromTests(const QJsonArray& tests, const QString& workOrderId, const QString& techId,
+                           const QDateTime& scheduledDate, const QDateTime& modifiedDate, bool* valid);
+    Job* BuildSiteJob(const QJsonArray& tests, const QString& workOrderId, const QString& techId,
+                      const QString& siteId, const QDateTime& scheduledDate, const QDateTime& modifiedDate,
+                      bool* valid);
+    Job* BuildPathJob(const QJsonArray& tests, const QString& workOrderId, const QString& techId,
+                      const QString& pathId, const QDateTime& scheduledDate, const QDateTime& modifiedDate,
+                      bool* valid);
+
+    IPathManager* Paths() const;
+    void LogError(const QString& message, int line) const;
+
+    IApplicationModel* m_applicationModel = nullptr;
+    std::unique_ptr<JobsFile> m_jobsFile;
 };

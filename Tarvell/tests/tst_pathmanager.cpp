@@ -326,6 +326,17 @@ private slots:
         QVERIFY(QFileInfo::exists(Host(DefaultFolder + QStringLiteral("/kept.txt"))));
     }
 
+    void siteFoldersFollowTheSiteRuleAndPathFoldersThePathRule()
+    {
+        // A site typed on the device may hold "#"; a path identifier may not.
+        PathManager paths;
+        FakeAlignmentInformation site(AlignmentInformationType::Site, QStringLiteral("a#b"));
+        FakeAlignmentInformation path(AlignmentInformationType::Path, QStringLiteral("a#b"));
+        QCOMPARE(paths.GetReportDirectory(&site, true).absolutePath(), Host(Reports + QStringLiteral("a#b-A-Report")));
+        QVERIFY(QFileInfo(Host(Reports + QStringLiteral("a#b-A-Report"))).isDir());
+        QCOMPARE(paths.GetReportDirectory(&path, true).absolutePath(), Host(DefaultFolder));
+    }
+
     void freeSpaceIsMeasuredInBytesAgainstTheBudget_data()
     {
         QTest::addColumn<qint64>("used");

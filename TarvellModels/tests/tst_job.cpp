@@ -166,6 +166,16 @@ private slots:
         QCOMPARE(task->GetStatus(), AlignmentTaskStatus::Passed);
     }
 
+    void releaseJobDeletesTheJobWithItsTasks()
+    {
+        // The leak checker of the test run fails the test if a task outlives the release.
+        auto* job = new Job(AlignmentInformationType::Site, "S1", "WO", "tech", kModified, kScheduled);
+        job->AddTask(MakeTask(AlignmentInformationType::Site).release());
+        job->AddTask(MakeTask(AlignmentInformationType::Site).release());
+        ReleaseJob(job);
+        ReleaseJob(nullptr);
+    }
+
     void tasksTellTheirKind_data()
     {
         QTest::addColumn<AlignmentInformationType>("type");

@@ -1,0 +1,65 @@
+#include "JobsFile.h"
+
+#include "AtomicFile.h"
+#include "QtJson.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace
+{
+const QString CdmKey = QStringLiteral("cdm");
+}
+
+JobsFile::JobsFile(const QString& path)
+    : m_path(path)
+{
+}
+
+bool JobsFile::Exists() const
+{
+    return QFileInfo::exists(m_path);
+}
+
+QJsonArray JobsFile::ReadCdmArray(bool* read) const
+{
+    if (!read)
+        return QJsonArray();
+    *read = false;
+    QFile file(m_path);
+    if (!file.exists() || file.size() > MaximumBytes || !file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    const QByteArray bytes = file.read(MaximumBytes + 1);
+    file.close();
+    if (bytes.size() > MaximumBytes)
+        return QJsonArray();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonArray();
+    *read = true;
+    return document.object().value(CdmKey).toArray();
+}
+
+bool JobsFile::Write(const QJsonArray& jobs, bool* opened)
+{
+    // Only the job array is kept; whatever else stood at the top level goes.
+    return AtomicFile::Write(m_path, QtJson::Indented(QJsonObject{{CdmKey, jobs}}), opened);
+}
+
+QJsonObject JobsFile::FindJob(const QJsonArray& jobs, const QString& workOrderId, bool* found)
+{
+    *found = false;
+    if (workOrderId.isEmpty())
+        return QJsonObject();
+    for (const QJsonValue& entry : jobs) {
+        const QJsonObject job = entry.toObject();
+        if (job.value(QLatin1String("workflow")).toObject().value(QLatin1String("workOrderId")).toString() == workOrderId) {
+            *found = true;
+            return job;
+        }
+    }
+    return QJsonObject();
+}

@@ -1,0 +1,575 @@
+#include "AtomicFile.h"
+#include "DebugCapture.h"
+#include "IAlignmentTask.h"
+#include "Job.h"
+#include "JobParserModel.h"
+#include "JobsFixture.h"
+#include "PathInformation.h"
+#include "QtJsonReference.h"
+#include "SiteInformation.h"
+#include "TarvellTest.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace JobJson;
+
+Q_DECLARE_METATYPE(AlignmentInformationType)
+
+namespace
+{
+QJsonArray Tests(std::initializer_list<QJsonObject> tests)
+{
+    QJsonArray array;
+    for (const QJsonObject& test : tests)
+        array.append(test);
+    return array;
+}
+
+// Lowers the file-size limit while it lives, so that writes beyond it fail as on a full
+// partition (tests may run as root); SIGXFSZ is ignored meanwhile.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_previous;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous;
+    void (*m_handler)(int);
+};
+
+QJsonObject WithoutChecksum(QJsonObject document)
+{
+    document.remove(QStringLiteral("checkSum"));
+    return document;
+}
+}
+
+class TestJobParserModel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<JobsFixture> m_fixture;
+    std::unique_ptr<JobParserModel> m_parser;
+
+    JobsFixture& F() { return *m_fixture; }
+
+    // The document a client would get, with its found flag.
+    QJsonObject Lookup(const QString& workOrderId, bool* found)
+    {
+        return m_parser->GetJobCdm(workOrderId, found);
+    }
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<JobsFixture>();
+        m_parser = std::make_unique<JobParserModel>();
+        m_parser->Construct(&F().application);
+        F().paths->Reset();
+    }
+
+    void cleanup()
+    {
+        m_parser.reset();
+        m_fixture.reset();
+    }
+
+    // --- the jobs file ---
+
+    void writtenBytesAreTheIndentedFormOfTheArrayAlone()
+    {
+        QVERIFY(JobsFixture::Put(F().JobsPath(), R"({"cdm": [], "extra": {"kept": false}})"));
+        bool read = false;
+        QJsonArray jobs = m_parser->ReadCdmArray(&read);
+        QVERIFY(read);
+        jobs.append(WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")})));
+        jobs.append(Object(R"({"workflow": {"workOrderId": "WO2", "template": {"steps": [1, 2.5, "x"]}},
+                               "unknown": ["kept", null]})"));
+        QVERIFY(m_parser->WriteJobsFile(jobs));
+        const QByteArray expected = QtJsonReference::Indented(QJsonObject{{QStringLiteral("cdm"), jobs}});
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), expected);
+        QVERIFY(!JobsFixture::Read(F().JobsPath()).contains("extra"));
+    }
+
+    void aFailedRewriteKeepsEveryStoredJob()
+    {
+        const QJsonArray old{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")}))};
+        QVERIFY(m_parser->WriteJobsFile(old));
+        const QByteArray before = JobsFixture::Read(F().JobsPath());
+        QJsonArray large;
+        for (int i = 0; i < 200; ++i)
+            large.append(WorkOrder(QStringLiteral("WO%1").arg(i), Tests({SiteTest("S1", "A", QString::number(i))})));
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(!m_parser->WriteJobsFile(large));
+        }
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), before);
+        QVERIFY(!QFile::exists(AtomicFile::TemporaryPathFor(F().JobsPath())));
+        // The file could be opened: only a failure to create it is logged as such.
+        QVERIFY(!F().LoggedMessages().contains(QStringLiteral("Couldn't open jobs file")));
+    }
+
+    void aMissingJobsFolderFailsWithItsMessage()
+    {
+        const QString folder = F().paths->GetDirectory(12).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(!m_parser->WriteJobsFile(QJsonArray{WorkOrder(QStringLiteral("WO1"), QJsonArray())}));
+        QCOMPARE(F().LoggedMessages(), QStringList{QStringLiteral("Couldn't open jobs file")});
+        QVERIFY(F().log.errors.first().sourceFile.endsWith(QStringLiteral("JobParserModel.cpp")));
+        // A file where the folder should be: nothing is written through it either.
+        QVERIFY(JobsFixture::Put(folder, "not a folder"));
+        QVERIFY(!m_parser->WriteJobsFile(QJsonArray()));
+        QCOMPARE(JobsFixture::Read(folder), QByteArray("not a folder"));
+    }
+
+    void readingTheStoredArray_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // "<missing>" for no file
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("count");
+        QTest::newRow("missing") << QByteArray("<missing>") << false << 0;
+        QTest::newRow("empty file") << QByteArray() << false << 0;
+        QTest::newRow("not JSON") << QByteArray("{\"cdm\": [") << false << 0;
+        QTest::newRow("no cdm") << QByteArray("{}") << true << 0;
+        QTest::newRow("cdm not an array") << QByteArray(R"({"cdm": {"workflow": {}}})") << true << 0;
+        QTest::newRow("top-level array") << QByteArray(R"([{"workflow": {}}])") << true << 0;
+        QTest::newRow("two entries") << QByteArray(R"({"cdm": [{}, 5]})") << true << 2;
+    }
+
+    void readingTheStoredArray()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, read);
+        QFETCH(int, count);
+        if (contents != "<missing>")
+            QVERIFY(JobsFixture::Put(F().JobsPath(), contents));
+        bool wasRead = !read;
+        QCOMPARE(m_parser->ReadCdmArray(&wasRead).size(), count);
+        QCOMPARE(wasRead, read);
+        QVERIFY(m_parser->ReadCdmArray(nullptr).isEmpty());
+    }
+
+    void anOversizedFileIsNotRead()
+    {
+        QFile file(F().JobsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(R"({"cdm": [{}]})") > 0);
+        QVERIFY(file.resize(JobsFile::MaximumBytes + 1)); // sparse: costs no disk
+        file.close();
+        bool read = true;
+        QVERIFY(m_parser->ReadCdmArray(&read).isEmpty());
+        QVERIFY(!read);
+        QVERIFY(m_parser->ReadJobs().isEmpty());
+    }
+
+    // --- the job list ---
+
+    void readJobsKeepsInvalidJobsInFileOrder()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")})),
+                                       WorkOrder(QStringLiteral("../x"), QJsonArray()), 7,
+                                       WorkOrder(QStringLiteral("WO3"), Tests({PathTest("P9")}))}));
+        DebugCapture debug;
+        const QVector<IJob*> jobs = m_parser->ReadJobs();
+        QCOMPARE(jobs.size(), 4);
+        QCOMPARE(jobs[0]->WorkOrderId(), QStringLiteral("WO1"));
+        QVERIFY(jobs[0]->Valid());
+        QVERIFY(!jobs[1]->Valid());
+        QCOMPARE(jobs[1]->WorkOrderId(), QStringLiteral("../x"));
+        QVERIFY(!jobs[2]->Valid());
+        QCOMPARE(jobs[3]->AlignmentInfoType(), AlignmentInformationType::Path);
+        QCOMPARE(debug.Count(QStringLiteral("Appending invalid job with workorder id ../x")), 1);
+        QCOMPARE(debug.Count(QStringLiteral("Appending invalid job with workorder id ")), 1);
+        for (IJob* job : jobs)
+            ReleaseJob(job);
+        QCOMPARE(F().paths->locks, 0);
+    }
+
+    void readJobsWhileExportedOrWithoutAFile()
+    {
+        QVERIFY(m_parser->ReadJobs().isEmpty());
+        QVERIFY(F().log.errors.isEmpty());
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), QJsonArray())}));
+        F().paths->exported = true;
+        QVERIFY(m_parser->ReadJobs().isEmpty());
+        QCOMPARE(F().LoggedMessages(), QStringList{QStringLiteral("Read/write locked, can't open jobs")});
+    }
+
+    void parsing_data()
+    {
+        QTest::addColumn<QJsonObject>("job");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<AlignmentInformationType>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<QString>("logged");
+
+        const auto site = AlignmentInformationType::Site;
+        const auto path = AlignmentInformationType::Path;
+        const auto none = AlignmentInformationType::Unassigned;
+        const QString wo = QStringLiteral("WO1");
+        const QJsonObject other{{QStringLiteral("type"), QStringLiteral("Inspection")}};
+
+        QTest::newRow("no tests member") << Object(R"({"workflow": {"workOrderId": "WO1"}})") << true << none << "" << 0 << "";
+        QTest::newRow("empty tests") << WorkOrder(wo, QJsonArray()) << true << none << "" << 0 << "";
+        QTest::newRow("only another kind") << WorkOrder(wo, Tests({other})) << true << none << "" << 0 << "";
+        QTest::newRow("no workflow") << Object(R"({"tests": []})") << false << none << "" << 0 << "no workflow value found";
+        QTest::newRow("workflow of another type") << Object(R"({"workflow": 3})") << false << none << "" << 0 << "no workOrderId value found";
+        QTest::newRow("no work order") << Object(R"({"workflow": {}})") << false << none << "" << 0 << "no workOrderId value found";
+        QTest::newRow("numeric work order") << WorkOrder(123, QJsonArray()) << false << none << "" << 0 << "Invalid work order ID";
+        QTest::newRow("empty work order") << WorkOrder(QString(), QJsonArray()) << false << none << "" << 0 << "Invalid work order ID";
+        QTest::newRow("climbing work order") << WorkOrder(QStringLiteral("../x"), QJsonArray()) << false << none << "" << 0 << "Invalid work order ID";
+        QTest::newRow("work order with slash") << WorkOrder(QStringLiteral("a/b"), QJsonArray()) << false << none << "" << 0 << "Invalid work order ID";
+        QTest::newRow("work order dot-dot") << WorkOrder(QStringLiteral(".."), QJsonArray()) << false << none << "" << 0 << "Invalid work order ID";
+
+        QTest::newRow("site") << WorkOrder(wo, Tests({other, SiteTest("S1", "A", "2")})) << true << site << "S1" << 1 << "";
+        QTest::newRow("same sector, other antennas") << WorkOrder(wo, Tests({SiteTest("S1", "A", "1"), SiteTest("S1", "A", "2")})) << true << site << "S1" << 2 << "";
+        QTest::newRow("same sector and antenna twice") << WorkOrder(wo, Tests({SiteTest("S1", "A", "1"), SiteTest("S1", "A", "1")})) << false << none << "" << 0 << "";
+        QTest::newRow("two sites") << WorkOrder(wo, Tests({SiteTest("S1", "A", "1"), SiteTest("S2", "A", "2")})) << false << none << "" << 0 << "";
+        QTest::newRow("empty site") << WorkOrder(wo, Tests({SiteTest("", "A", "1")})) << false << none << "" << 0 << "Invalid Site ID";
+        QTest::newRow("climbing site") << WorkOrder(wo, Tests({SiteTest("../x", "A", "1")})) << false << none << "" << 0 << "Invalid Site ID";
+        QTest::newRow("site with slash") << WorkOrder(wo, Tests({SiteTest("a/b", "A", "1")})) << false << none << "" << 0 << "Invalid Site ID";
+        QTest::newRow("hidden site") << WorkOrder(wo, Tests({SiteTest(".S1", "A", "1")})) << false << none << "" << 0 << "Invalid Site ID";
+        QTest::newRow("number sign in site, sector, antenna") << WorkOrder(wo, Tests({SiteTest("a#b", "a#b", "a#b")})) << true << site << "a#b" << 1 << "";
+        QTest::newRow("comma in sector") << WorkOrder(wo, Tests({SiteTest("S1", "A,B", "1")})) << false << none << "" << 0 << "Invalid Sector ID";
+        QTest::newRow("empty sector") << WorkOrder(wo, Tests({SiteTest("S1", "", "1")})) << false << none << "" << 0 << "Invalid Sector ID";
+        QTest::newRow("antenna of 64") << WorkOrder(wo, Tests({SiteTest("S1", "A", QString(64, 'a'))})) << true << site << "S1" << 1 << "";
+        QTest::newRow("antenna of 65") << WorkOrder(wo, Tests({SiteTest("S1", "A", QString(65, 'a'))})) << false << none << "" << 0 << "Invalid Antenna ID";
+        QTest::newRow("antenna climbing") << WorkOrder(wo, Tests({SiteTest("S1", "A", "..")})) << false << none << "" << 0 << "Invalid Antenna ID";
+
+        QTest::newRow("path") << WorkOrder(wo, Tests({PathTest("P9")})) << true << path << "P9" << 1 << "";
+        QTest::newRow("path decides over later sites") << WorkOrder(wo, Tests({PathTest("P9"), SiteTest("S1", "A", "1")})) << true << path << "P9" << 1 << "";
+        QTest::newRow("two tests of one path") << WorkOrder(wo, Tests({PathTest("P9"), PathTest("P9")})) << false << none << "" << 0 << "";
+        QTest::newRow("two paths") << WorkOrder(wo, Tests({PathTest("P9"), PathTest("P8")})) << false << none << "" << 0 << "";
+        QTest::newRow("number sign in path") << WorkOrder(wo, Tests({PathTest("a#b")})) << false << none << "" << 0 << "Invalid Path ID";
+        QTest::newRow("empty path") << WorkOrder(wo, Tests({PathTest("")})) << false << none << "" << 0 << "Invalid Path ID";
+        QTest::newRow("climbing path") << WorkOrder(wo, Tests({PathTest("../P9")})) << false << none << "" << 0 << "Invalid Path ID";
+    }
+
+    void parsing()
+    {
+        QFETCH(QJsonObject, job);
+        QFETCH(bool, valid);
+        QFETCH(AlignmentInformationType, type);
+        QFETCH(QString, name);
+        QFETCH(int, tasks);
+        QFETCH(QString, logged);
+
+        bool isValid = !valid;
+        IJob* parsed = m_parser->ParseJob(job, &isValid);
+        QVERIFY(parsed);
+        QCOMPARE(isValid, valid);
+        QCOMPARE(parsed->Valid(), valid);
+        QCOMPARE(parsed->AlignmentInfoType(), type);
+        QCOMPARE(parsed->SiteOrPathName(), name);
+        QCOMPARE(parsed->TotalTasks(), tasks);
+        QCOMPARE(F().LoggedMessages(), logged.isEmpty() ? QStringList() : QStringList{logged});
+        if (valid && job.contains(QStringLiteral("jobModifiedOn"))) {
+            QCOMPARE(parsed->WorkOrderId(), QStringLiteral("WO1"));
+            QCOMPARE(parsed->TechId(), QStringLiteral("T-9"));
+            QCOMPARE(parsed->ModifiedDate(), QDateTime(QDate(2019, 3, 1), QTime(10, 0), Qt::UTC));
+            QCOMPARE(parsed->ScheduledDate(), QDateTime(QDate(2019, 3, 5), QTime(8, 30), Qt::UTC));
+        }
+        ReleaseJob(parsed);
+    }
+
+    void parsingWithoutAFlag()
+    {
+        IJob* job = m_parser->ParseJob(WorkOrder(QStringLiteral("WO1"), QJsonArray()), nullptr);
+        QVERIFY(!job->Valid());
+        QCOMPARE(F().LoggedMessages(), QStringList{QStringLiteral("NULL valid flag")});
+        ReleaseJob(job);
+    }
+
+    void siteTasksCarryTheirTargets()
+    {
+        bool valid = false;
+        IJob* job = m_parser->ParseJob(WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")})), &valid);
+        QVERIFY(valid);
+        bool isSite = false;
+        ISiteInformation* site = job->AlignmentTasks()->first()->SiteInfo(&isSite);
+        QVERIFY(isSite);
+        QCOMPARE(site->SectorIdentifier(), QStringLiteral("A"));
+        QCOMPARE(site->AntennaPosition(), QStringLiteral("2"));
+        QCOMPARE(site->TargetOrientation()->AzimuthInDegrees(), 120.5f);
+        QCOMPARE(site->TargetOrientation()->TiltInDegrees(), -2.0f);
+        QCOMPARE(site->TargetOrientation()->RollInDegrees(), 0.25f);
+        ReleaseJob(job);
+    }
+
+    void aHeightInFeetBecomesMetres()
+    {
+        const auto farEnd = [this](const QJsonObject& test) {
+            bool valid = false;
+            IJob* job = m_parser->ParseJob(WorkOrder(QStringLiteral("WO1"), Tests({test})), &valid);
+            bool isPath = false;
+            IPathInformation* path = valid ? job->AlignmentTasks()->first()->PathInfo(&isPath) : nullptr;
+            const Geolocation end = path ? Geolocation(path->TargetLocation()) : Geolocation(0, 0, -1, GpsDatum(0), QDateTime(), false);
+            ReleaseJob(job);
+            return end;
+        };
+        const Geolocation metric = farEnd(PathTest("P9", 100));
+        const Geolocation feet = farEnd(PathTest("P9", 328.083989501, QStringLiteral("Feet (ft)")));
+        const Geolocation otherUnits = farEnd(PathTest("P9", 328.083989501, QStringLiteral("feet")));
+        QVERIFY(metric.IsValid());
+        QCOMPARE(feet.ElevationInMeters(), metric.ElevationInMeters());
+        QCOMPARE(feet.LatitudeInDegreesNorth(), metric.LatitudeInDegreesNorth());
+        QCOMPARE(feet.LongitudeInDegreesEast(), metric.LongitudeInDegreesEast());
+        QVERIFY(otherUnits.ElevationInMeters() > metric.ElevationInMeters() + 200);
+    }
+
+    void sitesThatMayJoinAJob()
+    {
+        bool valid = false;
+        IJob* siteJob = m_parser->ParseJob(WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "1")})), &valid);
+        IJob* pathJob = m_parser->ParseJob(WorkOrder(QStringLiteral("WO2"), Tests({PathTest("S1")})), &valid);
+        SiteInformation newAntenna("S1", "A", "2", 0, 0, 0);
+        SiteInformation sameAntenna("S1", "A", "1", 0, 0, 0);
+        SiteInformation otherSite("S2", "A", "2", 0, 0, 0);
+        QVERIFY(m_parser->CanAddSiteToJob(siteJob, &newAntenna));
+        QVERIFY(!m_parser->CanAddSiteToJob(siteJob, &sameAntenna));
+        QVERIFY(!m_parser->CanAddSiteToJob(siteJob, &otherSite));
+        QVERIFY(!m_parser->CanAddSiteToJob(pathJob, &newAntenna));
+        QVERIFY(!m_parser->CanAddSiteToJob(nullptr, &newAntenna));
+        QVERIFY(!m_parser->CanAddSiteToJob(siteJob, nullptr));
+        ReleaseJob(siteJob);
+        ReleaseJob(pathJob);
+    }
+
+    // --- job documents ---
+
+    void theChecksumCoversTheDocumentAsHandedOut()
+    {
+        QJsonObject stored = WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")}));
+        QJsonObject workflow = stored.value(QStringLiteral("workflow")).toObject();
+        workflow.insert(QStringLiteral("template"), QJsonObject{{QStringLiteral("form"), 1}});
+        stored.insert(QStringLiteral("workflow"), workflow);
+        stored.insert(QStringLiteral("checkSum"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QVERIFY(F().PutJobs(QJsonArray{stored}));
+
+        bool found = false;
+        const QJsonObject document = Lookup(QStringLiteral("WO1"), &found);
+        QVERIFY(found);
+        QVERIFY(!document.value(QStringLiteral("workflow")).toObject().contains(QStringLiteral("template")));
+        const QString checksum = document.value(QStringLiteral("checkSum")).toString();
+        QCOMPARE(checksum, QtJsonReference::Md5(WithoutChecksum(document)));
+        QVERIFY(checksum != QStringLiteral("0123456789abcdef0123456789abcdef"));
+
+        // The same job written with its members in another order gives the same checksum.
+        QVERIFY(JobsFixture::Put(F().JobsPath(), R"({"cdm": [{"tests": [{"testPlanIndex": 0, "configuration": {
+            "target": {"roll": 0.25, "tilt": -2, "azimuth": 120.5}, "antenna": "2", "sector": "A", "siteId": "S1"},
+            "type": "AntennaAlign"}], "workflow": {"techInfo": {"techId": "T-9"}, "date": "2019-03-05T08:30:00Z",
+            "type": "mobileJob", "workOrderId": "WO1"}, "jobModifiedOn": "2019-03-01T10:00:00Z"}]})"));
+        QCOMPARE(Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString(), checksum);
+        QCOMPARE(F().paths->Held(), 0);
+    }
+
+    void anInvalidJobIsFoundWithoutChecksum()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "1"), SiteTest("S2", "A", "1")}))}));
+        DebugCapture debug;
+        bool found = false;
+        const QJsonObject document = Lookup(QStringLiteral("WO1"), &found);
+        QVERIFY(found);
+        QVERIFY(!document.contains(QStringLiteral("checkSum")));
+        QCOMPARE(document.value(QStringLiteral("tests")).toArray().size(), 2);
+        QCOMPARE(debug.Count(QStringLiteral("Invalid job")), 1);
+    }
+
+    void lookupsThatFindNothing_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // "<missing>" for no file
+        QTest::addColumn<QString>("workOrderId");
+        QTest::addColumn<QString>("logged");
+        const QByteArray stored = QJsonDocument(QJsonObject{{"cdm", QJsonArray{
+            Object(R"({"workflow": {}, "tests": []})"),
+            Object(R"({"workflow": {"workOrderId": 5}, "tests": []})"),
+            WorkOrder(QStringLiteral("WO1"), QJsonArray())}}}).toJson();
+        QTest::newRow("no file") << QByteArray("<missing>") << "WO1" << "";
+        QTest::newRow("not JSON") << QByteArray("{") << "WO1" << "Couldn't read CDM array";
+        QTest::newRow("other work order") << stored << "WO2" << "";
+        QTest::newRow("case differs") << stored << "wo1" << "";
+        QTest::newRow("empty id matches no job") << stored << "" << "";
+    }
+
+    void lookupsThatFindNothing()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, workOrderId);
+        QFETCH(QString, logged);
+        if (contents != "<missing>")
+            QVERIFY(JobsFixture::Put(F().JobsPath(), contents));
+        bool found = true;
+        QCOMPARE(Lookup(workOrderId, &found), QJsonObject());
+        QVERIFY(!found);
+        QCOMPARE(F().LoggedMessages(), logged.isEmpty() ? QStringList() : QStringList{logged});
+        QCOMPARE(F().paths->Held(), 0);
+    }
+
+    void reportResultsAreMergedAndChangeTheChecksum()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "1"), SiteTest("S1", "A", "2")}))}));
+        bool found = false;
+        const QString before = Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString();
+        QCOMPARE(F().paths->Held(), 0);
+
+        const QString report = F().ReportFolder(QStringLiteral("S1-A-Report/S1-A-2-WO1-A-Report.json"));
+        const QJsonObject result{{QStringLiteral("type"), QStringLiteral("AntennaAlign")},
+                                 {QStringLiteral("results"), QJsonObject{{QStringLiteral("status"), QStringLiteral("pass")}}}};
+        QVERIFY(JobsFixture::Put(report, QJsonDocument(QJsonObject{{"tests", QJsonArray{result, 1}}}).toJson()));
+        // A report of the antenna outside the work order is not its result.
+        QVERIFY(JobsFixture::Put(F().ReportFolder(QStringLiteral("S1-A-Report/S1-A-1-A-Report.json")),
+                                 QJsonDocument(QJsonObject{{"tests", QJsonArray{QJsonObject{{"x", 1}}}}}).toJson()));
+
+        F().paths->Reset();
+        const QJsonObject merged = Lookup(QStringLiteral("WO1"), &found);
+        const QJsonArray tests = merged.value(QStringLiteral("tests")).toArray();
+        QCOMPARE(tests.at(0).toObject(), SiteTest("S1", "A", "1"));
+        QCOMPARE(tests.at(1).toObject(), result);
+        const QString withResult = merged.value(QStringLiteral("checkSum")).toString();
+        QVERIFY(withResult != before);
+        QCOMPARE(withResult, QtJsonReference::Md5(WithoutChecksum(merged)));
+        QCOMPARE(F().paths->locks, 1);
+        QCOMPARE(F().paths->Held(), 0);
+
+        QVERIFY(QFile::remove(report));
+        QCOMPARE(Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString(), before);
+    }
+
+    void reportFilesThatGiveNoResult()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({PathTest("P9")}))}));
+        bool found = false;
+        const QString stored = Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString();
+        const QString report = F().ReportFolder(QStringLiteral("P9-M-Report/P9-WO1-M-Report.json"));
+        for (const QByteArray& contents : {QByteArray("not json"), QByteArray(R"({"tests": []})"), QByteArray(R"({"tests": [3]})")}) {
+            QVERIFY(JobsFixture::Put(report, contents));
+            QCOMPARE(Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString(), stored);
+        }
+        QVERIFY(JobsFixture::Put(report, R"({"tests": [{"pathId": "P9", "results": {}}]})"));
+        QVERIFY(Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString() != stored);
+    }
+
+    void anExportedPartitionHandsOutTheStoredTests()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")}))}));
+        QVERIFY(JobsFixture::Put(F().ReportFolder(QStringLiteral("S1-A-Report/S1-A-2-WO1-A-Report.json")),
+                                 R"({"tests": [{"results": {"status": "pass"}}]})"));
+        // The export may begin before the lock is taken or while it is; the lock always
+        // comes back.
+        for (int query = 1; query <= 2; ++query) {
+            F().paths->Reset();
+            F().paths->exportAtQuery = query;
+            bool found = false;
+            const QJsonObject document = Lookup(QStringLiteral("WO1"), &found);
+            QVERIFY(found);
+            QCOMPARE(document.value(QStringLiteral("tests")).toArray().first().toObject(), SiteTest("S1", "A", "2"));
+            QCOMPARE(document.value(QStringLiteral("checkSum")).toString(), QtJsonReference::Md5(WithoutChecksum(document)));
+            QCOMPARE(F().paths->Held(), 0);
+        }
+    }
+
+    void documentsBySiteOrPath()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{
+            WorkOrder(QStringLiteral("WO0"), QJsonArray()),
+            WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S2", "A", "1"), SiteTest("S1", "A", "1")})),
+            WorkOrder(QStringLiteral("WO2"), Tests({SiteTest("S1", "B", "1")})),
+            WorkOrder(QStringLiteral("WO3"), Tests({PathTest("P9")})),
+            Object(R"({"workflow": {"workOrderId": "WO4"}, "tests": [{"configuration": {}}]})")}));
+        const auto lookup = [this](const QString& name, AlignmentInformationType type, bool* found) {
+            return m_parser->GetJobCdmForSiteOrPath(name, type, found);
+        };
+        bool found = false;
+        QJsonObject document = lookup(QStringLiteral("S1"), AlignmentInformationType::Site, &found);
+        QVERIFY(found);
+        QCOMPARE(document.value(QStringLiteral("workflow")).toObject().value(QStringLiteral("workOrderId")).toString(), QStringLiteral("WO2"));
+        QCOMPARE(document.value(QStringLiteral("checkSum")).toString(), QtJsonReference::Md5(WithoutChecksum(document)));
+        document = lookup(QStringLiteral("P9"), AlignmentInformationType::Path, &found);
+        QVERIFY(found);
+        QCOMPARE(document.value(QStringLiteral("workflow")).toObject().value(QStringLiteral("workOrderId")).toString(), QStringLiteral("WO3"));
+        // An empty name would match the test without a site; no job has an empty site.
+        QCOMPARE(lookup(QString(), AlignmentInformationType::Site, &found), QJsonObject());
+        QVERIFY(!found);
+        QCOMPARE(lookup(QStringLiteral("S1"), AlignmentInformationType::Unassigned, &found), QJsonObject());
+        QVERIFY(!found);
+        QCOMPARE(lookup(QStringLiteral("P9"), AlignmentInformationType::Site, &found), QJsonObject());
+        QVERIFY(!found);
+        QCOMPARE(lookup(QStringLiteral("S1"), AlignmentInformationType::Site, nullptr), QJsonObject());
+        QCOMPARE(F().LoggedMessages(), QStringList{QStringLiteral("NULL found flag")});
+    }
+
+    void testsOfASiteOrAPath()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "1"), SiteTest("S1", "B", "2")})),
+                                       WorkOrder(QStringLiteral("WO2"), Tests({PathTest("P9")}))}));
+        bool found = false;
+        SiteInformation match("S1", "B", "2", 0, 0, 0);
+        QCOMPARE(m_parser->GetSiteTest(QStringLiteral("WO1"), &match, &found), SiteTest("S1", "B", "2"));
+        QVERIFY(found);
+        SiteInformation siteOnly("S1", "C", "2", 0, 0, 0);
+        QCOMPARE(m_parser->GetSiteTest(QStringLiteral("WO1"), &siteOnly, &found), QJsonObject());
+        QVERIFY(!found);
+        QCOMPARE(m_parser->GetSiteTest(QStringLiteral("WO9"), &match, &found), QJsonObject());
+        QVERIFY(!found);
+
+        PathInformation otherPath(QStringLiteral("P1"), 0, 0, 0);
+        QCOMPARE(m_parser->GetPathTest(QStringLiteral("WO2"), &otherPath, &found), PathTest("P9"));
+        QVERIFY(found);
+        QCOMPARE(m_parser->GetPathTest(QStringLiteral("WO2"), nullptr, &found), QJsonObject());
+        QVERIFY(!found);
+        QCOMPARE(m_parser->GetSiteTest(QStringLiteral("WO1"), &match, nullptr), QJsonObject());
+        QCOMPARE(F().LoggedMessages(), (QStringList{QStringLiteral("NULL found flag"), QStringLiteral("NULL found flag")}));
+    }
+
+    // --- life ---
+
+    void constructionClearsInterruptedRewrites()
+    {
+        const QString stale = AtomicFile::TemporaryPathFor(F().JobsPath());
+        QVERIFY(JobsFixture::Put(stale, "{\"cdm\": [{\"work"));
+        QVERIFY(JobsFixture::Put(F().JobsPath(), "{\"cdm\": []}"));
+        JobParserModel parser;
+        parser.Construct(&F().application);
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(F().JobsPath()));
+        QCOMPARE(F().paths->Held(), 0);
+
+        // While exported, nothing on the partition is touched.
+        QVERIFY(JobsFixture::Put(stale, "x"));
+        F().paths->exported = true;
+        JobParserModel exported;
+        exported.Construct(&F().application);
+        QVERIFY(QFile::exists(stale));
+    }
+
+    void editingOperationsAreNotAvailableYet()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), QJsonArray())}));
+        const QByteArray before = JobsFixture::Read(F().JobsPath());
+        QVERIFY(!m_parser->ImportJobs(QJsonArray{WorkOrder(QStringLiteral("WO2"), QJsonArray())}));
+        QVERIFY(!m_parser->UpdateJob(WorkOrder(QStringLiteral("WO1"), QJsonArray())));
+        QVERIFY(!m_parser->DeleteJob(QStringLiteral("WO1")));
+        m_parser->AddSiteTestToJob(nullptr, nullptr);
+        m_parser->AddPathTestToJob(nullptr, nullptr);
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), before);
+    }
+};
+
+TARVELL_TEST_MAIN(TestJobParserModel)
+#include "tst_jobparsermodel.moc"

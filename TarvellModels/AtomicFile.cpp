@@ -1,0 +1,160 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const Suffix = ".tarvell-tmp";
+
+int OpenRetrying(const QByteArray& path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Flushes a file or folder to the disk, so that the rename that follows cannot reach the
+// disk before the data it points at.
+bool SyncPath(const QByteArray& path, int flags)
+{
+    const int fd = OpenRetrying(path, flags);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// Renames the flushed temporary over the target and flushes the folder that holds both.
+bool Replace(const QByteArray& temporary, const QByteArray& target, const QByteArray& folder)
+{
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return false;
+    // The new file is in place; a folder that cannot be flushed only weakens the
+    // guarantee against a power cut, it does not undo the write.
+    SyncPath(folder, O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+QByteArray FolderOf(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absolutePath());
+}
+}
+
+AtomicFile::AtomicFile(const QString& targetPath)
+    : m_targetPath(targetPath)
+    , m_temporaryPath(TemporaryPathFor(targetPath))
+{
+    ::unlink(QFile::encodeName(m_temporaryPath).constData());
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_finished)
+        Discard();
+}
+
+bool AtomicFile::Write(const QString& targetPath, const QByteArray& bytes, bool* opened)
+{
+    if (opened)
+        *opened = false;
+    const QByteArray target = QFile::encodeName(targetPath);
+    const QByteArray temporary = QFile::encodeName(TemporaryPathFor(targetPath));
+    if (QFileInfo(targetPath).fileName().isEmpty())
+        return false;
+
+    // A leftover temporary, or a link planted at its name, is removed first; the new one
+    // is created exclusively, so nothing but this write can stand at that name.
+    ::unlink(temporary.constData());
+    const int fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        return false;
+    if (opened)
+        *opened = true;
+    bool ok = WriteAll(fd, bytes);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && Replace(temporary, target, FolderOf(targetPath));
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+
+QString AtomicFile::TemporaryPathFor(const QString& targetPath)
+{
+    const QFileInfo info(targetPath);
+    const QString folder = info.path();
+    const QString name = QLatin1Char('.') + info.fileName() + QLatin1String(Suffix);
+    return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
+}
+
+int AtomicFile::RemoveStaleTemporaries(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    int removed = 0;
+    const QStringList names = dir.entryList({QLatin1Char('.') + QLatin1String("*") + QLatin1String(Suffix)},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1Char('.')))
+            continue;
+        if (::unlink(QFile::encodeName(dir.filePath(name)).constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+const char* AtomicFile::TemporarySuffix()
+{
+    return Suffix;
+}
+
+bool AtomicFile::Commit()
+{
+    if (m_finished)
+        return false;
+    m_finished = true;
+    const QByteArray temporary = QFile::encodeName(m_temporaryPath);
+    struct stat status;
+    bool ok = ::lstat(temporary.constData(), &status) == 0 && S_ISREG(status.st_mode);
+    ok = ok && SyncPath(temporary, O_RDONLY);
+    ok = ok && Replace(temporary, QFile::encodeName(m_targetPath), FolderOf(m_targetPath));
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+
+void AtomicFile::Discard()
+{
+    m_finished = true;
+    ::unlink(QFile::encodeName(m_temporaryPath).constData());
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a file whole or not at all: the new contents go to a hidden temporary file
+// beside the target ("." + name + ".tarvell-tmp"), every write is checked, the data is
+// flushed to the disk, the temporary is renamed over the target and the folder is
+// flushed. A crash, a full disk or a write error at any step leaves the previous file as
+// it was; a failed attempt removes its temporary.
+//
+// The one-step form writes bytes the caller already holds (Write). The two-step form is
+// for writers that need a file name of their own (a PDF library, for one): the writer
+// fills TemporaryPath(), then the owner calls Commit() or Discard(); an object destroyed
+// without Commit() discards.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const QString& targetPath);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Writes the bytes to the target path as described above. False on any failure, with
+    // the old file untouched and no temporary left behind. *opened (when given) tells
+    // whether the temporary could be created at all, for callers that report that case
+    // on its own.
+    static bool Write(const QString& targetPath, const QByteArray& bytes, bool* opened = nullptr);
+
+    // The hidden temporary that stands beside a target while it is written.
+    static QString TemporaryPathFor(const QString& targetPath);
+    // Removes the temporaries that an interrupted write left in the folder (not in its
+    // subfolders). Returns how many were removed.
+    static int RemoveStaleTemporaries(const QString& folder);
+    // The suffix that marks a temporary.
+    static const char* TemporarySuffix();
+
+    QString TargetPath() const { return m_targetPath; }
+    // Where the writer puts the new contents. Any leftover of an earlier attempt is
+    // removed when the object is made.
+    QString TemporaryPath() const { return m_temporaryPath; }
+    // Flushes the temporary to the disk and renames it over the target. False when the
+    // temporary is missing or any step fails; the temporary is then removed.
+    bool Commit();
+    // Removes the temporary; the target stays as it was.
+    void Discard();
+
+private:
+    QString m_targetPath;
+    QString m_temporaryPath;
+    bool m_finished = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "AlignmentInformationType.h"
+
+#include <QString>
+
+class IPathInformation;
+class ISiteInformation;
+
+// The names of the work-order (CDM) report files inside a site's or path's report folder:
+//   antenna  <site>-<sector>-<antenna>[-<work order>]-A-Report.json
+//   path     <path>[-<work order>]-M-Report.json
+//   job      <site or path>-all-<work order>-A-Report.json or -M-Report.json
+// The work-order part is left out when the work order is empty (not for a job). Every
+// part comes from a work order or a typed entry and becomes a file name, so a part that
+// fails its identifier rule gives "" and no file is named at all.
+class CdmFileNames
+{
+public:
+    static QString Site(const QString& workOrderId, const QString& siteId, const QString& sector,
+                        const QString& antenna);
+    static QString Site(const QString& workOrderId, const ISiteInformation* site);
+    static QString Path(const QString& workOrderId, const QString& pathId);
+    static QString Path(const QString& workOrderId, const IPathInformation* path);
+    // A site or path job's combined report; "" for any other kind of job.
+    static QString Job(AlignmentInformationType type, const QString& siteOrPathName, const QString& workOrderId);
+};
