@@ -1,10 +1,12 @@
 #include "PlainScreen.h"
 
 #include "IApplicationModel.h"
+#include "PanelLook.h"
 #include "PushButtonViewController.h"
 #include "TarvellCommand.h"
 
 #include <QDebug>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,11 +28,19 @@ PlainScreen::PlainScreen(QWidget* parent, const QString& title, bool withBackBut
         menuBar->setObjectName(QStringLiteral("widget"));
         menuBar->setGeometry(0, 0, 110, 480);
         menuBar->setStyleSheet(QStringLiteral("background-color:rgba(50,50,50,100);\n"));
-        m_backButton = new QPushButton(QStringLiteral("Back"), menuBar);
+        // The arrow at the top of the column, its caption under it.
+        m_backButton = new QPushButton(menuBar);
         m_backButton->setObjectName(QStringLiteral("backButton"));
-        m_backButton->setGeometry(15, 376, 82, 82);
-        m_backButton->setStyleSheet(QStringLiteral(
-            "background-color:rgba(0,0,0,0);\ncolor:white;\nfont: 14pt \"Arial\";"));
+        m_backButton->setGeometry(15, 55, 82, 82);
+        m_backButton->setStyleSheet(QString::fromLatin1(PanelLook::kButtonStyleSheet));
+        m_backButton->setIcon(QIcon(QStringLiteral(":/icons/Apps-Go-Left-icon-72.png")));
+        m_backButton->setIconSize(QSize(72, 72));
+        auto* backLabel = new QLabel(QStringLiteral("Back"), menuBar);
+        backLabel->setObjectName(QStringLiteral("BackLabel"));
+        backLabel->setGeometry(18, 140, 76, 20);
+        backLabel->setAlignment(Qt::AlignCenter);
+        backLabel->setStyleSheet(
+            QStringLiteral("font: 14pt \"Arial\";\ncolor:white;\nbackground-color:rgba(0,0,0,0);"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "GuiTestApplicationModel.h"
 #include "RecordingCommand.h"
 #include "TarvellCommand.h"
+#include "GrabWidget.h"
 #include "TarvellTest.h"
 
 #include <QLabel>
@@ -50,6 +51,7 @@ private slots:
     void ButtonAndCaptionPlacement();
     void AlignmentTitleFollowsTheAlignerMode();
     void BackButtonGoesBackExceptOnTheMainMenu();
+    void BackButtonShowsItsArrowAtTheTopOfTheColumn();
     void NullTickProviderOnlyWritesItsLine();
 };
 
@@ -121,6 +123,29 @@ void TestScreens::BackButtonGoesBackExceptOnTheMainMenu()
     MainMenuScreen menu(nullptr);
     menu.Construct(&model);
     QVERIFY(!menu.findChild<QPushButton*>(QStringLiteral("backButton")));
+}
+
+void TestScreens::BackButtonShowsItsArrowAtTheTopOfTheColumn()
+{
+    SettingsScreen settings(nullptr);
+    settings.resize(800, 480);
+    QPushButton* button = settings.findChild<QPushButton*>(QStringLiteral("backButton"));
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), QRect(15, 55, 82, 82));
+    QCOMPARE(button->iconSize(), QSize(72, 72));
+    QVERIFY(button->text().isEmpty());
+    QLabel* caption = settings.findChild<QLabel*>(QStringLiteral("BackLabel"));
+    QVERIFY(caption);
+    QCOMPARE(caption->geometry(), QRect(18, 140, 76, 20));
+    QCOMPARE(caption->text(), QStringLiteral("Back"));
+
+    // The arrow's white on its blue disc, in the middle of the button.
+    const QImage screen = GrabWidget(&settings, QStringLiteral("plain-screen-back"), true);
+    const QColor middle = screen.pixelColor(15 + 41, 55 + 41);
+    QVERIFY2(middle.red() > 230 && middle.green() > 230 && middle.blue() > 230,
+             qPrintable(middle.name()));
+    const QColor disc = screen.pixelColor(15 + 41, 55 + 12);
+    QVERIFY2(disc.blue() > disc.red() + 60, qPrintable(disc.name()));
 }
 
 void TestScreens::NullTickProviderOnlyWritesItsLine()
