@@ -6,7 +6,10 @@
 #include "ExceptionCodes.h"
 #include "GuiTestApplicationModel.h"
 #include "IEnumeratedSettingValue.h"
+#include "LabelledTextView.h"
 #include "TarvellTest.h"
+#include "TextSetting.h"
+#include "TextSettingDisplayViewController.h"
 #include "ULongSetting.h"
 #include "ULongSettingPushButtonViewController.h"
 
@@ -62,6 +65,7 @@ private slots:
     void ListSelectionWritesOnce();
     void BooleanPressFlipsStoresAndBeepsOnce();
     void UnsignedButtonShowsOnlyTheCheckedValueChecked();
+    void TextDisplayFollowsTheSettingAndAnnouncesPresses();
     void NullSettingsAreRefused();
 };
 
@@ -208,6 +212,46 @@ void TestSettingViewControllers::UnsignedButtonShowsOnlyTheCheckedValueChecked()
     QCOMPARE(setting.GetValue(), 0ul);
     QCOMPARE(model.buzzer.validBeeps, 2);
     controller.Disconnect();
+}
+
+void TestSettingViewControllers::TextDisplayFollowsTheSettingAndAnnouncesPresses()
+{
+    TextSetting setting("Bluetooth display name", "Tarvell");
+    LabelledTextView view("Display Name", QString(), nullptr);
+    view.resize(300, 100);
+    TextSettingDisplayViewController controller(&setting, &view);
+    // Nothing shows until the owner asks for the first value.
+    controller.AnimationTimerFired(200);
+    QCOMPARE(view.DisplayText(), QString());
+    controller.UpdateView();
+    controller.AnimationTimerFired(200);
+    QCOMPARE(view.DisplayText(), QString("Tarvell"));
+    setting.SetValue("Mast 4");
+    controller.AnimationTimerFired(200);
+    QCOMPARE(view.DisplayText(), QString("Mast 4"));
+
+    // The press is announced and still reaches the view.
+    QSignalSpy pressed(&controller, &TextSettingDisplayViewController::ViewPressed);
+    bool viewGotIt = false;
+    class PressWatcher : public QObject
+    {
+    public:
+        explicit PressWatcher(bool* seen) : m_seen(seen) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                *m_seen = true;
+            return false;
+        }
+        bool* m_seen;
+    } watcher(&viewGotIt);
+    view.installEventFilter(&watcher);
+    QTest::mousePress(&view, Qt::LeftButton);
+    QCOMPARE(pressed.count(), 1);
+    QVERIFY(viewGotIt);
+    controller.Disconnect();
+
+    QVERIFY_EXCEPTION_THROWN(TextSettingDisplayViewController(&setting, nullptr), ExceptionCodes);
 }
 
 void TestSettingViewControllers::NullSettingsAreRefused()
