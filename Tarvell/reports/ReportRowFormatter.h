@@ -1,16 +1,51 @@
 #pragma once
 
-#include "IReportRowFormatter.h"
 #include "IApplicationSubModel.h"
+#include "IReportRowFormatter.h"
 
-// The sub-model of the texts of report table cells. So far it takes its place in the
-// start-up and the shutdown of the application and holds nothing else.
-class ReportRowFormatter : public IReportRowFormatter, public IApplicationSubModel
+#include "HeightSource.h"
+
+#include <QString>
+
+class IAlignmentInformation;
+class IGeolocation;
+
+// Turns a stored measurement into the cells that every view of a report shows: the PDF
+// tables, the CSV files and the report screens. It keeps nothing between calls and reads
+// the technician's current preferences on every call, so a report always shows stored
+// values in today's units, datum, coordinate format and time zone.
+//
+// A measurement that lacks its orientation, position, height or target gets "---" in
+// the cells that would need the missing part, and no warning from it.
+class ReportRowFormatter final : public IReportRowFormatter, public IApplicationSubModel
 {
 public:
     ReportRowFormatter() = default;
     ReportRowFormatter(const ReportRowFormatter&) = delete;
     ReportRowFormatter& operator=(const ReportRowFormatter&) = delete;
 
+    SiteReportRow FormatSiteRow(IAntennaAlignmentReportData* measurement) override;
+    PathReportRow FormatPathRow(IPathAlignmentReportData* measurement) override;
+
+    void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
+
+    // The latitude, longitude and height of a position as the report shows them.
+    struct PositionTexts
+    {
+        QString latitude;
+        QString longitude;
+        QString height;
+    };
+
+    // The position converted to the current datum (a GNSS height against the selected
+    // geoid, any other height as it is) and written in the current coordinate format,
+    // decimal degrees when that format is not a latitude and longitude one, with the
+    // height in the current distance unit.
+    PositionTexts FormatPosition(const IGeolocation* position, HeightSource heightSource, double height);
+
+private:
+    QString ImageName(IAlignmentInformation* information, const QString& fileName);
+
+    IApplicationModel* m_applicationModel = nullptr;
 };
