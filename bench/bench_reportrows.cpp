@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -46,6 +47,9 @@ namespace
 {
 constexpr int kSizes[] = {1, 50, 200, 500};
 constexpr int kRuns = 15;
+// A report write ends with two flushes to the disk, whose time varies by milliseconds
+// from one write to the next; more runs keep the median steady.
+constexpr int kWriteRuns = 31;
 constexpr double kRowTarget = 3.0;
 constexpr double kAddedRowTarget = 1.3;
 constexpr double kGrowthTarget = 12.0;
@@ -229,10 +233,17 @@ int main(int argc, char** argv)
         for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
             sink += BareRow(datum, geoid->SelectedGeoid(), format, timeZone, m).size();
     }) / rows;
+    // The one part of a row that touches the disk: whether its screenshot is there.
+    const QDir largestFolder = bench.paths.GetReportDirectory(static_cast<IPdfReportData*>(largest));
+    const double screenshotTest = MedianMicroseconds(kRuns, [&] {
+        for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
+            sink += QFileInfo(largestFolder.filePath(m->ScreenShotFilename())).isFile();
+    }) / rows;
     const double rowRatio = formatted / bare;
     std::printf("\n(a) one report row\n");
     std::printf("FormatSiteRow:                               %9.2f us per row\n", formatted);
     std::printf("datum conversion, two prints, date (base):   %9.2f us per row\n", bare);
+    std::printf("of the row, the screenshot's existence test: %9.2f us per row\n", screenshotTest);
     std::printf("ratio %.2f (target at most %.1f): %s\n", rowRatio, kRowTarget, Verdict(rowRatio <= kRowTarget));
 
     // (b) Whole CSV reports against plain dumps of the same rows.
@@ -244,11 +255,11 @@ int main(int argc, char** argv)
         const QDir folder = bench.paths.GetReportDirectory(static_cast<IPdfReportData*>(site.get()));
         const QString dumpPath = folder.filePath(QStringLiteral("dump.csv"));
         bool ok = true;
-        written.push_back(MedianMicroseconds(kRuns, [&] {
+        written.push_back(MedianMicroseconds(kWriteRuns, [&] {
             QString workOrderId;
             ok = bench.generator.WriteSiteCsv(site.get(), folder, workOrderId) && ok;
         }));
-        dumped.push_back(MedianMicroseconds(kRuns, [&] { ok = DumpRows(bench.formatter, site.get(), dumpPath) && ok; }));
+        dumped.push_back(MedianMicroseconds(kWriteRuns, [&] { ok = DumpRows(bench.formatter, site.get(), dumpPath) && ok; }));
         if (!ok) {
             std::printf("FAIL: a report of %d measurements could not be written\n", site->AlignmentData()->size());
             return 1;
