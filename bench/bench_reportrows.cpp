@@ -249,22 +249,39 @@ int main(int argc, char** argv)
     // (b) Whole CSV reports against plain dumps of the same rows.
     std::printf("\n(b) CSV report of a site\n");
     std::printf("%12s %16s %16s\n", "measurements", "WriteSiteCsv us", "plain dump us");
+    // The runs of every size take turns, so that each size meets the same disk: the flushes
+    // to the disk of other programs on the machine come and go.
+    const int sizes = int(sites.size());
+    std::vector<std::vector<double>> writeSamples(sizes);
+    std::vector<std::vector<double>> dumpSamples(sizes);
+    for (int run = 0; run < kWriteRuns; ++run) {
+        for (int i = 0; i < sizes; ++i) {
+            AntennaAlignmentPdfReportData* site = sites[i].get();
+            const QDir folder = bench.paths.GetReportDirectory(static_cast<IPdfReportData*>(site));
+            QElapsedTimer timer;
+            timer.start();
+            QString workOrderId;
+            const bool written = bench.generator.WriteSiteCsv(site, folder, workOrderId);
+            writeSamples[i].push_back(double(timer.nsecsElapsed()) / 1000.0);
+            timer.restart();
+            const bool dumped = DumpRows(bench.formatter, site, folder.filePath(QStringLiteral("dump.csv")));
+            dumpSamples[i].push_back(double(timer.nsecsElapsed()) / 1000.0);
+            if (!written || !dumped) {
+                std::printf("FAIL: a report of %d measurements could not be written\n", site->AlignmentData()->size());
+                return 1;
+            }
+        }
+    }
+    const auto median = [](std::vector<double> samples) {
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
+    };
     std::vector<double> written;
     std::vector<double> dumped;
-    for (const std::unique_ptr<AntennaAlignmentPdfReportData>& site : sites) {
-        const QDir folder = bench.paths.GetReportDirectory(static_cast<IPdfReportData*>(site.get()));
-        const QString dumpPath = folder.filePath(QStringLiteral("dump.csv"));
-        bool ok = true;
-        written.push_back(MedianMicroseconds(kWriteRuns, [&] {
-            QString workOrderId;
-            ok = bench.generator.WriteSiteCsv(site.get(), folder, workOrderId) && ok;
-        }));
-        dumped.push_back(MedianMicroseconds(kWriteRuns, [&] { ok = DumpRows(bench.formatter, site.get(), dumpPath) && ok; }));
-        if (!ok) {
-            std::printf("FAIL: a report of %d measurements could not be written\n", site->AlignmentData()->size());
-            return 1;
-        }
-        std::printf("%12d %16.1f %16.1f\n", site->AlignmentData()->size(), written.back(), dumped.back());
+    for (int i = 0; i < sizes; ++i) {
+        written.push_back(median(writeSamples[i]));
+        dumped.push_back(median(dumpSamples[i]));
+        std::printf("%12d %16.1f %16.1f\n", sites[i]->AlignmentData()->size(), written.back(), dumped.back());
     }
     // Sizes 50 and 500 are the second and the last.
     const double addedRow = (written[3] - written[1]) / 450.0;
