@@ -5,7 +5,8 @@
 //  (b) WriteSiteCsv against the same rows formatted and dumped with a plain QTextStream:
 //      the cost of each added row, (t(500) - t(50)) / 450, at most 1.3 times the
 //      baseline's, and t(500) / t(50) at most 12 (the file grows linearly).
-// Each figure is the median of its runs. Exits non-zero only when it cannot measure.
+// Each figure is the median of its runs; --quick runs each a few times only, so that the
+// test suite shows the benchmark still works. Exits non-zero only when it cannot measure.
 
 #include "AlignerModel.h"
 #include "AntennaAlignmentPdfReportData.h"
@@ -46,10 +47,10 @@
 namespace
 {
 constexpr int kSizes[] = {1, 50, 200, 500};
-constexpr int kRuns = 15;
+int kRuns = 15;  // 3 in a quick run
 // A report write ends with two flushes to the disk, whose time varies by milliseconds
 // from one write to the next; more runs keep the median steady.
-constexpr int kWriteRuns = 31;
+int kWriteRuns = 31;  // 3 in a quick run
 constexpr double kRowTarget = 3.0;
 constexpr double kAddedRowTarget = 1.3;
 constexpr double kGrowthTarget = 12.0;
@@ -185,6 +186,8 @@ const char* Verdict(bool met)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quick")))
+        kRuns = kWriteRuns = 3;
     TestRoot root;
     if (!root.IsValid()) {
         std::printf("FAIL: no temporary instrument root\n");
