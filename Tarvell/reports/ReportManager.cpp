@@ -1,5 +1,6 @@
 #include "ReportManager.h"
 
+#include "CsvReportGenerator.h"
 #include "IAlignmentDatabase.h"
 #include "IAlignmentDatabaseManager.h"
 #include "IApplicationModel.h"
@@ -9,9 +10,17 @@
 
 #include <QDebug>
 
+ReportManager::ReportManager()
+    : m_csvReportGenerator(std::make_unique<CsvReportGenerator>())
+{
+}
+
+ReportManager::~ReportManager() = default;
+
 void ReportManager::Construct(IApplicationModel* applicationModel)
 {
     m_applicationModel = applicationModel;
+    m_csvReportGenerator->Construct(applicationModel);
 }
 
 void ReportManager::Shutdown()

@@ -3,15 +3,23 @@
 #include "IApplicationSubModel.h"
 #include "IReportManager.h"
 
+#include <memory>
+
+class CsvReportGenerator;
+
 // The reports of every site and path. So far it takes its place in the start-up and the
-// shutdown and clears the database of measurements whose report folder is gone.
+// shutdown, owns the CSV report generator, and clears the database of measurements whose
+// report folder is gone.
 class ReportManager : public IReportManager, public IApplicationSubModel
 {
 public:
-    ReportManager() = default;
+    // Creates the CSV report generator.
+    ReportManager();
+    ~ReportManager() override;
     ReportManager(const ReportManager&) = delete;
     ReportManager& operator=(const ReportManager&) = delete;
 
+    // Keeps the application model and hands it on to the CSV report generator.
     void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
 
@@ -22,4 +30,5 @@ public:
 
 private:
     IApplicationModel* m_applicationModel = nullptr;
+    std::unique_ptr<CsvReportGenerator> m_csvReportGenerator;
 };

@@ -12,7 +12,7 @@
 
 namespace
 {
-// The measurement list of a report, or null when the report or its list is missing.
+// The number of measurements in a list; none without a list.
 template <typename List>
 int CountOf(const List* list)
 {

@@ -353,8 +353,11 @@ QString ReportRowFormatter::ImageName(IAlignmentInformation* information, const 
     IPathManager* paths = m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
     if (!information || !paths || fileName.isEmpty())
         return kMissing;
-    const QDir folder = paths->GetReportDirectory(information, true);
-    if (!QFileInfo(folder.filePath(fileName)).isFile())
-        return kMissing;
-    return fileName.section(QLatin1Char('.'), 0, 0);
+    // A screenshot found proves its folder is there; only when it is missing is the folder
+    // made. One file-system call per row in the common case, as a report of hundreds of
+    // measurements asks for each of them.
+    if (QFileInfo(paths->GetReportDirectory(information, false).filePath(fileName)).isFile())
+        return fileName.section(QLatin1Char('.'), 0, 0);
+    paths->GetReportDirectory(information, true);
+    return kMissing;
 }
