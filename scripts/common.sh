@@ -27,5 +27,9 @@ tarvell_build() {
     export CCACHE_NOHASHDIR=1
     cmake -S "$TARVELL_TOP" -B "$dir" -G Ninja \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
+    # AUTOMOC/AUTOUIC of an existing build do not always notice a header or form added
+    # since: their stamps go, so that each target's code generation runs again (it only
+    # redoes what changed).
+    find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
     cmake --build "$dir" --parallel "${TARVELL_JOBS:-$(nproc)}" --target "${TARVELL_BUILD_TARGET:-all}"
 }
