@@ -37,18 +37,39 @@ constexpr int kReportBytes = 70 * 1024;
 constexpr int kRuns = 41;
 constexpr double kTarget = 1.5;
 
-template <class Operation>
-double MedianMicroseconds(Operation operation)
+struct Medians
 {
-    std::vector<double> samples;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        operation();
-        samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
+    double measured;
+    double baseline;
+};
+
+template <class Operation>
+double Microseconds(Operation operation)
+{
+    QElapsedTimer timer;
+    timer.start();
+    operation();
+    return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+double Median(std::vector<double> samples)
+{
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
+}
+
+// The operation and its baseline take turns, so that a change in the machine's load
+// during the run weighs on both alike.
+template <class Operation, class Baseline>
+Medians MedianMicroseconds(Operation operation, Baseline baseline)
+{
+    std::vector<double> measured;
+    std::vector<double> base;
+    for (int run = 0; run < kRuns; ++run) {
+        measured.push_back(Microseconds(operation));
+        base.push_back(Microseconds(baseline));
+    }
+    return {Median(measured), Median(base)};
 }
 
 QString Site(int job) { return QStringLiteral("S%1").arg(job); }
@@ -136,8 +157,7 @@ int main(int argc, char** argv)
         std::printf("could not measure: the job document has no report results\n");
         return 1;
     }
-    const double lookup = MedianMicroseconds([&] { parser.GetJobCdm(WorkOrder(probe), &found); });
-    const double lookupBaseline = MedianMicroseconds([&] {
+    const Medians lookup = MedianMicroseconds([&] { parser.GetJobCdm(WorkOrder(probe), &found); }, [&] {
         QJsonArray stored = QJsonDocument::fromJson(Read(jobsPath)).object().value("cdm").toArray();
         QJsonObject job = stored.at(probe).toObject();
         QJsonArray tests;
@@ -148,7 +168,7 @@ int main(int argc, char** argv)
         job.insert("tests", tests);
         job.insert("checkSum", QtJson::IndentedMd5(job));
     });
-    Report("job document", lookup, lookupBaseline);
+    Report("job document", lookup.measured, lookup.baseline);
 
     const QString report = folder + '/' + Site(probe) + "-A-1-" + WorkOrder(probe) + "-A-Report.json";
     MetadataOptions options(report, WorkOrder(probe), QStringLiteral("2024-06-01T08:00:00Z"), QStringLiteral("pass"), nullptr);
@@ -157,11 +177,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const QByteArray sideBytes = Read(MetadataManager::MetadataFilePath(report));
-    const double write = MedianMicroseconds([&] { metadata.WriteMetadata(&options); });
-    const double writeBaseline = MedianMicroseconds([&] {
+    const Medians write = MedianMicroseconds([&] { metadata.WriteMetadata(&options); }, [&] {
         QJsonDocument::fromJson(Read(jobsPath));
         AtomicFile::Write(folder + QStringLiteral("/.baseline.metadata"), sideBytes);
     });
-    Report("metadata side file in job mode", write, writeBaseline);
+    Report("metadata side file in job mode", write.measured, write.baseline);
     return 0;
 }

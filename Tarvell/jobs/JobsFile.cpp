@@ -31,7 +31,8 @@ QJsonArray JobsFile::ReadCdmArray(bool* read) const
     QFile file(m_path);
     if (!file.exists() || file.size() > MaximumBytes || !file.open(QIODevice::ReadOnly))
         return QJsonArray();
-    const QByteArray bytes = file.read(MaximumBytes + 1);
+    // The size was checked first: reading a bounded length would reserve that length.
+    const QByteArray bytes = file.readAll();
     file.close();
     if (bytes.size() > MaximumBytes)
         return QJsonArray();

@@ -318,7 +318,7 @@ QJsonObject MetadataManager::GetMetadata(QString path, bool* found)
         QJsonObject document;
         QFile side(sidePath);
         if (side.size() <= MaximumSideFileBytes && side.open(QIODevice::ReadOnly)) {
-            document = QJsonDocument::fromJson(side.read(MaximumSideFileBytes)).object();
+            document = QJsonDocument::fromJson(side.readAll()).object();
             side.close();
         }
         *found = QFileInfo::exists(resolved);
