@@ -27,6 +27,11 @@ void ReportManager::Shutdown()
 {
 }
 
+ICdmReportGenerator* ReportManager::GetCdmReportGenerator()
+{
+    return nullptr;
+}
+
 void ReportManager::RemoveOrphanedReports()
 {
     IPathManager* paths = m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;

@@ -23,6 +23,8 @@ public:
     void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
 
+    ICdmReportGenerator* GetCdmReportGenerator() override;
+
     // Deletes from the database the measurements of every site and path whose report
     // folder no longer exists (the technician deleted it over USB, say). Nothing while
     // the data partition is exported; under the storage lock otherwise.
