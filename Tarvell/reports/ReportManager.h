@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CdmReportGenerator;
 class CsvReportGenerator;
 
 // The reports of every site and path. So far it takes its place in the start-up and the
@@ -33,4 +34,6 @@ public:
 private:
     IApplicationModel* m_applicationModel = nullptr;
     std::unique_ptr<CsvReportGenerator> m_csvReportGenerator;
+    // The CDM report generator, created and constructed beside the CSV one.
+    std::unique_ptr<CdmReportGenerator> m_cdmReportGenerator;
 };
