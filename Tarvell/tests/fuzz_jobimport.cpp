@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QJsonDocument upload =
         QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)));
-    // A client hands over the "cdm" array of its request; take any array found.
-    const QJsonArray jobs = upload.isArray() ? upload.array()
-                                             : upload.object().value(QStringLiteral("cdm")).toArray();
+    // The body of a client's request, whose "cdm" array is handed over. The jobs file
+    // nests its jobs exactly as deep as the body does, so whatever the body could carry
+    // the file can hold.
+    const QJsonArray jobs = upload.object().value(QStringLiteral("cdm")).toArray();
 
     // Once into the stored jobs and once into a missing file (the first upload).
     for (const bool existing : {true, false}) {

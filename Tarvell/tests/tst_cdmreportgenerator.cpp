@@ -631,6 +631,16 @@ private slots:
         QVector<IPathAlignmentReportData*> only{&older.data};
         QVERIFY(f.generator.RemovePathMeasurementCdm(&only, 0, f.PathFolder()));
         QVERIFY(!QFileInfo::exists(file));
+
+        // A rewrite that fails on a full partition leaves no file rather than the
+        // deleted measurement's.
+        QVERIFY(f.generator.WritePathCdm(&newer.data, f.PathFolder(), QString()));
+        QVERIFY(JobsFixture::Put(f.PathFolder().filePath(QStringLiteral("KTX001.JPG")), QByteArray(8192, 'x')));
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(!f.generator.RemovePathMeasurementCdm(&all, 0, f.PathFolder()));
+        }
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     void removingAllResultFiles()
