@@ -2,10 +2,16 @@
 
 #include "AlignmentSettings.h"
 #include "AtomicFile.h"
+#include "AzimuthOffsetSetting.h"
 #include "CdmFileNames.h"
 #include "CdmTimestamp.h"
 #include "DatumFormatSetting.h"
 #include "Geolocation.h"
+#include "IAlignerModel.h"
+#include "ICdmReportGenerator.h"
+#include "IGpsModel.h"
+#include "IPreferencesModel.h"
+#include "IReportManager.h"
 #include "GeoidFormatSetting.h"
 #include "IApplicationModel.h"
 #include "ILogManager.h"
@@ -21,6 +27,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 
 namespace
@@ -33,7 +40,27 @@ const QString MicrowaveAlign = QStringLiteral("MicrowaveAlign");
 const QString FeetUnits = QStringLiteral("Feet (ft)");
 const double FeetPerMetre = 3.28083989501;
 
+const QString MobileJob = QStringLiteral("mobileJob");
+const QString CorvaneJob = QStringLiteral("corvaneJob");
+const QLatin1String WorkflowKey("workflow");
+const QLatin1String WorkOrderIdKey("workOrderId");
+const QLatin1String TestsKey("tests");
+const QLatin1String ModifiedKey("jobModifiedOn");
+const QLatin1String ChecksumKey("checkSum");
+
 using Kind = PathSafety::IdentifierKind;
+
+QString WorkOrderIdOf(const QJsonObject& job)
+{
+    return job.value(WorkflowKey).toObject().value(WorkOrderIdKey).toString();
+}
+
+// An upload without a fresh date is dated ten seconds after the date it had, so that the
+// office sees that the device's copy changed; an unreadable date gives "".
+QString LaterByTenSeconds(const QString& date)
+{
+    return CdmTimestamp::Format(CdmTimestamp::Parse(date).addSecs(10));
+}
 
 QString Text(const QJsonObject& object, const char* key)
 {
@@ -122,27 +149,203 @@ QVector<IJob*> JobParserModel::ReadJobs()
     return jobs;
 }
 
-bool JobParserModel::ImportJobs(QJsonArray /*jobs*/)
+bool JobParserModel::ImportJobs(QJsonArray jobs)
 {
+    if (!m_jobsFile || !m_jobsFile->Exists()) {
+        // The first upload is stored as it came.
+        qDebug() << "Overwriting jobs file";
+        return WriteJobsFile(jobs);
+    }
+    // An unreadable file has no namesakes: every uploaded job is then new.
+    bool read = false;
+    const QJsonArray stored = ReadCdmArray(&read);
+    return WriteJobsFile(MergeIntoStored(jobs, stored));
+}
+
+QJsonArray JobParserModel::MergeIntoStored(const QJsonArray& uploaded, const QJsonArray& stored)
+{
+    // The stored work orders by identifier, the first of each id, so that an upload of
+    // many jobs reads and searches the file once rather than once per job.
+    QHash<QString, int> storedIndex;
+    storedIndex.reserve(stored.size());
+    for (int index = 0; index < stored.size(); ++index) {
+        const QString id = WorkOrderIdOf(stored.at(index).toObject());
+        if (!id.isEmpty() && !storedIndex.contains(id))
+            storedIndex.insert(id, index);
+    }
+
+    QJsonArray result;
+    for (const QJsonValue& element : uploaded) {
+        // Anything but an object is kept as an empty job, which reads back as invalid.
+        QJsonObject job = element.toObject();
+        QJsonObject workflow = job.value(WorkflowKey).toObject();
+        if (workflow.value(QLatin1String("type")).toString() == MobileJob) {
+            workflow.insert(QLatin1String("type"), CorvaneJob);
+            job.insert(WorkflowKey, workflow);
+            job.insert(ModifiedKey, LaterByTenSeconds(job.value(ModifiedKey).toString()));
+        }
+        const auto namesake = storedIndex.constFind(workflow.value(WorkOrderIdKey).toString());
+        if (namesake == storedIndex.constEnd()) {
+            result.append(job);
+            continue;
+        }
+        // The stored work order as stored (its template with it), not a job document:
+        // results of report files and checksums belong to the documents handed out, not
+        // to the file.
+        QJsonObject merged = stored.at(*namesake).toObject();
+        QJsonObject mergedWorkflow = merged.value(WorkflowKey).toObject();
+        for (auto member = workflow.constBegin(); member != workflow.constEnd(); ++member)
+            mergedWorkflow.insert(member.key(), member.value());
+        merged.insert(WorkflowKey, mergedWorkflow);
+        merged.insert(TestsKey, job.value(TestsKey).toArray());
+        merged.insert(ModifiedKey, job.contains(ModifiedKey) ? job.value(ModifiedKey).toString()
+                                                             : LaterByTenSeconds(merged.value(ModifiedKey).toString()));
+        merged.remove(ChecksumKey);
+        result.append(merged);
+    }
+    return result;
+}
+
+bool JobParserModel::UpdateJob(QJsonObject job)
+{
+    if (!m_jobsFile || !m_jobsFile->Exists()) {
+        LogError(QStringLiteral("Single job update shouldn't only support updating existing jobs file"), __LINE__);
+        return false;
+    }
+    bool read = false;
+    const QJsonArray stored = ReadCdmArray(&read);
+    if (!read) {
+        LogError(QStringLiteral("Failed to get CDM array"), __LINE__);
+        return false;
+    }
+    return ReplaceStoredJob(stored, job);
+}
+
+bool JobParserModel::ReplaceStoredJob(const QJsonArray& stored, const QJsonObject& job)
+{
+    const QJsonValue workOrderId = job.value(WorkflowKey).toObject().value(WorkOrderIdKey);
+    // A job without an id names no stored job.
+    if (workOrderId.toString().isEmpty())
+        return false;
+    for (int index = 0; index < stored.size(); ++index) {
+        if (stored.at(index).toObject().value(WorkflowKey).toObject().value(WorkOrderIdKey) != workOrderId)
+            continue;
+        QJsonArray jobs = stored;
+        jobs.replace(index, job);
+        // Every stored job goes through the import rules once more.
+        return WriteJobsFile(MergeIntoStored(jobs, stored));
+    }
     return false;
 }
 
-bool JobParserModel::UpdateJob(QJsonObject /*job*/)
+bool JobParserModel::DeleteJob(QString workOrderId)
 {
+    IPathManager* paths = Paths();
+    if (!paths || !paths->IsStorageAvailable()) {
+        LogError(QStringLiteral("Read/write locked, can't open jobs"), __LINE__);
+        return false;
+    }
+    StorageLockGuard lock(paths);
+    if (!lock) {
+        LogError(QStringLiteral("Read/write locked, can't open jobs"), __LINE__);
+        return false;
+    }
+    if (!m_jobsFile || !m_jobsFile->Exists()) {
+        LogError(QStringLiteral("Attempted to delete job without job file present"), __LINE__);
+        return false;
+    }
+    bool read = false;
+    QJsonArray stored = ReadCdmArray(&read);
+    if (!read) {
+        LogError(QStringLiteral("Couldn't read jobs file"), __LINE__);
+        return false;
+    }
+    const QJsonValue id(workOrderId);
+    for (int index = 0; index < stored.size(); ++index) {
+        const QJsonObject workflow = stored.at(index).toObject().value(WorkflowKey).toObject();
+        if (workflow.contains(WorkOrderIdKey) && workflow.value(WorkOrderIdKey) == id) {
+            stored.removeAt(index);
+            return WriteJobsFile(stored);
+        }
+    }
     return false;
 }
 
-bool JobParserModel::DeleteJob(QString /*workOrderId*/)
+void JobParserModel::AddSiteTestToJob(IJob* job, ISiteInformation* site)
 {
-    return false;
+    if (!job || !site) {
+        LogError(QStringLiteral("NULL job append input"), __LINE__);
+        return;
+    }
+    AddTestToJob(job, QStringLiteral("Attempte to get CDM of non-existent job"), __LINE__,
+                 [&](ICdmReportGenerator* generator, const TestSettings& settings) {
+                     return generator->AntennaAlignTestDescriptor(site, settings.height, settings.tiltInverted,
+                                                                  settings.azimuthOffset);
+                 });
 }
 
-void JobParserModel::AddSiteTestToJob(IJob* /*job*/, ISiteInformation* /*site*/)
+void JobParserModel::AddPathTestToJob(IJob* job, IPathInformation* path)
 {
+    if (!job || !path) {
+        LogError(QStringLiteral("NULL job append input"), __LINE__);
+        return;
+    }
+    AddTestToJob(job, QStringLiteral("Attempted to get CDM of non-existent job"), __LINE__,
+                 [&](ICdmReportGenerator* generator, const TestSettings& settings) {
+                     return generator->MicrowaveAlignTestDescriptor(path, settings.target, settings.height,
+                                                                    settings.tiltInverted, settings.azimuthOffset);
+                 });
 }
 
-void JobParserModel::AddPathTestToJob(IJob* /*job*/, IPathInformation* /*path*/)
+void JobParserModel::AddTestToJob(IJob* job, const QString& notFoundMessage, int notFoundLine,
+                                  const std::function<QJsonObject(ICdmReportGenerator*, const TestSettings&)>& describe)
 {
+    // The stored work order itself, read once: a job document would bring the report
+    // results (screenshots included) and its checksum into the file and lose the template.
+    bool read = false;
+    const QJsonArray stored = m_jobsFile && m_jobsFile->Exists() ? ReadCdmArray(&read) : QJsonArray();
+    bool found = false;
+    QJsonObject document = JobsFile::FindJob(stored, job->WorkOrderId(), &found);
+    if (!found) {
+        LogError(notFoundMessage, notFoundLine);
+        return;
+    }
+
+    IReportManager* reports = m_applicationModel->GetReportManager();
+    ICdmReportGenerator* generator = reports ? reports->GetCdmReportGenerator() : nullptr;
+    if (!generator) {
+        LogError(QStringLiteral("No CDM report generator"), __LINE__);
+        return;
+    }
+    TestSettings settings;
+    settings.height = m_applicationModel->GetHeight();
+    if (IPreferencesModel* preferences = m_applicationModel->GetPreferencesModel()) {
+        settings.tiltInverted = preferences->GetTiltDisplayInvertedSetting()->GetValue();
+        const auto* offset =
+            dynamic_cast<const AzimuthOffsetSetting*>(preferences->GetAzimuthOffsetSetting()->GetCurrentValue());
+        settings.azimuthOffset = offset ? offset->OffsetInDegrees() : 0.0f;
+    }
+    if (IAlignerModel* aligner = m_applicationModel->GetAlignerModel())
+        settings.target = aligner->GetTargetOrientation();
+    QJsonObject test = describe(generator, settings);
+    if (test.isEmpty()) {
+        // A test without its configuration would only make the job unusable.
+        LogError(QStringLiteral("No test descriptor"), __LINE__);
+        return;
+    }
+
+    QJsonArray tests = document.value(TestsKey).toArray();
+    test.insert(QLatin1String("testPlanIndex"), tests.size());
+    tests.append(test);
+    document.insert(TestsKey, tests);
+
+    IGpsModel* gps = m_applicationModel->GetGpsModel();
+    const IGeolocation* position = gps ? gps->GetGeolocation() : nullptr;
+    if (position && position->DateAndTimeIsValid())
+        document.insert(ModifiedKey, CdmTimestamp::Format(position->DateAndTime()));
+    else
+        document.remove(ModifiedKey); // the import moves the stored date on instead
+    ReplaceStoredJob(stored, document);
 }
 
 IJob* JobParserModel::ParseJob(QJsonObject job, bool* valid)

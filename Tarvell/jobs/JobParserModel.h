@@ -8,10 +8,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
 #include <memory>
 
 class AlignmentSettings;
 class Geolocation;
+class ICdmReportGenerator;
+class IHeight;
+class IOrientation;
 class IGeolocation;
 class ILogManager;
 class IPathManager;
@@ -68,6 +72,23 @@ public:
     Geolocation* ConvertTargetToWgs84(const IGeolocation* position, AlignmentSettings* settings, double heightMeters);
 
 private:
+    // What a new test of a job takes from the instrument's current state.
+    struct TestSettings
+    {
+        IHeight* height = nullptr;
+        IOrientation* target = nullptr;
+        bool tiltInverted = false;
+        float azimuthOffset = 0.0f;
+    };
+
+    // The uploaded jobs, each merged into the first stored job of its work-order id.
+    static QJsonArray MergeIntoStored(const QJsonArray& uploaded, const QJsonArray& stored);
+    // Puts the job in place of the first stored one of its id and imports the whole list
+    // again; false when no stored job has that id or the file could not be written.
+    bool ReplaceStoredJob(const QJsonArray& stored, const QJsonObject& job);
+    void AddTestToJob(IJob* job, const QString& notFoundMessage, int notFoundLine,
+                      const std::function<QJsonObject(ICdmReportGenerator*, const TestSettings&)>& describe);
+
     Job* BuildJobFromTests(const QJsonArray& tests, const QString& workOrderId, const QString& techId,
                            const QDateTime& scheduledDate, const QDateTime& modifiedDate, bool* valid);
     Job* BuildSiteJob(const QJsonArray& tests, const QString& workOrderId, const QString& techId,

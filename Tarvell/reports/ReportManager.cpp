@@ -1,5 +1,6 @@
 #include "ReportManager.h"
 
+#include "CdmReportGenerator.h"
 #include "CsvReportGenerator.h"
 #include "IAlignmentDatabase.h"
 #include "IAlignmentDatabaseManager.h"
@@ -12,6 +13,7 @@
 
 ReportManager::ReportManager()
     : m_csvReportGenerator(std::make_unique<CsvReportGenerator>())
+    , m_cdmReportGenerator(std::make_unique<CdmReportGenerator>())
 {
 }
 
@@ -21,10 +23,16 @@ void ReportManager::Construct(IApplicationModel* applicationModel)
 {
     m_applicationModel = applicationModel;
     m_csvReportGenerator->Construct(applicationModel);
+    m_cdmReportGenerator->Construct(applicationModel);
 }
 
 void ReportManager::Shutdown()
 {
+}
+
+ICdmReportGenerator* ReportManager::GetCdmReportGenerator()
+{
+    return m_cdmReportGenerator.get();
 }
 
 void ReportManager::RemoveOrphanedReports()

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class CdmReportGenerator;
 class CsvReportGenerator;
 
 // The reports of every site and path. So far it takes its place in the start-up and the
@@ -23,6 +24,8 @@ public:
     void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
 
+    ICdmReportGenerator* GetCdmReportGenerator() override;
+
     // Deletes from the database the measurements of every site and path whose report
     // folder no longer exists (the technician deleted it over USB, say). Nothing while
     // the data partition is exported; under the storage lock otherwise.
@@ -31,4 +34,6 @@ public:
 private:
     IApplicationModel* m_applicationModel = nullptr;
     std::unique_ptr<CsvReportGenerator> m_csvReportGenerator;
+    // The CDM report generator, created and constructed beside the CSV one.
+    std::unique_ptr<CdmReportGenerator> m_cdmReportGenerator;
 };

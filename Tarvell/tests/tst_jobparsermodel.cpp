@@ -1,5 +1,12 @@
 #include "AtomicFile.h"
 #include "DebugCapture.h"
+#include "FakeGpsModel.h"
+#include "IBooleanSetting.h"
+#include "ICdmReportGenerator.h"
+#include "IReportManager.h"
+#include "MutableGeolocation.h"
+#include "PreferencesModel.h"
+#include "gui/RecordingAlignerModel.h"
 #include "IAlignmentTask.h"
 #include "Job.h"
 #include "JobParserModel.h"
@@ -48,6 +55,79 @@ public:
 private:
     rlimit m_previous;
     void (*m_handler)(int);
+};
+
+// The report manager's CDM generator as the job store sees it: fixed test descriptors,
+// and what it was asked with.
+class FixedDescriptorGenerator final : public ICdmReportGenerator
+{
+public:
+    bool WriteSiteCdm(IAntennaAlignmentReportData*, const QDir&, const QString&) override { return false; }
+    bool WritePathCdm(IPathAlignmentReportData*, const QDir&, const QString&) override { return false; }
+    QString SiteCdmFileName(const QString&, ISiteInformation*) override { return QString(); }
+    QString PathCdmFileName(const QString&, IPathInformation*) override { return QString(); }
+    bool WriteJobCdm(IJob*) override { return false; }
+    QJsonObject AntennaAlignTestDescriptor(ISiteInformation*, IHeight* height, bool tiltInverted, float) override
+    {
+        Record(height, nullptr, tiltInverted);
+        return empty ? QJsonObject() : Descriptor(false);
+    }
+    QJsonObject MicrowaveAlignTestDescriptor(IPathInformation*, IOrientation* target, IHeight* height,
+                                             bool tiltInverted, float) override
+    {
+        Record(height, target, tiltInverted);
+        return empty ? QJsonObject() : Descriptor(true);
+    }
+
+    static QJsonObject Descriptor(bool path)
+    {
+        return QJsonObject{{"type", path ? "MicrowaveAlign" : "AntennaAlign"},
+                           {"label", "L"}, {"schemaVersion", "1.1.1"},
+                           {"configuration", QJsonObject{{path ? "pathId" : "siteId", path ? "P9" : "S1"}}}};
+    }
+
+    bool empty = false;
+    int calls = 0;
+    IHeight* lastHeight = nullptr;
+    IOrientation* lastTarget = nullptr;
+    bool lastTiltInverted = false;
+
+private:
+    void Record(IHeight* height, IOrientation* target, bool tiltInverted)
+    {
+        ++calls;
+        lastHeight = height;
+        lastTarget = target;
+        lastTiltInverted = tiltInverted;
+    }
+};
+
+class FixedReportManager final : public IReportManager
+{
+public:
+    ICdmReportGenerator* GetCdmReportGenerator() override { return generator; }
+    ICdmReportGenerator* generator = nullptr;
+};
+
+// What adding a test reads of the instrument: the preferences, the GNSS date, the
+// aligner's target and the report manager's generator.
+struct TestJobServices
+{
+    explicit TestJobServices(FakeApplicationModel& application)
+    {
+        reports.generator = &generator;
+        application.reportManager = &reports;
+        application.gpsModel = &gps;
+        application.alignerModel = &aligner;
+        application.preferencesModel = &preferences;
+    }
+
+    FixedDescriptorGenerator generator;
+    FixedReportManager reports;
+    FakeGpsModelOf<MutableGeolocation> gps;
+    RecordingAlignerModel aligner;
+    PreferencesModel preferences;
+    IBooleanSetting& tiltInverted = *preferences.GetTiltDisplayInvertedSetting();
 };
 
 QJsonObject WithoutChecksum(QJsonObject document)
@@ -558,16 +638,279 @@ private slots:
         QVERIFY(QFile::exists(stale));
     }
 
-    void editingOperationsAreNotAvailableYet()
+    // --- uploads and edits ---
+
+    void firstUploadIsStoredAsItCame()
     {
+        const QJsonArray upload{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")})), 5,
+                                Object(R"({"workflow": {"workOrderId": "WO1"}, "checkSum": "x"})")};
+        DebugCapture debug;
+        QVERIFY(m_parser->ImportJobs(upload));
+        QCOMPARE(debug.Count(QStringLiteral("Overwriting jobs file")), 1);
+        // "mobileJob" and the upload's own date stay; so does every element.
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), QtJsonReference::Indented(QJsonObject{{"cdm", upload}}));
+        QCOMPARE(F().paths->Held(), 0);
+    }
+
+    void importsMergeIntoTheStoredJobs_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("upload");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("mobileJob renamed and dated on") << QByteArray(R"([{"workflow": {"workOrderId": "WO9"}}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "mobileJob"}, "jobModifiedOn": "2019-03-01T23:59:55Z"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "corvaneJob"}, "jobModifiedOn": "2019-03-02T00:00:05Z"}])");
+        QTest::newRow("mobileJob with a bad date") << QByteArray("[]")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "mobileJob"}, "jobModifiedOn": "yesterday"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "corvaneJob"}, "jobModifiedOn": ""}])");
+        // The upload wins for its workflow members, tests and date, even an older date;
+        // the stored date of the workflow, its template and other members stay; a stored
+        // checksum would be stale and goes.
+        QTest::newRow("merge")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "date": "2019-03-05T08:30:00Z", "template": {"s": [1]}, "type": "corvaneJob"},
+                              "tests": [{"a": 1}, {"b": 2}], "jobModifiedOn": "2019-03-01T10:00:00Z", "note": "kept", "checkSum": "abc"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "x", "extra": 1}, "tests": [{"c": 3}],
+                              "jobModifiedOn": "2018-01-01T00:00:00Z", "dropped": true}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "date": "2019-03-05T08:30:00Z", "template": {"s": [1]}, "type": "x", "extra": 1},
+                              "tests": [{"c": 3}], "jobModifiedOn": "2018-01-01T00:00:00Z", "note": "kept"}])");
+        QTest::newRow("merge without a date or tests")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1"}, "tests": [{"a": 1}], "jobModifiedOn": "2019-03-01T10:00:00Z"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "template": "new"}}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "template": "new"}, "tests": [], "jobModifiedOn": "2019-03-01T10:00:10Z"}])");
+        QTest::newRow("mobileJob merged") << QByteArray(R"([{"workflow": {"workOrderId": "WO1"}, "jobModifiedOn": "2019-03-01T10:00:00Z"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "mobileJob"}, "jobModifiedOn": "2019-04-01T10:00:00Z"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "corvaneJob"}, "tests": [], "jobModifiedOn": "2019-04-01T10:00:10Z"}])");
+        QTest::newRow("one job into three")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1"}}, {"workflow": {"workOrderId": "WO2"}}, {"workflow": {"workOrderId": "WO3"}}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO4"}}])") << QByteArray(R"([{"workflow": {"workOrderId": "WO4"}}])");
+        QTest::newRow("empty upload") << QByteArray(R"([{"workflow": {"workOrderId": "WO1"}}])") << QByteArray("[]") << QByteArray("[]");
+        QTest::newRow("one id twice")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "date": "d"}, "jobModifiedOn": "2019-03-01T10:00:00Z"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1"}, "tests": [{"a": 1}]}, {"workflow": {"workOrderId": "WO1"}, "jobModifiedOn": "j"}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "date": "d"}, "tests": [{"a": 1}], "jobModifiedOn": "2019-03-01T10:00:10Z"},
+                              {"workflow": {"workOrderId": "WO1", "date": "d"}, "tests": [], "jobModifiedOn": "j"}])");
+        // Elements that are no jobs are stored (as empty jobs) and read back as invalid;
+        // the upload as a whole is not refused for them.
+        QTest::newRow("no jobs") << QByteArray(R"([{"workflow": {}}])")
+            << QByteArray(R"([5, "x", null, {"workflow": {}}, {"workflow": {"workOrderId": 7}}, {"workflow": {"workOrderId": ""}}])")
+            << QByteArray(R"([{}, {}, {}, {"workflow": {}}, {"workflow": {"workOrderId": 7}}, {"workflow": {"workOrderId": ""}}])");
+        QTest::newRow("unreadable file") << QByteArray("{\"cdm\": [")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "mobileJob"}}])")
+            << QByteArray(R"([{"workflow": {"workOrderId": "WO1", "type": "corvaneJob"}, "jobModifiedOn": ""}])");
+    }
+
+    void importsMergeIntoTheStoredJobs()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, upload);
+        QFETCH(QByteArray, expected);
+        const QJsonDocument storedDocument = QJsonDocument::fromJson(stored);
+        QVERIFY(JobsFixture::Put(F().JobsPath(), storedDocument.isArray()
+                                     ? QJsonDocument(QJsonObject{{"cdm", storedDocument.array()}}).toJson()
+                                     : stored));
+        QVERIFY(m_parser->ImportJobs(QJsonDocument::fromJson(upload).array()));
+        const QJsonArray want = QJsonDocument::fromJson(expected).array();
+        QVERIFY(!expected.isEmpty() && (want.size() > 0 || expected == "[]"));
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), QtJsonReference::Indented(QJsonObject{{"cdm", want}}));
+        QCOMPARE(F().paths->Held(), 0);
+        QVERIFY(F().LoggedMessages().isEmpty());
+    }
+
+    void anUploadIsStoredWholeOrNotAtAll()
+    {
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")}))}));
+        const QByteArray before = JobsFixture::Read(F().JobsPath());
+        QJsonArray upload;
+        for (int i = 0; i < 1000; ++i)
+            upload.append(WorkOrder(QStringLiteral("WO%1").arg(i % 999), Tests({SiteTest("S1", "A", QString::number(i))})));
+        {
+            FileSizeLimit limit(64 * 1024);
+            QVERIFY(!m_parser->ImportJobs(upload));
+        }
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), before);
+        QVERIFY(m_parser->ImportJobs(upload));
+        bool read = false;
+        const QJsonArray stored = m_parser->ReadCdmArray(&read);
+        QVERIFY(read);
+        QCOMPARE(stored.size(), 1000);
+        // The stored WO1 gave its merge partner; the id sent twice is stored twice.
+        QCOMPARE(stored.at(1).toObject().value("tests").toArray(), Tests({SiteTest("S1", "A", "1")}));
+        QCOMPARE(stored.at(999).toObject().value("workflow").toObject().value("workOrderId").toString(), QStringLiteral("WO0"));
+        const QVector<IJob*> jobs = m_parser->ReadJobs();
+        QCOMPARE(jobs.size(), 1000);
+        for (IJob* job : jobs)
+            ReleaseJob(job);
+    }
+
+    void updatingOneJob_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // "<missing>" for no file
+        QTest::addColumn<QString>("workOrderId");
+        QTest::addColumn<bool>("updated");
+        QTest::addColumn<QString>("logged");
+        const QByteArray three = R"({"cdm": [{"workflow": {"workOrderId": "WO1", "type": "mobileJob"}, "jobModifiedOn": "2019-03-01T10:00:00Z"},
+                                             {"workflow": {"workOrderId": "WO2"}}, {"workflow": {"workOrderId": "WO3"}}]})";
+        QTest::newRow("replaced") << three << "WO2" << true << QString();
+        QTest::newRow("unknown id") << three << "WO7" << false << QString();
+        QTest::newRow("no id") << three << "" << false << QString();
+        QTest::newRow("no file") << QByteArray("<missing>") << "WO2" << false
+                                 << "Single job update shouldn't only support updating existing jobs file";
+        QTest::newRow("unreadable") << QByteArray("{\"cdm\"") << "WO2" << false << "Failed to get CDM array";
+    }
+
+    void updatingOneJob()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, workOrderId);
+        QFETCH(bool, updated);
+        QFETCH(QString, logged);
+        if (stored != "<missing>")
+            QVERIFY(JobsFixture::Put(F().JobsPath(), stored));
+        const QByteArray before = JobsFixture::Read(F().JobsPath());
+        const QJsonObject job = Object(R"({"workflow": {"workOrderId": "", "date": "2020-01-01T00:00:00Z"}, "tests": [{"n": 1}]})");
+        QJsonObject withId = job;
+        QJsonObject workflow = job.value("workflow").toObject();
+        workflow.insert("workOrderId", workOrderId);
+        withId.insert("workflow", workflow);
+        QCOMPARE(m_parser->UpdateJob(withId), updated);
+        QCOMPARE(F().LoggedMessages(), logged.isEmpty() ? QStringList() : QStringList{logged});
+        QCOMPARE(F().paths->Held(), 0);
+        if (!updated) {
+            QCOMPARE(JobsFixture::Read(F().JobsPath()), before);
+            return;
+        }
+        // In place, and every stored job passes the import rules once more.
+        const QJsonArray expected = QJsonDocument::fromJson(R"([
+            {"workflow": {"workOrderId": "WO1", "type": "corvaneJob"}, "jobModifiedOn": "2019-03-01T10:00:10Z", "tests": []},
+            {"workflow": {"workOrderId": "WO2", "date": "2020-01-01T00:00:00Z"}, "tests": [{"n": 1}], "jobModifiedOn": ""},
+            {"workflow": {"workOrderId": "WO3"}, "tests": [], "jobModifiedOn": ""}])").array();
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), QtJsonReference::Indented(QJsonObject{{"cdm", expected}}));
+    }
+
+    void deletingAJob_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // "<missing>" for no file
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<QString>("workOrderId");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("locks");
+        const QByteArray three = R"({"cdm": [{"workflow": {"workOrderId": "WO1"}}, {"workflow": {"workOrderId": "WO2"}},
+                                             {"workflow": {"workOrderId": "WO2"}, "second": true}, {"workflow": {}}]})";
+        QTest::newRow("deleted") << three << false << "WO2" << true << QString() << 1;
+        QTest::newRow("unknown id") << three << false << "WO7" << false << QString() << 1;
+        QTest::newRow("exported") << three << true << "WO2" << false << "Read/write locked, can't open jobs" << 0;
+        QTest::newRow("no file") << QByteArray("<missing>") << false << "WO2" << false
+                                 << "Attempted to delete job without job file present" << 1;
+        QTest::newRow("unreadable") << QByteArray("[") << false << "WO2" << false << "Couldn't read jobs file" << 1;
+    }
+
+    void deletingAJob()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, exported);
+        QFETCH(QString, workOrderId);
+        QFETCH(bool, deleted);
+        QFETCH(QString, logged);
+        QFETCH(int, locks);
+        if (stored != "<missing>")
+            QVERIFY(JobsFixture::Put(F().JobsPath(), stored));
+        const QByteArray before = JobsFixture::Read(F().JobsPath());
+        F().paths->exported = exported;
+        QCOMPARE(m_parser->DeleteJob(workOrderId), deleted);
+        QCOMPARE(F().LoggedMessages(), logged.isEmpty() ? QStringList() : QStringList{logged});
+        QCOMPARE(F().paths->locks, locks);
+        QCOMPARE(F().paths->Held(), 0);
+        if (!deleted) {
+            QCOMPARE(JobsFixture::Read(F().JobsPath()), before);
+            return;
+        }
+        const QJsonArray expected = QJsonDocument::fromJson(R"([{"workflow": {"workOrderId": "WO1"}},
+            {"workflow": {"workOrderId": "WO2"}, "second": true}, {"workflow": {}}])").array();
+        QCOMPARE(JobsFixture::Read(F().JobsPath()), QtJsonReference::Indented(QJsonObject{{"cdm", expected}}));
+    }
+
+    void addingATestToAJob_data()
+    {
+        QTest::addColumn<bool>("pathTest");
+        QTest::addColumn<bool>("gnssDate");
+        QTest::newRow("site, GNSS date") << false << true;
+        QTest::newRow("site, no GNSS date") << false << false;
+        QTest::newRow("path, GNSS date") << true << true;
+    }
+
+    void addingATestToAJob()
+    {
+        QFETCH(bool, pathTest);
+        QFETCH(bool, gnssDate);
+        TestJobServices services(F().application);
+        if (gnssDate)
+            services.gps.geolocation.UpdateDateAndTime(QDateTime(QDate(2021, 6, 7), QTime(8, 9, 10), Qt::UTC));
+        services.tiltInverted.SetValue(true);
+
+        QJsonObject stored = pathTest ? WorkOrder(QStringLiteral("WO1"), Tests({PathTest("P9")}))
+                                      : WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "1"), SiteTest("S1", "A", "2")}));
+        QJsonObject workflow = stored.value("workflow").toObject();
+        workflow.insert("template", QJsonObject{{"steps", QJsonArray{1, 2}}});
+        workflow.insert("type", "corvaneJob");
+        stored.insert("workflow", workflow);
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO0"), QJsonArray()), stored}));
+        // A result with its screenshot: it belongs to the report file, never to the jobs file.
+        QVERIFY(JobsFixture::Put(F().ReportFolder(pathTest ? QStringLiteral("P9-M-Report/P9-WO1-M-Report.json")
+                                                           : QStringLiteral("S1-A-Report/S1-A-1-WO1-A-Report.json")),
+                                 R"({"tests": [{"results": {"data": {"imageData": "/9j/"}}}]})"));
+
+        std::unique_ptr<IJob> job(Job::CreateInvalidJob(QStringLiteral("WO1")));
+        SiteInformation site("S1", "B", "3", 0, 0, 0);
+        PathInformation path(QStringLiteral("P9"), 0, 0, 0);
+        if (pathTest)
+            m_parser->AddPathTestToJob(job.get(), &path);
+        else
+            m_parser->AddSiteTestToJob(job.get(), &site);
+        QVERIFY(F().LoggedMessages().isEmpty());
+        QCOMPARE(F().paths->Held(), 0);
+        QCOMPARE(services.generator.calls, 1);
+        QCOMPARE(services.generator.lastTiltInverted, true);
+        QCOMPARE(services.generator.lastHeight, static_cast<IHeight*>(nullptr));
+        QCOMPARE(services.generator.lastTarget, pathTest ? static_cast<IOrientation*>(&services.aligner.target) : nullptr);
+
+        QJsonArray tests = stored.value("tests").toArray();
+        QJsonObject added = services.generator.Descriptor(pathTest);
+        added.insert("testPlanIndex", tests.size());
+        tests.append(added);
+        QJsonObject expected = stored;
+        expected.insert("tests", tests);
+        expected.insert("jobModifiedOn", gnssDate ? QStringLiteral("2021-06-07T08:09:10Z") : QStringLiteral("2019-03-01T10:00:10Z"));
+        bool read = false;
+        const QJsonArray after = m_parser->ReadCdmArray(&read);
+        QCOMPARE(after.at(1).toObject(), expected);
+        QVERIFY(!JobsFixture::Read(F().JobsPath()).contains("imageData"));
+        QVERIFY(!JobsFixture::Read(F().JobsPath()).contains("checkSum"));
+    }
+
+    void addingATestThatCannotBeAdded()
+    {
+        TestJobServices services(F().application);
         QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), QJsonArray())}));
         const QByteArray before = JobsFixture::Read(F().JobsPath());
-        QVERIFY(!m_parser->ImportJobs(QJsonArray{WorkOrder(QStringLiteral("WO2"), QJsonArray())}));
-        QVERIFY(!m_parser->UpdateJob(WorkOrder(QStringLiteral("WO1"), QJsonArray())));
-        QVERIFY(!m_parser->DeleteJob(QStringLiteral("WO1")));
-        m_parser->AddSiteTestToJob(nullptr, nullptr);
-        m_parser->AddPathTestToJob(nullptr, nullptr);
+        std::unique_ptr<IJob> known(Job::CreateInvalidJob(QStringLiteral("WO1")));
+        std::unique_ptr<IJob> unknown(Job::CreateInvalidJob(QStringLiteral("WO2")));
+        SiteInformation site("S1", "B", "3", 0, 0, 0);
+        PathInformation path(QStringLiteral("P9"), 0, 0, 0);
+        m_parser->AddSiteTestToJob(nullptr, &site);
+        m_parser->AddPathTestToJob(known.get(), nullptr);
+        m_parser->AddSiteTestToJob(unknown.get(), &site);
+        m_parser->AddPathTestToJob(unknown.get(), &path);
+        services.generator.empty = true;
+        m_parser->AddSiteTestToJob(known.get(), &site);
+        F().application.reportManager = nullptr;
+        m_parser->AddSiteTestToJob(known.get(), &site);
+        QCOMPARE(F().LoggedMessages(), (QStringList{"NULL job append input", "NULL job append input",
+                                                    "Attempte to get CDM of non-existent job",
+                                                    "Attempted to get CDM of non-existent job",
+                                                    "No test descriptor", "No CDM report generator"}));
         QCOMPARE(JobsFixture::Read(F().JobsPath()), before);
+        QCOMPARE(F().paths->Held(), 0);
     }
 };
 

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "HeightSource.h"
+#include "IApplicationSubModel.h"
+#include "ICdmReportGenerator.h"
+
+#include "Geolocation.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QVector>
+
+#include <functional>
+
+class IAlignmentInformation;
+class IAlignmentReportData;
+class IGeolocation;
+class IPdfReportData;
+class MetadataOptions;
+
+// The work-order result files (CDM reports) of single antennas and paths, and of whole
+// jobs. A file holds one measurement, the last one saved, as the single test of the
+// work order's document, with the instrument's description and an MD5 checksum over
+// the text that the office verifies. Files are replaced whole: a write that fails
+// leaves the previous file (and its metadata) as it was.
+//
+// Values come from the stored measurement, the current preferences, the job store and
+// the screenshot at the moment a document is built; nothing is kept between calls.
+class CdmReportGenerator final : public ICdmReportGenerator, public IApplicationSubModel
+{
+public:
+    CdmReportGenerator() = default;
+    CdmReportGenerator(const CdmReportGenerator&) = delete;
+    CdmReportGenerator& operator=(const CdmReportGenerator&) = delete;
+
+    bool WriteSiteCdm(IAntennaAlignmentReportData* measurement, const QDir& reportFolder,
+                      const QString& workOrderId) override;
+    bool WritePathCdm(IPathAlignmentReportData* measurement, const QDir& reportFolder,
+                      const QString& workOrderId) override;
+    QString SiteCdmFileName(const QString& workOrderId, ISiteInformation* site) override;
+    QString PathCdmFileName(const QString& workOrderId, IPathInformation* path) override;
+    bool WriteJobCdm(IJob* job) override;
+    QJsonObject AntennaAlignTestDescriptor(ISiteInformation* site, IHeight* height, bool tiltInverted,
+                                           float azimuthOffsetDegrees) override;
+    QJsonObject MicrowaveAlignTestDescriptor(IPathInformation* path, IOrientation* target, IHeight* height,
+                                             bool tiltInverted, float azimuthOffsetDegrees) override;
+
+    void Construct(IApplicationModel* applicationModel) override;
+    void Shutdown() override;
+
+    // Removes every result file ("*.json") of the folder, not of its subfolders; true for
+    // a missing folder. Stops at the first file that cannot be removed.
+    bool RemoveCdmFiles(IPdfReportData* report, const QDir& reportFolder);
+    // One measurement of the list (all of its antenna's or path's, as read before the
+    // deletion) is being deleted: when it is the one in the plain result file, that file
+    // and its side file are removed and the file is written again from the newest of the
+    // others. A work order's file that holds the deleted measurement is removed too.
+    bool RemoveSiteMeasurementCdm(QVector<IAntennaAlignmentReportData*>* measurements, int index,
+                                  const QDir& reportFolder);
+    bool RemovePathMeasurementCdm(QVector<IPathAlignmentReportData*>* measurements, int index,
+                                  const QDir& reportFolder);
+
+    // The building blocks of a document.
+    QJsonObject CurrentAssetInfo();
+    QJsonObject BuildBaseDocument();
+    static QJsonArray BuildDeployableTo();
+    QJsonObject BuildCommonConfiguration();
+    QJsonObject BuildSiteConfiguration(ISiteInformation* site, IHeight* height, bool tiltInverted,
+                                       float azimuthOffset);
+    QJsonObject BuildPathConfiguration(IPathInformation* path, IOrientation* target, IHeight* height,
+                                       bool tiltInverted, double azimuthOffset);
+    QJsonObject BuildSiteTest(QJsonObject base, IAntennaAlignmentReportData* measurement, MetadataOptions* options);
+    QJsonObject BuildPathTest(QJsonObject base, IPathAlignmentReportData* measurement, MetadataOptions* options);
+    QJsonObject BuildSiteResults(IAntennaAlignmentReportData* measurement, MetadataOptions* options);
+    QJsonObject BuildPathResults(IPathAlignmentReportData* measurement, MetadataOptions* options);
+    QJsonObject BuildSiteMeasured(IOrientation* measured, bool tiltInverted, float azimuthOffset);
+    QJsonObject BuildPathMeasured(IOrientation* measured, bool tiltInverted, double height, double azimuthOffset,
+                                  double pathLength);
+    QJsonObject BuildGeoLocation(IGeolocation* position);
+    QJsonObject BuildGeoLocationFormatted(IGeolocation* position);
+    Geolocation ConvertToReportDatum(IGeolocation* position, HeightSource heightSource, double height);
+    double ReportHeight(double metres);
+    QString ResultStatus(IOrientation* measured, IOrientation* target, double azimuthOffset, bool pathTest);
+    QString SiteImageName(IAntennaAlignmentReportData* measurement);
+    QString PathImageName(IPathAlignmentReportData* measurement);
+    QString SiteImageData(IAntennaAlignmentReportData* measurement);
+    QString PathImageData(IPathAlignmentReportData* measurement);
+    int TestWorkflowId(const QJsonObject& test, bool* present);
+    // Inserts the "checkSum" member, the MD5 of the text between the outer braces, as the
+    // last member of the serialised document.
+    static void BuildCdmChecksum(QByteArray* text);
+    // An azimuth brought into [0, 360) in the number form of the documents: its displayed
+    // text read back (so 359.99999 shows as 0, not as 360).
+    static double AzimuthNumber(float degrees);
+
+private:
+    // The job document of the work order refreshed for a new report, or a new base.
+    QJsonObject BaseDocument(const QJsonObject& jobDocument, bool found);
+    // Serialises, seals and replaces the file; then writes its metadata.
+    bool WriteDocument(const QString& path, const QJsonObject& document, MetadataOptions* options);
+    bool RemoveWithMetadata(const QString& path);
+    // Removes the files of the stored work orders of this antenna or path that hold the
+    // deleted measurement.
+    void RemoveWorkOrderFilesOf(IAlignmentReportData* measurement, const QDir& reportFolder,
+                                const std::function<QString(const QString&)>& fileName);
+    QString ImageFilePath(IAlignmentReportData* measurement, IAlignmentInformation* information);
+    QString ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information);
+    QString ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information);
+    void LogError(const QString& message, int line) const;
+
+    IApplicationModel* m_applicationModel = nullptr;
+};
