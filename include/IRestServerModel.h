@@ -5,4 +5,7 @@ class IRestServerModel
 {
 public:
     virtual ~IRestServerModel() = default;
+
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
 };
