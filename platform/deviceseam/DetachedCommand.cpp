@@ -44,11 +44,22 @@ void Reap(pid_t pid, int outputFd, std::shared_ptr<Completion> completion)
         if (reaped == pid || (reaped < 0 && errno != EINTR))
             break;
     }
-    if (fd >= 0)
+    {
+        std::lock_guard<std::mutex> lock(completion->mutex);
+        completion->done = true;
+        completion->ended.notify_all();
+    }
+    // A daemon that the script left running may still write to the output: it is read
+    // until the last writer has gone, so that such a daemon never meets a closed pipe.
+    if (fd >= 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR))
+                break;
+        }
         close(fd);
-    std::lock_guard<std::mutex> lock(completion->mutex);
-    completion->done = true;
-    completion->ended.notify_all();
+    }
 }
 }
 

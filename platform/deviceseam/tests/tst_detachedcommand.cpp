@@ -69,6 +69,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Zombies(), 0, 5000);
     }
 
+    void scriptThatLeavesADaemonBehind()
+    {
+        ShellProcessLauncher shell;
+        ScopedEffect<IProcessLauncher> processes(DeviceEffects::Processes(), &shell);
+        TestRoot root;
+        const QString marker = root.Path() + QStringLiteral("/daemon-wrote");
+        // The script ends at once; its daemon keeps the output open and writes to it later.
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(DetachedCommand::Start("(sleep 0.4; echo late && touch " + marker.toLocal8Bit() + ") & exit 0", 5000));
+        QVERIFY(clock.elapsed() < 350);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Zombies(), 0, 5000);
+    }
+
     void notWaitingAtAll()
     {
         ShellProcessLauncher shell;
