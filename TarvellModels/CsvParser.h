@@ -12,18 +12,32 @@ class CsvParser
 public:
     CsvParser() = default;
 
+    // How the bytes of a cell become text. Offices export from spreadsheets that write
+    // either UTF-8 or Latin-1, and nothing in the file says which.
+    enum class Encoding
+    {
+        Detect, // UTF-8 when the bytes are valid UTF-8, else Latin-1
+        Utf8,
+        Latin1
+    };
+
     // Reads the file at the given host path (already mapped under the instrument
-    // root by the caller). Returns true when every line was read and every row has as
-    // many cells as the first; on failure the rows read so far stay in the contents,
-    // marked not valid.
+    // root by the caller). The whole file is UTF-8 when it is valid UTF-8, else Latin-1;
+    // a leading UTF-8 byte-order mark is dropped, so the header reads the same with or
+    // without one. Returns true when every line was read and every row has as many
+    // cells as the first; on failure the rows read so far stay in the contents, marked
+    // not valid.
     bool Parse(QString fileName);
 
     // Splits one line at every comma. There is no quoting: quote characters stay in
-    // the cell. Each cell is Latin-1 text up to its first NUL byte, without carriage
-    // returns or line feeds. Null ok: an empty list, nothing written; otherwise *ok
-    // is true (a line always gives at least one cell). Depends on nothing but the
-    // bytes it is given.
-    static QStringList ParseLine(QByteArray line, bool* ok);
+    // the cell. Each cell is text up to its first NUL byte, without carriage returns or
+    // line feeds, decoded as the encoding says (Detect judges this line alone). Null
+    // ok: an empty list, nothing written; otherwise *ok is true (a line always gives
+    // at least one cell). Depends on nothing but the bytes it is given.
+    static QStringList ParseLine(QByteArray line, bool* ok, Encoding encoding = Encoding::Detect);
+
+    // Whether the bytes are well-formed UTF-8 (no stray, overlong or truncated sequence).
+    static bool IsValidUtf8(const QByteArray& bytes);
 
     // Null valid: null. Otherwise *valid tells whether the last Parse succeeded, and
     // the rows are returned; they stay owned by the parser and live until the next

@@ -20,5 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!CsvParser::ParseLine(line, nullptr).isEmpty())
         abort();
+    // Bytes judged valid UTF-8 must decode without loss.
+    if (CsvParser::IsValidUtf8(line) && QString::fromUtf8(line).toUtf8() != line)
+        abort();
     return 0;
 }

@@ -56,6 +56,11 @@ private slots:
         QTest::newRow("leading NUL") << QByteArray("\0x,y", 4) << QStringList{"", "y"};
         QTest::newRow("Latin-1")
             << QByteArray("Z\xfcrich,\xe9t\xe9") << QStringList{QString::fromUtf8("Zürich"), QString::fromUtf8("été")};
+        QTest::newRow("UTF-8")
+            << QByteArray("Z\xc3\xbcrich,\xc3\xa9t\xc3\xa9") << QStringList{QString::fromUtf8("Zürich"), QString::fromUtf8("été")};
+        // One stray byte makes the whole line Latin-1, its valid-looking pairs included.
+        QTest::newRow("mixed is Latin-1")
+            << QByteArray("\xc3\xbc,\xfc") << QStringList{QString::fromUtf8("Ã¼"), QString::fromUtf8("ü")};
     }
 
     void parseLine()
@@ -65,6 +70,36 @@ private slots:
         bool ok = false;
         QCOMPARE(CsvParser::ParseLine(line, &ok), cells);
         QVERIFY(ok);
+    }
+
+    void parseLineWithAGivenEncoding()
+    {
+        bool ok = false;
+        QCOMPARE(CsvParser::ParseLine("\xc3\xbc", &ok, CsvParser::Encoding::Latin1), QStringList{QString::fromUtf8("Ã¼")});
+        QCOMPARE(CsvParser::ParseLine("\xc3\xbc", &ok, CsvParser::Encoding::Utf8), QStringList{QString::fromUtf8("ü")});
+    }
+
+    void utf8Validity_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ASCII with NUL") << QByteArray("a\0b", 3) << true;
+        QTest::newRow("two, three and four bytes") << QByteArray("\xc3\xbc\xe2\x82\xac\xf0\x9f\x93\xa1") << true;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+        QTest::newRow("Latin-1 letter") << QByteArray("\xe9t") << false;
+        QTest::newRow("truncated at the end") << QByteArray("a\xe2\x82") << false;
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false;
+        QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << false;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("highest code point") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+    }
+
+    void utf8Validity()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(CsvParser::IsValidUtf8(bytes), valid);
     }
 
     void parseLineWithoutFlagGivesNothing()
@@ -101,6 +136,15 @@ private slots:
             << QByteArray("a\0z,b\nc,d\0,e\n", 13) << false << QVector<QStringList>{{"a", "b"}};
         QTest::newRow("classic Mac line ends make one line")
             << QByteArray("a,b\rc,d\r") << true << QVector<QStringList>{{"a", "bc", "d"}};
+        QTest::newRow("byte-order mark dropped")
+            << QByteArray("\xef\xbb\xbfSite,Tilt\n\xc3\xa9,1\n") << true
+            << QVector<QStringList>{{"Site", "Tilt"}, {QString::fromUtf8("é"), "1"}};
+        QTest::newRow("byte-order mark only at the start")
+            << QByteArray("a\n\xef\xbb\xbf\n") << true << QVector<QStringList>{{"a"}, {QString::fromUtf8("\xef\xbb\xbf")}};
+        // A UTF-8 header line does not make the file UTF-8 when a later line is not.
+        QTest::newRow("Latin-1 file with a UTF-8 looking line")
+            << QByteArray("\xc3\xa9\n\xe9\n") << true
+            << QVector<QStringList>{{QString::fromUtf8("Ã©")}, {QString::fromUtf8("é")}};
     }
 
     void parseFile()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EffectSlot.h"
+#include "INetworkInterfaces.h"
 #include "IProcessLauncher.h"
 
 // The device effects of the instrument, one slot each. Code reaches an effect only
@@ -9,4 +10,5 @@
 namespace DeviceEffects
 {
 EffectSlot<IProcessLauncher>& Processes();
+EffectSlot<INetworkInterfaces>& NetworkInterfaces();
 }
