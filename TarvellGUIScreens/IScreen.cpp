@@ -1,12 +1,19 @@
 #include "IScreen.h"
 
+#include "BluetoothConnectionFailPopupView.h"
+#include "BluetoothConnectionFailedViewController.h"
+#include "CalibrationWarningViewController.h"
+#include "ChargerDetectViewController.h"
+#include "DismissiblePopupView.h"
+#include "FreeSpaceWarningViewController.h"
+#include "IAnimationTimerProvider.h"
+#include "PoweroffView.h"
+#include "PoweroffViewController.h"
+#include "SystemPopupTexts.h"
+#include "TextPopupView.h"
+
 #include <QLabel>
 #include <QPushButton>
-
-// The system popups (power-off prompt, charger notice, calibration warning, Bluetooth
-// connection failure, free-space warning) and their controllers come with the popup views
-// and controllers; until then a screen carries none and the three hooks have nothing to
-// work on.
 
 IScreen::IScreen(QWidget* parent, bool /*unused*/, bool noPowerOff, bool noCharger,
                  bool noCalibrationWarning)
@@ -15,6 +22,26 @@ IScreen::IScreen(QWidget* parent, bool /*unused*/, bool noPowerOff, bool noCharg
     , m_noChargerPopup(noCharger)
     , m_noCalibrationWarningPopup(noCalibrationWarning)
 {
+    if (!m_noPowerOffPopup) {
+        m_poweroffView = new PoweroffView(this);
+        m_poweroffView->hide();
+    }
+    if (!m_noChargerPopup) {
+        const QString text = SystemPopupTexts::TurnOffToCharge();
+        m_chargerPopup = new TextPopupView(text, text, this);
+        m_chargerPopup->hide();
+    }
+    if (!m_noCalibrationWarningPopup) {
+        // Its controller gives it the number of days.
+        m_calibrationPopup = new TextPopupView(QString(), QString(), this);
+        m_calibrationPopup->hide();
+    }
+    m_bluetoothFailPopup = new BluetoothConnectionFailPopupView(QString(), this);
+    m_bluetoothFailPopup->hide();
+    const QString outOfMemory = QStringLiteral("Out of memory, please delete old reports");
+    m_freeSpacePopup =
+        new DismissiblePopupView(QStringLiteral("WARNING!"), outOfMemory, outOfMemory, this);
+    m_freeSpacePopup->hide();
 }
 
 IScreen::~IScreen() = default;
@@ -39,16 +66,65 @@ void IScreen::SetAnimationTimerProvider(IAnimationTimerProvider* /*provider*/)
 {
 }
 
-void IScreen::UniversalScreenConstruct(IApplicationModel* /*applicationModel*/)
+void IScreen::UniversalScreenConstruct(IApplicationModel* applicationModel)
 {
+    if (m_poweroffView && !m_poweroffController)
+        m_poweroffController = std::make_unique<PoweroffViewController>(m_poweroffView, this);
+    if (m_poweroffController)
+        m_poweroffController->Construct(applicationModel);
+    if (m_chargerPopup && !m_chargerController)
+        m_chargerController = std::make_unique<ChargerDetectViewController>(m_chargerPopup);
+    if (m_chargerController)
+        m_chargerController->Construct(applicationModel);
+    if (m_calibrationPopup && !m_calibrationController)
+        m_calibrationController = std::make_unique<CalibrationWarningViewController>(m_calibrationPopup);
+    if (m_calibrationController)
+        m_calibrationController->Construct(applicationModel);
+    if (!m_bluetoothFailController)
+        m_bluetoothFailController =
+            std::make_unique<BluetoothConnectionFailedViewController>(m_bluetoothFailPopup);
+    m_bluetoothFailController->Construct(applicationModel);
+    if (!m_freeSpaceController)
+        m_freeSpaceController = std::make_unique<FreeSpaceWarningViewController>(m_freeSpacePopup);
+    m_freeSpaceController->Construct(applicationModel);
 }
 
-void IScreen::UniversalScreenSetAnimationProvider(IAnimationTimerProvider* /*provider*/)
+void IScreen::UniversalScreenSetAnimationProvider(IAnimationTimerProvider* provider)
 {
+    if (!provider)
+        return;
+    for (IAnimationTimerRecipient* controller : SystemPopupControllers())
+        provider->SubscribeForAnimationTimerTicks(controller);
 }
 
 void IScreen::UniversalScreenResizeAction()
 {
+    if (m_poweroffController)
+        m_poweroffController->UpdateViewGeometry();
+    if (m_chargerController)
+        m_chargerController->UpdateViewGeometry();
+    if (m_calibrationController)
+        m_calibrationController->UpdateViewGeometry();
+    if (m_bluetoothFailController)
+        m_bluetoothFailController->UpdateViewGeometry();
+    if (m_freeSpaceController)
+        m_freeSpaceController->UpdateViewGeometry();
+}
+
+QList<IAnimationTimerRecipient*> IScreen::SystemPopupControllers() const
+{
+    QList<IAnimationTimerRecipient*> controllers;
+    if (m_poweroffController)
+        controllers.append(m_poweroffController.get());
+    if (m_chargerController)
+        controllers.append(m_chargerController.get());
+    if (m_calibrationController)
+        controllers.append(m_calibrationController.get());
+    if (m_bluetoothFailController)
+        controllers.append(m_bluetoothFailController.get());
+    if (m_freeSpaceController)
+        controllers.append(m_freeSpaceController.get());
+    return controllers;
 }
 
 void IScreen::PlaceButtonAndLabelByCenter(QPushButton* button, QLabel* label, int x, int y,

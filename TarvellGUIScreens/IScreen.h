@@ -2,13 +2,25 @@
 
 #include "IConstructable.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
+class BluetoothConnectionFailPopupView;
+class BluetoothConnectionFailedViewController;
+class CalibrationWarningViewController;
+class ChargerDetectViewController;
+class DismissiblePopupView;
+class FreeSpaceWarningViewController;
 class IAnimationTimerProvider;
+class IAnimationTimerRecipient;
 class IApplicationModel;
+class PoweroffView;
+class PoweroffViewController;
 class QLabel;
 class QPushButton;
+class TextPopupView;
 
 // The base of every full-screen page of the touch interface. The view manager creates
 // each screen hidden, constructs it, hands it the animation tick and calls the four
@@ -22,7 +34,7 @@ class IScreen : public QWidget, public IConstructable
 public:
     // A child of the parent without window flags. The first flag has no effect; the
     // others leave out the power-off prompt, the charger notice and the calibration
-    // warning.
+    // warning. The popups' views are made here, hidden.
     IScreen(QWidget* parent, bool unused, bool noPowerOff, bool noCharger,
             bool noCalibrationWarning);
     ~IScreen() override;
@@ -37,8 +49,8 @@ public:
     // animated parts, for the life of the screen.
     virtual void SetAnimationTimerProvider(IAnimationTimerProvider* provider);
 
-    // Creates and constructs the system popups' controllers; every screen's Construct
-    // calls it.
+    // Creates and constructs the system popups' controllers (once; a later call only
+    // hands them the model again); every screen's Construct calls it.
     void UniversalScreenConstruct(IApplicationModel* applicationModel);
     // Subscribes the system popups' controllers to the tick; every screen's
     // SetAnimationTimerProvider calls it with a provider.
@@ -56,4 +68,22 @@ protected:
     const bool m_noPowerOffPopup;
     const bool m_noChargerPopup;
     const bool m_noCalibrationWarningPopup;
+
+private:
+    // The controllers that exist, in the order power-off, charger, calibration warning,
+    // Bluetooth failure, free space.
+    QList<IAnimationTimerRecipient*> SystemPopupControllers() const;
+
+    // Null where a flag leaves the popup out; the views are children of the screen, the
+    // controllers exist from UniversalScreenConstruct on.
+    PoweroffView* m_poweroffView = nullptr;
+    std::unique_ptr<PoweroffViewController> m_poweroffController;
+    TextPopupView* m_chargerPopup = nullptr;
+    std::unique_ptr<ChargerDetectViewController> m_chargerController;
+    TextPopupView* m_calibrationPopup = nullptr;
+    std::unique_ptr<CalibrationWarningViewController> m_calibrationController;
+    BluetoothConnectionFailPopupView* m_bluetoothFailPopup = nullptr;
+    std::unique_ptr<BluetoothConnectionFailedViewController> m_bluetoothFailController;
+    DismissiblePopupView* m_freeSpacePopup = nullptr;
+    std::unique_ptr<FreeSpaceWarningViewController> m_freeSpaceController;
 };

@@ -33,6 +33,9 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
+    // The title bar is a child and would go after this window's own members, the tick
+    // among them: it leaves the tick while the tick still exists.
+    m_titleBar->Shutdown();
     if (m_timerId != 0)
         killTimer(m_timerId);
 }
@@ -47,6 +50,9 @@ void MainWindow::Construct(IApplicationModel* applicationModel)
 
 void MainWindow::Shutdown()
 {
+    // The title bar's controllers and GNSS bars leave the tick and their models first, so
+    // that nothing of the bar still counts itself subscribed once the list is emptied.
+    m_titleBar->Shutdown();
     while (!m_recipients.isEmpty())
         UnSubscribeFromAnimationTimerTicks(m_recipients.first());
     m_applicationModel = nullptr;
@@ -78,6 +84,11 @@ void MainWindow::UnSubscribeFromAnimationTimerTicks(IAnimationTimerRecipient* re
 void MainWindow::ForceUpdateAnimationTimer()
 {
     Tick();
+}
+
+int MainWindow::RecipientCount() const
+{
+    return m_recipients.size();
 }
 
 void MainWindow::HideTitleBar()

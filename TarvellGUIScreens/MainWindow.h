@@ -39,6 +39,8 @@ public:
 
     // Runs one tick at once, outside the timer.
     void ForceUpdateAnimationTimer();
+    // How many subscriptions the tick serves.
+    int RecipientCount() const;
     void HideTitleBar();
     void ShowTitleBar();
     void ShowTitleScreenshotButton();

@@ -10,8 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-PlainScreen::PlainScreen(QWidget* parent, const QString& title, bool withBackButton)
-    : IScreen(parent, false, false, false, false)
+PlainScreen::PlainScreen(QWidget* parent, const QString& title, bool withBackButton,
+                         bool noPowerOff, bool noCharger, bool noCalibrationWarning)
+    : IScreen(parent, false, noPowerOff, noCharger, noCalibrationWarning)
     , m_title(title)
     , m_titleLabel(new QLabel(this))
 {

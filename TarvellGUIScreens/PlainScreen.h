@@ -17,7 +17,10 @@ class PlainScreen : public IScreen
     Q_OBJECT
 
 public:
-    PlainScreen(QWidget* parent, const QString& title, bool withBackButton);
+    // The three flags leave out the power-off prompt, the charger notice and the
+    // calibration warning, as on the screen base.
+    PlainScreen(QWidget* parent, const QString& title, bool withBackButton, bool noPowerOff = false,
+                bool noCharger = false, bool noCalibrationWarning = false);
     ~PlainScreen() override;
 
     QString ScreenTitle() override;

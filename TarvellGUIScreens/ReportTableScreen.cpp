@@ -1,7 +1,8 @@
 #include "ReportTableScreen.h"
 
 ReportTableScreen::ReportTableScreen(QWidget* parent)
-    : PlainScreen(parent, QStringLiteral("Report Table"), true)
+    // The report screens show the USB notice, which carries the charger notices there.
+    : PlainScreen(parent, QStringLiteral("Report Table"), true, false, true, false)
 {
 }
 

@@ -1,7 +1,8 @@
 #include "ReportViewScreen.h"
 
 ReportViewScreen::ReportViewScreen(QWidget* parent)
-    : PlainScreen(parent, QStringLiteral("Reports"), true)
+    // The report screens show the USB notice, which carries the charger notices there.
+    : PlainScreen(parent, QStringLiteral("Reports"), true, false, true, false)
 {
 }
 

@@ -2,8 +2,10 @@
 // object's construction to the main menu shown: once with the simulated receiver
 // answering and once with the receiver refusing connections. Then the cost of one
 // animation tick with every screen built, beside the cost of a bare pass over as many
-// recipients that do nothing (the tick's own bookkeeping). No target yet: these are the
-// figures the screens are measured against as they come.
+// recipients that do nothing (the tick's own bookkeeping). Last, the tick with every
+// screen built and nothing showing (the main menu on show, no popup up) against one
+// synchronous repaint of the main window: a tick that nobody sees must cost no more than
+// a frame, so the median tick must stay within one repaint.
 
 #include "IAnimationTimerRecipient.h"
 #include "IViewManager.h"
@@ -49,8 +51,9 @@ double medianMicroseconds(std::vector<double> samples)
     return samples[samples.size() / 2];
 }
 
+// Microseconds of each of kTicks runs of the operation.
 template <class Operation>
-double medianOf(Operation operation)
+std::vector<double> samplesOf(Operation operation)
 {
     std::vector<double> samples;
     for (int run = 0; run < kTicks; ++run) {
@@ -59,7 +62,31 @@ double medianOf(Operation operation)
         operation();
         samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
-    return medianMicroseconds(samples);
+    return samples;
+}
+
+template <class Operation>
+double medianOf(Operation operation)
+{
+    return medianMicroseconds(samplesOf(operation));
+}
+
+struct Spread
+{
+    double mean;
+    double median;
+    double p95;
+    double max;
+};
+
+Spread spreadOf(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    double sum = 0.0;
+    for (double sample : samples)
+        sum += sample;
+    const size_t p95 = std::min(samples.size() - 1, (samples.size() * 95) / 100);
+    return {sum / double(samples.size()), samples[samples.size() / 2], samples[p95], samples.back()};
 }
 }
 
@@ -104,6 +131,24 @@ int main(int argc, char** argv)
         bare.UnSubscribeFromAnimationTimerTicks(&recipient);
     std::printf("one animation tick with every screen built: %.2f us; 64 idle recipients: %.2f us; ratio %.2f\n",
                 tick, baseline, tick / std::max(baseline, 0.001));
+
+    // Every screen built, the main menu on show, nothing up: what the idle instrument pays
+    // five times a second, against one frame of the main window.
+    views->PresentScreen(MainMenu);
+    QCoreApplication::processEvents();
+    const int recipients = window->RecipientCount();
+    const Spread idleTick = spreadOf(samplesOf([window] { window->ForceUpdateAnimationTimer(); }));
+    const Spread frame = spreadOf(samplesOf([window] { window->repaint(); }));
+    if (recipients <= 0 || frame.median <= 0.0) {
+        std::printf("could not measure the idle tick against a frame\n");
+        return 1;
+    }
+    const double ratio = idleTick.median / frame.median;
+    std::printf("idle tick, %d recipients: mean %.2f us, median %.2f us, p95 %.2f us, max %.2f us\n",
+                recipients, idleTick.mean, idleTick.median, idleTick.p95, idleTick.max);
+    std::printf("repaint of the main window with the main menu: mean %.2f us, median %.2f us, p95 %.2f us, max %.2f us\n",
+                frame.mean, frame.median, frame.p95, frame.max);
+    std::printf("idle tick / frame: %.3f (target <= 1: %s)\n", ratio, ratio <= 1.0 ? "met" : "missed");
 
     application->ShutdownApplication();
     application.reset();

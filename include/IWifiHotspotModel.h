@@ -5,4 +5,8 @@ class IWifiHotspotModel
 {
 public:
     virtual ~IWifiHotspotModel() = default;
+
+    // Brings the hotspot up; synchronous.
+    virtual void StartHotspot() = 0;
+    virtual void StopHotspot() = 0;
 };

@@ -42,6 +42,13 @@
 #include "TestFirmwareUpgradeModel.h"
 #include "ViewManager.h"
 #include "WifiHotspotModel.h"
+#include "BluetoothConnectCommand.h"
+#include "DisableAutoPoweroffCommand.h"
+#include "StartLoggingCommand.h"
+#include "StartWifiHotspotCommand.h"
+#include "StopLoggingCommand.h"
+#include "StopWifiHotspotCommand.h"
+#include "TakeScreenshotCommand.h"
 #include "GoBackToPreviousScreenCommand.h"
 #include "ResetScreensCommand.h"
 #include "ShowAlignerSettingsScreenCommand.h"
@@ -235,6 +242,13 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(46, std::make_unique<ShowTechIdEntryScreenCommand>());
     RegisterCommand(47, std::make_unique<ShowJobEditScreenCommand>());
     RegisterCommand(51, std::make_unique<ShowPathPreloadScreenCommand>());
+    RegisterCommand(26, std::make_unique<BluetoothConnectCommand>());
+    RegisterCommand(31, std::make_unique<StartWifiHotspotCommand>());
+    RegisterCommand(32, std::make_unique<StopWifiHotspotCommand>());
+    RegisterCommand(34, std::make_unique<DisableAutoPoweroffCommand>());
+    RegisterCommand(48, std::make_unique<TakeScreenshotCommand>());
+    RegisterCommand(49, std::make_unique<StartLoggingCommand>());
+    RegisterCommand(50, std::make_unique<StopLoggingCommand>());
 }
 
 void TarvellApplication::WireSubModels()
@@ -332,6 +346,10 @@ void TarvellApplication::DeleteSubModels()
     m_orientationModel.reset();
     m_gpsModel.reset();
     m_batteryModel.reset();
+    // The buzzer driver stays installed as an event filter after the shutdown: it must not
+    // read the preferences once they are gone (a press in the same pass would).
+    if (m_buzzerDriver)
+        m_buzzerDriver->SetPreferencesModel(nullptr);
     m_preferencesModel.reset();
     m_alignmentDatabaseManager.reset();
     m_pathManager.reset();

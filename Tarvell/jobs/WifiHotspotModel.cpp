@@ -3,3 +3,11 @@
 void WifiHotspotModel::Shutdown()
 {
 }
+
+void WifiHotspotModel::StartHotspot()
+{
+}
+
+void WifiHotspotModel::StopHotspot()
+{
+}

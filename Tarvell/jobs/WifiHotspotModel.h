@@ -13,4 +13,7 @@ public:
     WifiHotspotModel& operator=(const WifiHotspotModel&) = delete;
 
     void Shutdown() override;
+    // The access point is not driven yet: both requests are accepted and ignored.
+    void StartHotspot() override;
+    void StopHotspot() override;
 };

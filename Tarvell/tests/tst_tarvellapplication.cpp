@@ -54,6 +54,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -240,7 +241,8 @@ private slots:
         // (Three commands have rules of their own: the manual height screen's only while the
         // height is entered by hand, the preload screens' only with something preloaded.)
         const QList<int> listed = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14,
-                                   15, 16, 17, 29, 30, 33, 36, 37, 38, 39, 40, 43, 46, 47};
+                                   15, 16, 17, 29, 30, 33, 36, 37, 38, 39, 40, 43, 46, 47,
+                                   31, 32, 34, 48, 49, 50};
         for (int id : listed) {
             ICommand* command = m_application->GetCommand(id);
             QVERIFY2(command, qPrintable(QString::number(id)));
@@ -336,6 +338,20 @@ private slots:
         QVERIFY(application.GetHeight() != nullptr);
         QVERIFY(application.GetCommand(GoBackToPreviousScreen) != nullptr);
         processUntil([] { return false; }, 200);
+    }
+
+    // The buzzer driver watches every press until the process ends; a press after the
+    // shutdown must not reach the deleted preferences.
+    void aPressAfterTheShutdownLeavesThePreferencesAlone()
+    {
+        TarvellApplication application;
+        auto* buzzer = dynamic_cast<QObject*>(application.GetBuzzerDriver());
+        QVERIFY(buzzer);
+        application.ShutdownApplication();
+        QWidget widget;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(!buzzer->eventFilter(&widget, &press));
     }
 
     void anInterruptShutsDownOnceOnTheGuiThread()

@@ -575,10 +575,13 @@ void TestViewManager::ConstructSilencesTheKeyboardsAndShutdownClearsUp()
     QVERIFY(model.buzzer.silentWidgets.size() >= 2);
     QCOMPARE(model.buzzer.silentWidgets.mid(model.buzzer.silentWidgets.size() - 2),
              QList<QObject*>({qwerty, numpad}));
-    // Their keys give the valid tone.
-    QVERIFY(!model.buzzer.validWidgets.isEmpty());
-    for (QObject* key : model.buzzer.validWidgets)
-        QVERIFY(key->parent() == numpad || key->parent() == qwerty);
+    // Their keys give the valid tone (beside the buttons of the screens' system popups).
+    int keys = 0;
+    for (QObject* widget : model.buzzer.validWidgets) {
+        if (widget->parent() == numpad || widget->parent() == qwerty)
+            ++keys;
+    }
+    QVERIFY(keys > 0);
 
     views.Show();
     views.PresentScreen(Note);

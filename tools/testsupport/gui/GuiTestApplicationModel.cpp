@@ -17,6 +17,15 @@ GuiTestApplicationModel::GuiTestApplicationModel()
     logManager = &log;
     gpsModel = &gps;
     height = &sharedHeight;
+    pathManager = &paths;
+    powerModel = &power;
+    batteryModel = &battery;
+    wifiHotspotModel = &hotspot;
+    bluetoothController = &bluetooth;
+    bluetoothPeripheralModel = &peripheral;
+    manufacturerCalibrationModel = &calibrationDate;
+    accelerometerModel = &accelerometer;
+    orientationModel = &orientation;
 }
 
 GuiTestApplicationModel::~GuiTestApplicationModel() = default;

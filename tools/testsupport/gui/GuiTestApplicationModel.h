@@ -1,14 +1,24 @@
 #pragma once
 
+#include "FakeAccelerometerModel.h"
 #include "FakeApplicationModel.h"
+#include "FakeBluetoothController.h"
+#include "FakeBluetoothPeripheralModel.h"
+#include "FakeCalibrationDateModel.h"
 #include "FakeGpsModel.h"
 #include "FakeLogManager.h"
 #include "FakePreloaderModels.h"
 #include "Height.h"
 #include "MutableGeolocation.h"
+#include "OrientationModel.h"
 #include "RecordingAlignerModel.h"
+#include "RecordingBatteryModel.h"
 #include "RecordingBuzzerDriver.h"
+#include "RecordingHotspotModel.h"
 #include "RecordingJobManager.h"
+#include "RecordingPathManager.h"
+#include "RecordingPowerModel.h"
+#include "SatelliteGpsModel.h"
 
 #include <QMap>
 #include <memory>
@@ -17,8 +27,9 @@ class PreferencesModel;
 
 // The application model for tests of screens, views, controllers and commands: every
 // sub-model that the interface reaches is there, as a recording fake (buzzer, aligner,
-// job manager, preloaders, log, GNSS model) or, for the preferences and the shared
-// height, as the real object with its defaults. Commands are looked up in a map the test
+// job manager, preloaders, log, GNSS model, device services) or, for the preferences, the
+// shared height, the satellite systems and the orientation, as the real object with its
+// defaults. Commands are looked up in a map the test
 // fills; the view manager is whatever the test puts in (a RecordingViewManager or a real
 // one). Animation-tick subscriptions go to the tick provider the test names (a real main
 // window or view manager) and are recorded when there is none.
@@ -44,8 +55,20 @@ public:
     FakeSitePreloaderModel sitePreloader;
     FakePathPreloaderModel pathPreloader;
     FakeLogManager log;
-    FakeGpsModelOf<MutableGeolocation> gps;
+    SatelliteGpsModel gps;
     Height sharedHeight;
     // The real preferences, at their defaults.
     const std::unique_ptr<PreferencesModel> preferences;
+    // The device services: the partition available with space left, no external power,
+    // the battery not read yet, no rangefinder, no peripheral link, the calibration due in
+    // a year.
+    RecordingPathManager paths;
+    RecordingPowerModel power;
+    RecordingBatteryModel battery;
+    RecordingHotspotModel hotspot;
+    FakeBluetoothController bluetooth;
+    FakeBluetoothPeripheralModel peripheral;
+    FakeCalibrationDateModel calibrationDate;
+    FakeAccelerometerModel accelerometer;
+    OrientationModel orientation;
 };
