@@ -4,10 +4,11 @@
 
 #include <QStringList>
 
-// An accelerometer for tests of the calibration wizard: the state of the offset
-// calibration run is what the test sets; every request of the wizard is logged
-// ("SetMode 0", "Start", "Complete", "Cancel", "StartMeasuring", "StopMeasuring"). A start
-// sets the run going, unsuccessful and at 0 percent, as the real model does.
+// An accelerometer for tests of the calibration wizard and of the screens that switch the
+// measuring on and off: the state of the offset calibration run is what the test sets;
+// every request is logged ("SetMode 0", "Start", "Complete", "Cancel", "StartMeasuring",
+// "StopMeasuring") and the starts and stops of the measuring are counted. A start sets the
+// run going, unsuccessful and at 0 percent, as the real model does.
 class FakeAccelerometerModel : public IAccelerometerModel
 {
 public:
@@ -15,8 +16,18 @@ public:
     double GetTilt() override { return tilt; }
     bool HasTiltAndRoll() override { return true; }
     void SetOrientation(MutableOrientation*) override {}
-    void StartMeasuring() override { calls.append(QStringLiteral("StartMeasuring")); }
-    void StopMeasuring() override { calls.append(QStringLiteral("StopMeasuring")); }
+    void StartMeasuring() override
+    {
+        calls.append(QStringLiteral("StartMeasuring"));
+        ++starts;
+        measuring = true;
+    }
+    void StopMeasuring() override
+    {
+        calls.append(QStringLiteral("StopMeasuring"));
+        ++stops;
+        measuring = false;
+    }
     void StartOffsetCalibration() override
     {
         calls.append(QStringLiteral("Start"));
@@ -52,4 +63,7 @@ public:
     bool available = true;
     int mode = 0;
     QStringList calls;
+    int starts = 0;
+    int stops = 0;
+    bool measuring = false;
 };

@@ -26,6 +26,7 @@ GuiTestApplicationModel::GuiTestApplicationModel()
     manufacturerCalibrationModel = &calibrationDate;
     accelerometerModel = &accelerometer;
     orientationModel = &orientation;
+    informationFormatter = &formatter;
 }
 
 GuiTestApplicationModel::~GuiTestApplicationModel() = default;

@@ -6,11 +6,11 @@
 #include "FakeBluetoothPeripheralModel.h"
 #include "FakeCalibrationDateModel.h"
 #include "FakeGpsModel.h"
+#include "FakeOrientationModel.h"
 #include "FakeLogManager.h"
 #include "FakePreloaderModels.h"
 #include "Height.h"
 #include "MutableGeolocation.h"
-#include "OrientationModel.h"
 #include "RecordingAlignerModel.h"
 #include "RecordingBatteryModel.h"
 #include "RecordingBuzzerDriver.h"
@@ -19,6 +19,7 @@
 #include "RecordingPathManager.h"
 #include "RecordingPowerModel.h"
 #include "SatelliteGpsModel.h"
+#include "SettableInformationFormatter.h"
 
 #include <QMap>
 #include <memory>
@@ -57,6 +58,9 @@ public:
     FakeLogManager log;
     SatelliteGpsModel gps;
     Height sharedHeight;
+    // The measured orientation, written by the test.
+    FakeOrientationModel orientation;
+    SettableInformationFormatter formatter;
     // The real preferences, at their defaults.
     const std::unique_ptr<PreferencesModel> preferences;
     // The device services: the partition available with space left, no external power,
@@ -70,5 +74,4 @@ public:
     FakeBluetoothPeripheralModel peripheral;
     FakeCalibrationDateModel calibrationDate;
     FakeAccelerometerModel accelerometer;
-    OrientationModel orientation;
 };

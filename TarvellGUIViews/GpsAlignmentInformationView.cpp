@@ -1,0 +1,134 @@
+#include "GpsAlignmentInformationView.h"
+
+#include "AlignmentCalculator.h"
+#include "AlignmentInformationType.h"
+#include "IAlignerModel.h"
+#include "IApplicationModel.h"
+#include "IBooleanSetting.h"
+#include "IDistanceUnitsSetting.h"
+#include "IEnumeratedSetting.h"
+#include "IGpsModel.h"
+#include "IInformationFormatterModel.h"
+#include "IMutableGeolocation.h"
+#include "INumericSetting.h"
+#include "IPathInformation.h"
+#include "IPreferencesModel.h"
+#include "PanelLook.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextOption>
+
+GpsAlignmentInformationView::GpsAlignmentInformationView(QWidget* parent)
+    : IGpsInformationView(parent)
+{
+    setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,0);border-style:none;border: none;outline: none;"));
+}
+
+void GpsAlignmentInformationView::Construct(IApplicationModel* applicationModel)
+{
+    m_applicationModel = applicationModel;
+    IPreferencesModel* preferences = applicationModel ? applicationModel->GetPreferencesModel() : nullptr;
+    m_distanceUnits = preferences ? preferences->GetDistanceUnitsSetting() : nullptr;
+}
+
+void GpsAlignmentInformationView::Shutdown()
+{
+}
+
+QString GpsAlignmentInformationView::InformationText() const
+{
+    return m_informationText;
+}
+
+QString GpsAlignmentInformationView::PathText() const
+{
+    return m_pathText;
+}
+
+bool GpsAlignmentInformationView::PathLengthWarning() const
+{
+    return m_pathLengthWarning;
+}
+
+void GpsAlignmentInformationView::UpdateGpsInformation(IGeolocation* /*geolocation*/)
+{
+    m_pathText.clear();
+    m_pathLengthWarning = false;
+    if (!m_applicationModel)
+        return;
+
+    if (IInformationFormatterModel* formatter = m_applicationModel->GetInformationFormatter()) {
+        m_informationText = QStringLiteral("Date: ") + formatter->DateText() + QStringLiteral("\nTime: ") +
+                            formatter->TimeText() + QLatin1Char('\n') + formatter->XLabel() + QStringLiteral(": ") +
+                            formatter->CurrentPositionXText() + QLatin1Char('\n') + formatter->YLabel() +
+                            QStringLiteral(": ") + formatter->CurrentPositionYText();
+        const QString zLabel = formatter->ZLabel();
+        if (!zLabel.isEmpty())
+            m_informationText += QLatin1Char('\n') + zLabel + QStringLiteral(": ") + formatter->CurrentPositionZText();
+    }
+
+    IAlignerModel* aligner = m_applicationModel->GetAlignerModel();
+    if (aligner && aligner->GetMode() == AlignmentInformationType::Path)
+        m_pathText = QLatin1Char('\n') + PathLengthText();
+}
+
+QString GpsAlignmentInformationView::PathLengthText()
+{
+    const QString label = QStringLiteral("Path Length: ");
+    IPathInformation* path = m_applicationModel->GetAlignerModel()->GetPathInformation();
+    IGeolocation* farEnd = path ? path->TargetLocation() : nullptr;
+    IGpsModel* gps = m_applicationModel->GetGpsModel();
+    IGeolocation* position = gps ? gps->GetGeolocation() : nullptr;
+    const auto* units =
+        m_distanceUnits ? dynamic_cast<const IDistanceUnitsSetting*>(m_distanceUnits->GetCurrentValue()) : nullptr;
+    if (!farEnd || !position || !farEnd->IsValid() || !units)
+        return label + QStringLiteral("---");
+
+    bool ok = false;
+    const double meters = AlignmentCalculator::CalculatePointToPointDistance(position, farEnd, &ok);
+    if (!ok)
+        return label + QStringLiteral("---");
+
+    IPreferencesModel* preferences = m_applicationModel->GetPreferencesModel();
+    IBooleanSetting* checkLength = preferences ? preferences->GetPathLengthThresholdEnabledSetting() : nullptr;
+    INumericSetting* threshold = preferences ? preferences->GetPathLengthThresholdSetting() : nullptr;
+    if (checkLength && threshold && checkLength->GetValue())
+        m_pathLengthWarning = meters > threshold->GetValue();
+    return label + units->GetFormattedPathDistance(meters);
+}
+
+void GpsAlignmentInformationView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    PanelLook::BeginPanel(painter, width(), height());
+    const QRect textArea = PanelLook::ContentRect(width(), height());
+    const int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
+    const QFont font = PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, flags,
+                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightOnly);
+    painter.setFont(font);
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(QRectF(textArea), m_informationText, option);
+
+    if (!m_pathText.isEmpty()) {
+        if (m_pathLengthWarning)
+            painter.setPen(QColor(255, 255, 0));
+        // The path text opens with a line feed, so its line lands right below the
+        // information text.
+        const int informationHeight = QFontMetrics(font, this).boundingRect(textArea, flags, m_informationText).height();
+        QRect pathArea = textArea;
+        pathArea.setTop(textArea.top() + informationHeight - 15);
+        painter.drawText(QRectF(pathArea), m_pathText, option);
+    }
+    painter.setClipping(false);
+}
+
+void GpsAlignmentInformationView::mousePressEvent(QMouseEvent* /*event*/)
+{
+}
+
+void GpsAlignmentInformationView::mouseReleaseEvent(QMouseEvent* /*event*/)
+{
+    emit HeightEditRequested();
+}

@@ -1,0 +1,104 @@
+#include "SitePathInformationView.h"
+
+#include "IApplicationModel.h"
+#include "IBuzzerDriver.h"
+#include "IInformationFormatterModel.h"
+#include "IPathInformation.h"
+#include "ISiteInformation.h"
+#include "PanelLook.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QTextOption>
+
+namespace
+{
+const QString kPlaceholder = QStringLiteral("---");
+}
+
+SitePathInformationView::SitePathInformationView(QWidget* parent)
+    : ISitePathInformationView(parent)
+{
+}
+
+void SitePathInformationView::Construct(IApplicationModel* applicationModel)
+{
+    m_applicationModel = applicationModel;
+    if (m_applicationModel && m_applicationModel->GetBuzzerDriver())
+        m_applicationModel->GetBuzzerDriver()->RegisterSilentWidget(this);
+    DisplayPathInformation(nullptr);
+}
+
+void SitePathInformationView::Shutdown()
+{
+}
+
+QString SitePathInformationView::InformationText() const
+{
+    return m_informationText;
+}
+
+void SitePathInformationView::DisplaySiteInformation(ISiteInformation* site)
+{
+    m_informationText = QStringLiteral("Site ID: ") + (site ? site->SiteIdentifier() : kPlaceholder) +
+                        QStringLiteral("\nSector: ") + (site ? site->SectorIdentifier() : kPlaceholder) +
+                        QStringLiteral("\nAntenna: ") + (site ? site->AntennaPosition() : kPlaceholder);
+}
+
+void SitePathInformationView::DisplayPathInformation(IPathInformation* path)
+{
+    m_informationText = QStringLiteral("Path ID: ") + (path ? path->PathIdentifier() : kPlaceholder);
+    IInformationFormatterModel* formatter =
+        m_applicationModel ? m_applicationModel->GetInformationFormatter() : nullptr;
+    if (!formatter)
+        return;
+    // The far end in the technician's coordinate format; a format without a third
+    // coordinate (Lambert) leaves out the third line.
+    m_informationText += QLatin1Char('\n') + formatter->XLabel() + QStringLiteral(": ") +
+                         formatter->TargetPositionXText() + QLatin1Char('\n') + formatter->YLabel() +
+                         QStringLiteral(": ") + formatter->TargetPositionYText();
+    const QString zLabel = formatter->ZLabel();
+    if (!zLabel.isEmpty())
+        m_informationText += QLatin1Char('\n') + zLabel + QStringLiteral(": ") + formatter->TargetPositionZText();
+}
+
+void SitePathInformationView::RequestInputScreen()
+{
+    emit InformationEditWasRequested();
+}
+
+void SitePathInformationView::EditButtonWasPressed()
+{
+    RequestInputScreen();
+}
+
+void SitePathInformationView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    PanelLook::BeginPanel(painter, width(), height());
+    const QRect textArea = PanelLook::ContentRect(width(), height());
+    // A long identifier shrinks the text until every line fits the panel's height;
+    // lines wider than the panel are clipped by it.
+    painter.setFont(PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextWordWrap | Qt::TextExpandTabs,
+                                        m_informationText, PanelLook::FitExtent::HeightOnly));
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(QRectF(textArea), m_informationText, option);
+    painter.setClipping(false);
+}
+
+void SitePathInformationView::mousePressEvent(QMouseEvent* /*event*/)
+{
+}
+
+void SitePathInformationView::mouseReleaseEvent(QMouseEvent* /*event*/)
+{
+    qDebug() << "Site info view click...";
+    if (m_applicationModel && m_applicationModel->GetBuzzerDriver())
+        m_applicationModel->GetBuzzerDriver()->ValidBeep();
+    RequestInputScreen();
+}
+
+void SitePathInformationView::resizeEvent(QResizeEvent* /*event*/)
+{
+}

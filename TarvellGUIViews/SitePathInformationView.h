@@ -1,0 +1,52 @@
+#pragma once
+
+#include "IConstructable.h"
+#include "ISitePathInformationView.h"
+
+#include <QString>
+
+class IApplicationModel;
+class QMouseEvent;
+class QPaintEvent;
+class QResizeEvent;
+
+// The small panel at the bottom left of the alignment screen that sums up the target:
+// "Site ID", "Sector" and "Antenna" in antenna alignment, "Path ID" and the far end's
+// position in the technician's coordinate format in path alignment. The text shrinks
+// until all lines fit the panel's height. A tap asks for the site or path entry screen,
+// with the panel's own beep.
+class SitePathInformationView : public ISitePathInformationView, public IConstructable
+{
+    Q_OBJECT
+
+public:
+    explicit SitePathInformationView(QWidget* parent);
+
+    void DisplayPathInformation(IPathInformation* path) override;
+    void DisplaySiteInformation(ISiteInformation* site) override;
+    // Emits InformationEditWasRequested().
+    void RequestInputScreen() override;
+    // Keeps the model, silences the buzzer's own click for the panel and shows the path
+    // layout with placeholders until the controller pushes the target.
+    void Construct(IApplicationModel* applicationModel) override;
+    void Shutdown() override;
+
+    // The lines shown, joined with line feeds.
+    QString InformationText() const;
+
+signals:
+    void InformationEditWasRequested();
+
+public slots:
+    void EditButtonWasPressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_informationText;
+    IApplicationModel* m_applicationModel = nullptr;
+};

@@ -1,0 +1,267 @@
+#include "GpsAlignmentInformationView.h"
+#include "SitePathInformationView.h"
+
+#include "AlignmentCalculator.h"
+#include "DistanceUnitsSetting.h"
+#include "GuiTestApplicationModel.h"
+#include "MutableGeolocation.h"
+#include "PathInformation.h"
+#include "PreferencesModel.h"
+#include "SiteInformation.h"
+#include "GrabWidget.h"
+#include "TarvellTest.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+namespace
+{
+// The picture of a widget as painted, saved for review under the test's own name.
+QImage picture(QWidget* widget, const QString& suffix = QString())
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag());
+    if (!suffix.isEmpty())
+        name += QLatin1Char('-') + suffix;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]+")), QStringLiteral("_"));
+    return GrabWidget(widget, name);
+}
+
+int yellowPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80)
+                ++count;
+        }
+    return count;
+}
+
+// A path whose far end has no valid position.
+class FarEndWithoutPosition : public IPathInformation
+{
+public:
+    const QString& SiteOrPathName() const override { return identifier; }
+    const QString& PathIdentifier() const override { return identifier; }
+    IGeolocation* TargetLocation() const override { return &position; }
+
+    QString identifier = QStringLiteral("LINK-8");
+    mutable MutableGeolocation position;
+};
+
+// A position panel in path alignment 1 km or so from the far end of the path, with the
+// formatter's texts set.
+struct PathBench
+{
+    PathBench()
+        : farEnd(QStringLiteral("LINK-7"), 45.01, -73.0, 30.0)
+        , panel(nullptr)
+    {
+        model.formatter.date = QStringLiteral("12/12/26");
+        model.formatter.time = QStringLiteral("4:31:08 PM");
+        model.formatter.currentX = QStringLiteral("45.000000");
+        model.formatter.currentY = QStringLiteral("-73.000000");
+        model.formatter.currentZ = QStringLiteral("30.0 m");
+        model.aligner.mode = AlignmentInformationType::Path;
+        model.aligner.path = &farEnd;
+        model.gps.geolocation.UpdateGeolocation(45.0, -73.0, 30.0);
+        DistanceUnitsSetting* metres = DistanceUnitsSetting::AllValues().at(0);
+        model.preferences->GetDistanceUnitsSetting()->SetCurrentValue(metres);
+        panel.resize(203, 111);
+        panel.Construct(&model);
+    }
+    double Distance()
+    {
+        bool ok = false;
+        const double metres =
+            AlignmentCalculator::CalculatePointToPointDistance(model.gps.GetGeolocation(), farEnd.TargetLocation(), &ok);
+        return ok ? metres : -1.0;
+    }
+
+    GuiTestApplicationModel model;
+    PathInformation farEnd;
+    GpsAlignmentInformationView panel;
+};
+}
+
+class TestInformationPanels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void SiteLines();
+    void PathLinesFollowTheThirdLabel_data();
+    void PathLinesFollowTheThirdLabel();
+    void SitePathTapBeepsAndAsksOnce();
+    void OverlongTextStaysInsideThePanel();
+    void PositionLinesInAntennaAlignment();
+    void PathLengthWithoutWhatItNeeds_data();
+    void PathLengthWithoutWhatItNeeds();
+    void PathLengthWarningAboveTheThreshold_data();
+    void PathLengthWarningAboveTheThreshold();
+    void PositionTapAsksForTheHeightOnce();
+};
+
+void TestInformationPanels::SiteLines()
+{
+    GuiTestApplicationModel model;
+    SitePathInformationView panel(nullptr);
+    panel.Construct(&model);
+    SiteInformation site(QStringLiteral("TVL-1"), QStringLiteral("A"), QStringLiteral("2"), 10.0f, 0.0f, 0.0f);
+    panel.DisplaySiteInformation(&site);
+    QCOMPARE(panel.InformationText(), QStringLiteral("Site ID: TVL-1\nSector: A\nAntenna: 2"));
+    panel.DisplaySiteInformation(nullptr);
+    QCOMPARE(panel.InformationText(), QStringLiteral("Site ID: ---\nSector: ---\nAntenna: ---"));
+}
+
+void TestInformationPanels::PathLinesFollowTheThirdLabel_data()
+{
+    QTest::addColumn<QString>("zLabel");
+    QTest::addColumn<bool>("withPath");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("before any data") << "Height" << false
+                                     << "Path ID: ---\nLatitude: 45.01\nLongitude: -73\nHeight: 30.0 m";
+    QTest::newRow("path, geodetic") << "Height" << true
+                                    << "Path ID: LINK-7\nLatitude: 45.01\nLongitude: -73\nHeight: 30.0 m";
+    QTest::newRow("path, Lambert") << "" << true << "Path ID: LINK-7\nLatitude: 45.01\nLongitude: -73";
+}
+
+void TestInformationPanels::PathLinesFollowTheThirdLabel()
+{
+    QFETCH(QString, zLabel);
+    QFETCH(bool, withPath);
+    QFETCH(QString, text);
+    GuiTestApplicationModel model;
+    model.formatter.targetX = QStringLiteral("45.01");
+    model.formatter.targetY = QStringLiteral("-73");
+    model.formatter.targetZ = QStringLiteral("30.0 m");
+    model.formatter.zLabel = zLabel;
+    SitePathInformationView panel(nullptr);
+    // Construct shows the path layout with placeholders.
+    panel.Construct(&model);
+    PathInformation path(QStringLiteral("LINK-7"), 45.01, -73.0, 30.0);
+    if (withPath)
+        panel.DisplayPathInformation(&path);
+    QCOMPARE(panel.InformationText(), text);
+}
+
+void TestInformationPanels::SitePathTapBeepsAndAsksOnce()
+{
+    GuiTestApplicationModel model;
+    SitePathInformationView panel(nullptr);
+    panel.resize(201, 111);
+    panel.Construct(&model);
+    QCOMPARE(model.buzzer.silentWidgets, QList<QObject*>({&panel}));
+    QSignalSpy requests(&panel, &SitePathInformationView::InformationEditWasRequested);
+    QTest::mousePress(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QCOMPARE(requests.count(), 0);
+    QTest::mouseRelease(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(model.buzzer.validBeeps, 1);
+}
+
+void TestInformationPanels::OverlongTextStaysInsideThePanel()
+{
+    GuiTestApplicationModel model;
+    model.formatter.targetX = QString(400, QLatin1Char('9'));
+    model.formatter.xLabel = QStringLiteral("X\n").repeated(60) + QStringLiteral("X");
+    SitePathInformationView panel(nullptr);
+    panel.resize(201, 111);
+    panel.Construct(&model);
+    const QImage shown = picture(&panel);
+    // Shrunk to the smallest size and clipped by the rounded panel: its corners stay
+    // untouched, and some text was drawn.
+    QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(shown.pixel(200, 110)), 0);
+    int white = 0;
+    for (int y = 10; y < 100; ++y)
+        for (int x = 10; x < 190; ++x)
+            white += qRed(shown.pixel(x, y)) > 90 ? 1 : 0;
+    QVERIFY(white > 0);
+}
+
+void TestInformationPanels::PositionLinesInAntennaAlignment()
+{
+    PathBench bench;
+    bench.model.aligner.mode = AlignmentInformationType::Site;
+    bench.panel.UpdateGpsInformation(nullptr);
+    QCOMPARE(bench.panel.InformationText(), QStringLiteral("Date: 12/12/26\nTime: 4:31:08 PM\nLatitude: 45.000000\n"
+                                                           "Longitude: -73.000000\nHeight: 30.0 m"));
+    QCOMPARE(bench.panel.PathText(), QString());
+    bench.model.formatter.zLabel.clear();
+    bench.panel.UpdateGpsInformation(nullptr);
+    QCOMPARE(bench.panel.InformationText().count('\n'), 3);
+}
+
+void TestInformationPanels::PathLengthWithoutWhatItNeeds_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("no path") << "path";
+    QTest::newRow("far end without a position") << "far end";
+    QTest::newRow("no fix") << "fix";
+}
+
+void TestInformationPanels::PathLengthWithoutWhatItNeeds()
+{
+    QFETCH(QString, missing);
+    FarEndWithoutPosition farEndWithoutPosition;
+    PathBench bench;
+    bench.model.preferences->GetPathLengthThresholdEnabledSetting()->SetValue(true);
+    bench.model.preferences->GetPathLengthThresholdSetting()->SetValue(1.0);
+    if (missing == "path")
+        bench.model.aligner.path = nullptr;
+    else if (missing == "far end")
+        bench.model.aligner.path = &farEndWithoutPosition;
+    else
+        bench.model.gps.geolocation.Invalidate();
+    bench.panel.UpdateGpsInformation(nullptr);
+    QCOMPARE(bench.panel.PathText(), QStringLiteral("\nPath Length: ---"));
+    QVERIFY(!bench.panel.PathLengthWarning());
+}
+
+void TestInformationPanels::PathLengthWarningAboveTheThreshold_data()
+{
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<double>("belowLength");
+    QTest::addColumn<bool>("warning");
+    QTest::newRow("equal") << true << 0.0 << false;
+    QTest::newRow("one metre longer") << true << 1.0 << true;
+    QTest::newRow("check off") << false << 1.0 << false;
+}
+
+void TestInformationPanels::PathLengthWarningAboveTheThreshold()
+{
+    QFETCH(bool, check);
+    QFETCH(double, belowLength);
+    QFETCH(bool, warning);
+    PathBench bench;
+    const double distance = bench.Distance();
+    QVERIFY(distance > 1000.0);
+    bench.model.preferences->GetPathLengthThresholdEnabledSetting()->SetValue(check);
+    bench.model.preferences->GetPathLengthThresholdSetting()->SetValue(distance - belowLength);
+    bench.panel.UpdateGpsInformation(nullptr);
+    const auto* metres = DistanceUnitsSetting::AllValues().at(0);
+    QCOMPARE(bench.panel.PathText(), "\nPath Length: " + metres->GetFormattedPathDistance(distance));
+    QCOMPARE(bench.panel.PathLengthWarning(), warning);
+    // The line is painted yellow (255, 255, 0) only with the warning.
+    QCOMPARE(yellowPixels(picture(&bench.panel)) > 20, warning);
+}
+
+void TestInformationPanels::PositionTapAsksForTheHeightOnce()
+{
+    PathBench bench;
+    QSignalSpy requests(&bench.panel, &GpsAlignmentInformationView::HeightEditRequested);
+    QTest::mousePress(&bench.panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    QCOMPARE(requests.count(), 0);
+    QTest::mouseRelease(&bench.panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
+    QCOMPARE(requests.count(), 1);
+    // The screen's slot beeps; the panel itself makes no tone.
+    QCOMPARE(bench.model.buzzer.validBeeps, 0);
+}
+
+TARVELL_GUI_TEST_MAIN(TestInformationPanels)
+#include "tst_informationpanels.moc"
