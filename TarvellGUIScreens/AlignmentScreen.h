@@ -1,25 +1,43 @@
 #pragma once
 
-#include "PlainScreen.h"
+#include "IAnimationTimerRecipient.h"
+#include "IScreen.h"
 
 #include <QList>
+#include <memory>
 
 class AzimuthIndicatorView;
+class CameraEnableButton;
+class CameraEnableButtonViewController;
+class ChoicePromptView;
+class ChoicePromptViewController;
 class CrosshairsBullseyeOrientationView;
+class DismissiblePopupView;
+class DismissiblePopupViewController;
 class GpsAlignmentInformationView;
+class IconPopupView;
+class PopupViewController;
+class PushButtonViewController;
+class QPushButton;
 class RollIndicatorView;
+class SavePopupView;
+class SaveReportViewController;
 class SitePathInformationView;
+class TextPopupView;
 class TiltIndicatorView;
+class Ui_AlignmentScreen;
 class ViewController;
 class VirtualHorizonOrientationView;
 
-// The screen of the live alignment of an antenna or a microwave path: the azimuth, tilt
-// and roll tiles against the target, the virtual horizon, the cross-hairs and bullseye
-// overlay, the site or path summary and the position panel, each kept current by its
-// controller on the animation tick (also while the screen is hidden). Tapping a tile or
-// the summary opens the site or path entry, tapping the position panel the manual
-// height. For now the left column holds only the back button.
-class AlignmentScreen : public PlainScreen
+// The measuring screen of an antenna (site, sector, antenna) or a microwave path: the
+// azimuth, tilt and roll tiles against the target over the camera area (the virtual
+// horizon while there is no picture), the cross-hairs and bullseye overlay, the site or
+// path summary and the position panel, each kept current by its controller on the
+// animation tick (also while the screen is hidden). The left column holds Back, Save
+// (with its progress and result popups), Add To Job and the camera button; an alignment
+// opened from a job task shows Exit Job and Task Manager instead of Back and Add To Job.
+// Save becomes possible 2 s after the screen appears and stops when it leaves.
+class AlignmentScreen : public IScreen, public IAnimationTimerRecipient
 {
     Q_OBJECT
 
@@ -27,26 +45,42 @@ public:
     explicit AlignmentScreen(QWidget* parent);
     ~AlignmentScreen() override;
 
-    // "Antenna Alignment" in site mode, "Microwave Alignment" in path mode; empty before
-    // Construct and in any other mode.
+    // "Antenna Alignment" or "Microwave Alignment" by the aligner's mode, with " - " and
+    // the job's site or path and work order in brackets while a job of that kind is being
+    // aligned; empty before Construct and in any other mode.
     QString ScreenTitle() override;
     // Creates and constructs the controllers; a null model throws
     // ExceptionCodeBadArgument.
     void Construct(IApplicationModel* applicationModel) override;
-    // Disconnects and deletes every controller, then shuts the two panels down.
+    // Disconnects and deletes every ticking controller, then shuts the two panels down.
     void Shutdown() override;
-    // Subscribes every controller, for the life of the screen.
+    // Subscribes the controllers, the warning popup, the screen and the exit prompt, for
+    // the life of the screen.
     void SetAnimationTimerProvider(IAnimationTimerProvider* provider) override;
-    // Starts the accelerometer and hands the overlay its two switches.
+    // Job or normal buttons, accelerometer on, overlay switches, save countdown restarted.
     void ScreenWillAppear(IApplicationModel* applicationModel) override;
-    // Stops the accelerometer.
+    // Accelerometer off, saving disabled.
     void ScreenDidDisappear(IApplicationModel* applicationModel) override;
+    // Counts down to enabling the save and keeps the Save button in step with it.
+    void AnimationTimerFired(unsigned int periodMilliseconds) override;
+
+    // The job-mode buttons or the normal ones (see the class comment).
+    void SetupReportOrTaskButton();
+    // Save enabled exactly when the save command can act.
+    void UpdateSaveButtonState();
+    // Lays out the camera area for the camera setting.
+    void SetupAlignmentScreen();
 
 public slots:
     // The site or the path entry screen, by the aligner's mode.
     void EditSitePathSettingsSelected();
     // The manual height entry screen.
     void EditManualHeightSelected();
+    void SetupCameraRecieved();
+    // Leaving the alignment: the user's own alignment settings come back and job mode
+    // ends.
+    void ScreenExitCallback();
+    void TriggerJobExitPrompt();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -54,6 +88,15 @@ protected:
 
 private:
     void RunCommandIfEnabled(int id);
+    // A job is selected, the aligner is in job mode and the job is of the aligner's kind.
+    bool AligningAJob();
+
+    bool m_cameraSetupDone = false;
+    int m_paintCounter = 0;
+    std::unique_ptr<Ui_AlignmentScreen> m_form;
+    // Ticked, disconnected and deleted by the screen, in this order.
+    QList<ViewController*> m_controllers;
+    IApplicationModel* m_applicationModel = nullptr;
 
     VirtualHorizonOrientationView* m_horizon;
     CrosshairsBullseyeOrientationView* m_overlay;
@@ -62,9 +105,30 @@ private:
     RollIndicatorView* m_roll;
     SitePathInformationView* m_sitePathPanel;
     GpsAlignmentInformationView* m_positionPanel;
-    // Ticked, disconnected and deleted by the screen, in this order.
-    QList<ViewController*> m_controllers;
+    CameraEnableButton* m_cameraButton;
+    QPushButton* m_taskManagerButton;
+    QPushButton* m_exitJobButton;
+
+    IconPopupView* m_progressPopup;
+    SavePopupView* m_resultPopup;
+    DismissiblePopupView* m_warningPopup;
+    TextPopupView* m_noSpacePopup;
+    ChoicePromptView* m_exitPrompt;
+
     ViewController* m_sitePathController = nullptr;
+    CameraEnableButtonViewController* m_cameraController = nullptr;
+    std::unique_ptr<PopupViewController> m_progressController;
+    std::unique_ptr<PopupViewController> m_resultController;
+    std::unique_ptr<DismissiblePopupViewController> m_warningController;
+    std::unique_ptr<PopupViewController> m_noSpaceController;
+    std::unique_ptr<SaveReportViewController> m_saveController;
+    std::unique_ptr<PushButtonViewController> m_taskManagerController;
+    std::unique_ptr<PushButtonViewController> m_backController;
+    std::unique_ptr<PushButtonViewController> m_jobController;
+    std::unique_ptr<ChoicePromptViewController> m_exitPromptController;
+
+    // Milliseconds since the screen appeared, up to the 2 s after which saving may start.
+    int m_saveEnableCountdown = 0;
     // Where the controllers tick; they leave it when the screen deletes them.
     IAnimationTimerProvider* m_tickProvider = nullptr;
 };

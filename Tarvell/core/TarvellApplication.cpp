@@ -51,6 +51,7 @@
 #include "TakeScreenshotCommand.h"
 #include "GoBackToPreviousScreenCommand.h"
 #include "ResetScreensCommand.h"
+#include "SaveReportsCommand.h"
 #include "ShowAlignerSettingsScreenCommand.h"
 #include "ShowAntennaAlignmentScreenCommand.h"
 #include "ShowBluetoothDisplayNameScreenCommand.h"
@@ -249,6 +250,7 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(48, std::make_unique<TakeScreenshotCommand>());
     RegisterCommand(49, std::make_unique<StartLoggingCommand>());
     RegisterCommand(50, std::make_unique<StopLoggingCommand>());
+    RegisterCommand(19, std::make_unique<SaveReportsCommand>());
 }
 
 void TarvellApplication::WireSubModels()

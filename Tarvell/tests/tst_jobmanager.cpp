@@ -19,6 +19,10 @@ class GeneratorOwner final : public IReportManager
 {
 public:
     ICdmReportGenerator* GetCdmReportGenerator() override { return &generator; }
+    void SetSaveStatus(int) override {}
+    bool CaptureScreenshot() override { return false; }
+    bool CaptureMeasurementValues() override { return false; }
+    bool SaveMeasurement(QString&) override { return false; }
     CdmReportGenerator generator;
 };
 

@@ -106,6 +106,10 @@ class FixedReportManager final : public IReportManager
 {
 public:
     ICdmReportGenerator* GetCdmReportGenerator() override { return generator; }
+    void SetSaveStatus(int) override {}
+    bool CaptureScreenshot() override { return false; }
+    bool CaptureMeasurementValues() override { return false; }
+    bool SaveMeasurement(QString&) override { return false; }
     ICdmReportGenerator* generator = nullptr;
 };
 

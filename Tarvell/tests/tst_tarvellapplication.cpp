@@ -248,8 +248,10 @@ private slots:
             QVERIFY2(command, qPrintable(QString::number(id)));
             QVERIFY2(command->IsEnabled(), qPrintable(QString::number(id)));
         }
-        if (ICommand* saveReports = m_application->GetCommand(SaveReports))
-            QVERIFY(!saveReports->IsEnabled());
+        // Saving waits until the alignment screen has shown for a while.
+        ICommand* saveReports = m_application->GetCommand(SaveReports);
+        QVERIFY(saveReports);
+        QVERIFY(!saveReports->IsEnabled());
         // Identifiers outside the table give null, and a lookup never adds an entry.
         const int registered = m_application->RegisteredCommandCount();
         for (int id : {-1, 9, 24, 25, 52, 1000})

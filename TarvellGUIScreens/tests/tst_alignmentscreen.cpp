@@ -17,6 +17,18 @@
 #include "SitePathInformationViewController.h"
 #include "TarvellCommand.h"
 #include "GrabWidget.h"
+#include "Job.h"
+#include "CameraEnableButton.h"
+#include "CameraEnableButtonViewController.h"
+#include "ICommandSubscriber.h"
+#include "ChoicePromptView.h"
+#include "DismissiblePopupView.h"
+#include "IconPopupView.h"
+#include "SavePopupView.h"
+#include "TextPopupView.h"
+
+#include <QLabel>
+#include <QPushButton>
 #include "TarvellTest.h"
 #include "TiltIndicatorView.h"
 #include "VirtualHorizonOrientationView.h"
@@ -58,6 +70,10 @@ struct Bench
         model.commands.insert(ShowSiteInformationEntryScreen, &siteEntry);
         model.commands.insert(ShowPathInformationEntryScreen, &pathEntry);
         model.commands.insert(ShowManualHeightScreen, &heightEntry);
+        model.commands.insert(SaveReports, &save);
+        model.commands.insert(ShowTaskManagerScreen, &taskManager);
+        model.commands.insert(ResetScreens, &reset);
+        model.commands.insert(ShowJobEditScreen, &jobEdit);
         model.aligner.SetSiteInformation(&site);
         model.aligner.target.UpdateOrientation(120.0f, 2.0f, 0.0f);
         screen.resize(800, 480);
@@ -73,12 +89,28 @@ struct Bench
     {
         return screen.findChild<View*>();
     }
+    // The screen's own save warning, made after the screen base's free-space warning.
+    DismissiblePopupView* SaveWarning() const { return screen.findChildren<DismissiblePopupView*>().last(); }
+    template <class Widget>
+    Widget* Named(const char* name) const
+    {
+        return screen.findChild<Widget*>(QString::fromLatin1(name));
+    }
+    void Ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ticks.Tick();
+    }
 
     GuiTestApplicationModel model;
     RecordingViewManager views;
     RecordingCommand siteEntry;
     RecordingCommand pathEntry;
     RecordingCommand heightEntry;
+    RecordingCommand save;
+    RecordingCommand taskManager;
+    RecordingCommand reset;
+    RecordingCommand jobEdit;
     RecordingTickProvider ticks;
     SiteInformation site;
     AlignmentScreen screen;
@@ -106,6 +138,13 @@ private slots:
     void TapsOpenTheEntryScreens();
     void ShutdownLeavesNothingListening();
     void NullTickProviderOnlyWritesItsLine();
+    void FormAndPopupsTakeTheirPlaces();
+    void SaveWaitsTenTicksAfterEachAppearance();
+    void SaveButtonRunsTheSaveAndShowsItsOutcome();
+    void JobModeChangesTitleAndButtons_data();
+    void JobModeChangesTitleAndButtons();
+    void AddToJobNeedsATarget();
+    void ExitJobAsksFirst();
 };
 
 void TestAlignmentScreen::ConstructNeedsTheApplicationModel()
@@ -139,11 +178,14 @@ void TestAlignmentScreen::ControllersTickInSubscriptionOrder()
 {
     Bench bench;
     const QList<IAnimationTimerRecipient*>& order = bench.ticks.recipients;
-    QVERIFY(order.size() >= 7);
+    QVERIFY(order.size() >= 11);
     for (int i = 0; i < 5; ++i)
         QVERIFY(dynamic_cast<OrientationViewController*>(order.at(i)));
-    QVERIFY(dynamic_cast<SitePathInformationViewController*>(order.at(5)));
-    QVERIFY(dynamic_cast<GeolocationInfoViewController*>(order.at(6)));
+    QVERIFY(dynamic_cast<CameraEnableButtonViewController*>(order.at(5)));
+    QVERIFY(dynamic_cast<SitePathInformationViewController*>(order.at(6)));
+    QVERIFY(dynamic_cast<GeolocationInfoViewController*>(order.at(7)));
+    // Then the warning popup, the screen itself (the save countdown) and the exit prompt.
+    QCOMPARE(order.at(9), static_cast<IAnimationTimerRecipient*>(&bench.screen));
 }
 
 void TestAlignmentScreen::TicksShowTheOrientationAgainstTheTarget()
@@ -280,7 +322,7 @@ void TestAlignmentScreen::ShutdownLeavesNothingListening()
         const int subscribed = ticks.recipients.size();
         screen.Shutdown();
         // The deleted controllers left the tick.
-        QCOMPARE(ticks.recipients.size(), subscribed - 7);
+        QCOMPARE(ticks.recipients.size(), subscribed - 8);
     }
     // Every model, setting and height the screen observed changes without reaching it
     // (the sanitizer would stop here otherwise).
@@ -294,6 +336,7 @@ void TestAlignmentScreen::ShutdownLeavesNothingListening()
     preferences->GetRollIndicatorEnabledSetting()->SetValue(false);
     preferences->GetShowCrosshairsSetting()->SetValue(false);
     preferences->GetShowTargetBullseyeSetting()->SetValue(false);
+    preferences->GetCameraEnabledSetting()->SetValue(false);
     for (IEnumeratedSetting* setting : {preferences->GetDistanceUnitsSetting(), preferences->GetCoordinateFormatSetting(),
                                         preferences->GetGeoidFormatSetting(), preferences->GetHeightSourceSetting()})
         setting->SetCurrentValue(setting->GetAvailableValue(0));
@@ -307,6 +350,160 @@ void TestAlignmentScreen::NullTickProviderOnlyWritesItsLine()
     QTest::ignoreMessage(QtDebugMsg, "Null animation provider passed to alignment screen");
     screen.SetAnimationTimerProvider(nullptr);
     screen.Shutdown();
+}
+
+void TestAlignmentScreen::FormAndPopupsTakeTheirPlaces()
+{
+    Bench bench;
+    QCOMPARE(bench.screen.objectName(), QStringLiteral("AlignmentScreen"));
+    QCOMPARE(bench.Named<QWidget>("LeftMenuBar")->geometry(), QRect(0, 0, 110, 480));
+    QCOMPARE(bench.Named<QPushButton>("backButton")->geometry(), QRect(15, 55, 82, 82));
+    QCOMPARE(bench.Named<QPushButton>("SaveButton")->geometry(), QRect(15, 158, 82, 82));
+    QCOMPARE(bench.Named<QPushButton>("JobButton")->geometry(), QRect(15, 263, 82, 82));
+    QCOMPARE(bench.Named<QLabel>("BackLabel")->text(), QStringLiteral("Back"));
+    QCOMPARE(bench.Named<QLabel>("SaveLabel")->text(), QStringLiteral("Save"));
+    QCOMPARE(bench.Named<QLabel>("CameraLabel")->text(), QStringLiteral("Camera"));
+    QCOMPARE(bench.Named<QLabel>("JobLabel")->geometry(), QRect(3, 346, 101, 20));
+    QCOMPARE(bench.Find<CameraEnableButton>()->geometry(), QRect(15, 376, 82, 82));
+    QCOMPARE(bench.Find<IconPopupView>()->geometry(), QRect(359, 171, 192, 92));
+    QCOMPARE(bench.Find<SavePopupView>()->geometry(), QRect(359, 171, 192, 92));
+    QCOMPARE(bench.SaveWarning()->geometry(), QRect(167, 125, 576, 184));
+    const QList<TextPopupView*> texts = bench.screen.findChildren<TextPopupView*>();
+    bool noSpaceFound = false;
+    for (TextPopupView* popup : texts)
+        noSpaceFound = noSpaceFound || popup->geometry() == QRect(167, 171, 576, 92);
+    QVERIFY(noSpaceFound);
+    // Nothing pops up by itself.
+    QVERIFY(!bench.Find<IconPopupView>()->isVisible());
+    QVERIFY(!bench.Find<SavePopupView>()->isVisible());
+}
+
+void TestAlignmentScreen::SaveWaitsTenTicksAfterEachAppearance()
+{
+    Bench bench;
+    auto* button = bench.Named<QPushButton>("SaveButton");
+    bench.screen.ScreenWillAppear(&bench.model);
+    bench.screen.ScreenDidDisappear(&bench.model);
+    QVERIFY(!bench.save.enabled);
+    bench.screen.ScreenWillAppear(&bench.model);
+    bench.Ticks(9);
+    QVERIFY(!bench.save.enabled);
+    QVERIFY(!button->isEnabled());
+    bench.Ticks(1);
+    QVERIFY(bench.save.enabled);
+    QVERIFY(button->isEnabled());
+    // From then on the button follows the command.
+    bench.save.enabled = false;
+    bench.Ticks(1);
+    QVERIFY(!button->isEnabled());
+}
+
+void TestAlignmentScreen::SaveButtonRunsTheSaveAndShowsItsOutcome()
+{
+    Bench bench;
+    QCOMPARE(bench.save.subscribers.size(), 1);
+    ICommandSubscriber* controller = bench.save.subscribers.first();
+    QTest::mousePress(bench.Named<QPushButton>("SaveButton"), Qt::LeftButton);
+    QCOMPARE(bench.save.executions, 1);
+
+    controller->ExecuteStartedCallback(SaveReports);
+    controller->ExecuteProgressUpdateCallback(SaveReports, 50);
+    QVERIFY(bench.Find<IconPopupView>()->isVisible());
+    controller->ExecuteFinishedCallback(SaveReports, ExecuteResultFailure);
+    QVERIFY(!bench.Find<IconPopupView>()->isVisible());
+    QVERIFY(bench.Find<SavePopupView>()->isVisible());
+    GrabWidget(&bench.screen, QStringLiteral("save-failed"), true);
+
+    controller->ExecuteStartedCallback(SaveReports);
+    controller->ExecuteFinishedCallback(SaveReports, ExecuteResultNoSpace);
+    bench.ticks.Tick();
+    QVERIFY(bench.SaveWarning()->isVisible());
+    GrabWidget(&bench.screen, QStringLiteral("save-no-space"), true);
+}
+
+void TestAlignmentScreen::JobModeChangesTitleAndButtons_data()
+{
+    QTest::addColumn<int>("jobKind");
+    QTest::addColumn<bool>("jobMode");
+    QTest::addColumn<int>("alignerMode");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("antenna job") << 0 << true << 0 << "Antenna Alignment - S1 (WO42)";
+    QTest::newRow("path job") << 1 << true << 1 << "Microwave Alignment - S1 (WO42)";
+    QTest::newRow("antenna job, path aligner") << 0 << true << 1 << "Microwave Alignment";
+    QTest::newRow("job mode off") << 0 << false << 0 << "Antenna Alignment";
+}
+
+void TestAlignmentScreen::JobModeChangesTitleAndButtons()
+{
+    QFETCH(int, jobKind);
+    QFETCH(bool, jobMode);
+    QFETCH(int, alignerMode);
+    QFETCH(QString, title);
+    Bench bench;
+    Job job(static_cast<AlignmentInformationType>(jobKind), QStringLiteral("S1"), QStringLiteral("WO42"),
+            QStringLiteral("T1"), QDateTime::currentDateTime(), QDateTime::currentDateTime());
+    bench.model.jobs.jobs.append(&job);
+    QVERIFY(bench.model.jobs.SelectJob(&job));
+    bench.model.aligner.jobMode = jobMode;
+    bench.model.aligner.mode = static_cast<AlignmentInformationType>(alignerMode);
+    bench.screen.ScreenWillAppear(&bench.model);
+
+    QCOMPARE(bench.screen.ScreenTitle(), title);
+    const bool inJob = title.contains(QLatin1String(" - "));
+    QCOMPARE(bench.Named<QLabel>("JobLabel")->text(), inJob ? QStringLiteral("Task Manager") : QStringLiteral("Add To Job"));
+    QCOMPARE(bench.Named<QLabel>("BackLabel")->text(), inJob ? QStringLiteral("Exit Job") : QStringLiteral("Back"));
+    QCOMPARE(bench.Named<QPushButton>("backButton")->isVisibleTo(&bench.screen), !inJob);
+    QCOMPARE(bench.Named<QPushButton>("JobButton")->isVisibleTo(&bench.screen), !inJob);
+    if (inJob)
+        GrabWidget(&bench.screen, QStringLiteral("job"), true);
+    bench.model.jobs.jobs.clear();
+}
+
+void TestAlignmentScreen::AddToJobNeedsATarget()
+{
+    Bench bench;
+    auto* button = bench.Named<QPushButton>("JobButton");
+    bench.screen.ScreenWillAppear(&bench.model);
+    QVERIFY(button->isEnabled());
+    QTest::mousePress(button, Qt::LeftButton);
+    QCOMPARE(bench.jobEdit.executions, 1);
+    bench.model.aligner.SetSiteInformation(nullptr);
+    bench.screen.ScreenWillAppear(&bench.model);
+    QVERIFY(!button->isEnabled());
+}
+
+void TestAlignmentScreen::ExitJobAsksFirst()
+{
+    Bench bench;
+    Job job(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("WO42"), QStringLiteral("T1"),
+            QDateTime::currentDateTime(), QDateTime::currentDateTime());
+    bench.model.jobs.jobs.append(&job);
+    QVERIFY(bench.model.jobs.SelectJob(&job));
+    bench.model.aligner.jobMode = true;
+    bench.screen.ScreenWillAppear(&bench.model);
+    auto* prompt = bench.Find<ChoicePromptView>();
+
+    QPushButton* exitJob = nullptr;
+    for (QPushButton* button : bench.screen.findChildren<QPushButton*>())
+        if (button->isVisibleTo(&bench.screen) && button->geometry() == QRect(15, 55, 82, 82))
+            exitJob = button;
+    QVERIFY(exitJob);
+    QTest::mousePress(exitJob, Qt::LeftButton);
+    bench.ticks.Tick();
+    QVERIFY(prompt->isVisible());
+
+    // Reject: nothing changes.
+    QTest::mousePress(prompt->GetRejectButton(), Qt::LeftButton);
+    bench.ticks.Tick();
+    QVERIFY(bench.model.aligner.jobMode);
+    QCOMPARE(bench.reset.executions, 0);
+
+    QTest::mousePress(exitJob, Qt::LeftButton);
+    bench.ticks.Tick();
+    QTest::mousePress(prompt->GetAcceptButton(), Qt::LeftButton);
+    QVERIFY(!bench.model.aligner.jobMode);
+    QCOMPARE(bench.reset.executions, 1);
+    bench.model.jobs.jobs.clear();
 }
 
 TARVELL_GUI_TEST_MAIN(TestAlignmentScreen)

@@ -96,10 +96,6 @@ void TestScreens::AlignmentTitleFollowsTheAlignerMode()
     QCOMPARE(screen.ScreenTitle(), QStringLiteral("Antenna Alignment"));
     model.aligner.mode = AlignmentInformationType::Path;
     QCOMPARE(screen.ScreenTitle(), QStringLiteral("Microwave Alignment"));
-    screen.ScreenWillAppear(&model);
-    QVERIFY(screen.findChild<QLabel*>(QStringLiteral("TitleLabel")));
-    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("TitleLabel"))->text(),
-             QStringLiteral("Microwave Alignment"));
     model.aligner.mode = AlignmentInformationType::Unassigned;
     QCOMPARE(screen.ScreenTitle(), QString());
     screen.Shutdown();

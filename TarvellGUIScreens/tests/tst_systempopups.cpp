@@ -84,18 +84,24 @@ void TestSystemPopups::EveryScreenCarriesItsPopups_data()
 {
     QTest::addColumn<int>("screen");
     QTest::addColumn<int>("textPopups");
-    QTest::newRow("main menu") << int(MainMenu) << 2;
-    QTest::newRow("settings") << int(Settings) << 2;
-    QTest::newRow("alignment") << int(Alignment) << 2;
+    // Popups of the screen's own, beside the system ones: the alignment screen's four
+    // save popups, one of them a text popup.
+    QTest::addColumn<int>("ownPopups");
+    QTest::addColumn<int>("ownTextPopups");
+    QTest::newRow("main menu") << int(MainMenu) << 2 << 0 << 0;
+    QTest::newRow("settings") << int(Settings) << 2 << 0 << 0;
+    QTest::newRow("alignment") << int(Alignment) << 2 << 4 << 1;
     // The report screens show the USB notice instead of the charger notice.
-    QTest::newRow("report view") << int(ReportView) << 1;
-    QTest::newRow("report table") << int(ReportTable) << 1;
+    QTest::newRow("report view") << int(ReportView) << 1 << 0 << 0;
+    QTest::newRow("report table") << int(ReportTable) << 1 << 0 << 0;
 }
 
 void TestSystemPopups::EveryScreenCarriesItsPopups()
 {
     QFETCH(int, screen);
     QFETCH(int, textPopups);
+    QFETCH(int, ownPopups);
+    QFETCH(int, ownTextPopups);
     Rig rig;
     IScreen* page = rig.views.Screen(static_cast<TarvellScreen>(screen));
     QVERIFY(page);
@@ -105,9 +111,10 @@ void TestSystemPopups::EveryScreenCarriesItsPopups()
         if (auto* popup = dynamic_cast<IPopupView*>(child))
             popups.append(popup);
     }
-    QCOMPARE(page->findChildren<TextPopupView*>(QString(), Qt::FindDirectChildrenOnly).size(), textPopups);
+    QCOMPARE(page->findChildren<TextPopupView*>(QString(), Qt::FindDirectChildrenOnly).size(),
+             textPopups + ownTextPopups);
     QCOMPARE(page->findChildren<PoweroffView*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
-    QCOMPARE(popups.size() + 1, textPopups + 3);
+    QCOMPARE(popups.size() + 1, textPopups + 3 + ownPopups);
     for (IPopupView* popup : popups)
         QVERIFY(popup->isHidden());
 }
