@@ -1,5 +1,6 @@
 #include "AntennaAlignmentReportData.h"
 #include "CdmReportGenerator.h"
+#include "FileSizeLimit.h"
 #include "Geolocation.h"
 #include "Height.h"
 #include "IMetadataManager.h"
@@ -73,30 +74,6 @@ public:
 
     QList<Written> written;
     QStringList deleted;
-};
-
-// Lowers the file-size limit while it lives, so that writes beyond it fail as on a full
-// partition (tests may run as root); SIGXFSZ is ignored meanwhile.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous;
-    void (*m_handler)(int);
 };
 
 bool Select(IEnumeratedSetting* setting, const QString& name)

@@ -3,6 +3,7 @@
 #include "AlignerModel.h"
 #include "AntennaAlignmentPdfReportData.h"
 #include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "JobParserModel.h"
 #include "JobsFixture.h"
 #include "MetadataManager.h"
@@ -38,31 +39,6 @@ QDateTime At(int hour, int minute)
 {
     return QDateTime(QDate(2019, 3, 5), QTime(hour, minute), Qt::UTC);
 }
-
-// Lowers the file-size limit while it lives, so that writes beyond it fail as on a full
-// partition (the tests may run as root, which file modes do not stop); SIGXFSZ is
-// ignored meanwhile.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous;
-    void (*m_handler)(int);
-};
 
 // The file as a spreadsheet importer reads it: python's csv module on the decoded bytes.
 QList<QStringList> ReadWithPython(const QString& path)

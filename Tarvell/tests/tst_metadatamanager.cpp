@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "CdmTimestamp.h"
+#include "FileSizeLimit.h"
 #include "IIntegerSetting.h"
 #include "IManufacturerCalibrationModel.h"
 #include "IRevisionManager.h"
@@ -62,30 +63,6 @@ public:
     bool GetPowerButtonPin(int*) override { return false; }
     bool QueryGpioPins(int*, int*, int*) override { return false; }
     HardwareRevision_t revision = HardwareRevision10;
-};
-
-// Lowers the file-size limit while it lives (writes beyond it fail as on a full
-// partition; tests may run as root); SIGXFSZ is ignored meanwhile.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous;
-    void (*m_handler)(int);
 };
 
 // The status-change time of a file as stat(1) reports it, in the device's local time.

@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "TarvellTest.h"
 
 #include <QDir>
@@ -21,32 +22,6 @@ bool Put(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// Lowers the file-size limit of the process for its lifetime, so that a write beyond it
-// fails with EFBIG as on a full partition (the test may run as root, for whom
-// permissions do not stop a write). SIGXFSZ is ignored meanwhile, so the failure comes
-// back as an error instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-
-private:
-    rlimit m_previous;
-    void (*m_previousHandler)(int);
-};
 
 QStringList Entries(const QString& folder)
 {
