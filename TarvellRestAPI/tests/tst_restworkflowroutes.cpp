@@ -1,7 +1,6 @@
 #include "AlignmentSettings.h"
 #include "DataChunk.h"
 #include "DevicePath.h"
-#include "Job.h"
 #include "NumericSetting.h"
 #include "RestServerFixture.h"
 #include "RestServerRequestObject.h"
@@ -16,6 +15,7 @@
 #include "JobParserModel.h"
 #include "MetadataManager.h"
 #include "QtJsonReference.h"
+#include "Job.h"
 #include "JobManager.h"
 
 #include <QProcess>
@@ -112,10 +112,6 @@ private:
     void (*m_handler)(int) = SIG_DFL;
 };
 
-QDateTime March1()
-{
-    return QDateTime(QDate(2019, 3, 1), QTime(10, 0, 0), Qt::UTC);
-}
 }
 
 // The work-order routes over a real server: the list, the templates, the active work
@@ -186,8 +182,6 @@ private:
     std::unique_ptr<MetadataManager> m_metadata;
 
     std::unique_ptr<RestServerFixture> m_fixture;
-    std::unique_ptr<Job> m_w1;
-    std::unique_ptr<Job> m_w2;
 };
 
 void tst_RestWorkflowRoutes::initTestCase()
@@ -209,23 +203,14 @@ void tst_RestWorkflowRoutes::init()
     app.jobManager = &app.jobs;
     app.jobParserModel = nullptr;
     app.metadataManager = nullptr;
-    app.jobs.selected = nullptr;
-    app.jobs.reloads = 0;
     app.aligner.jobMode = false;
     app.log.errors.clear();
     m_fixture->views.current = TarvellScreen::MainMenu;
     m_fixture->showTasks.executions = 0;
-    m_w1 = std::make_unique<Job>(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("W1"),
-                                 QStringLiteral("tvl001"), March1(), March1());
-    m_w2 = std::make_unique<Job>(AlignmentInformationType::Path, QStringLiteral("P1"), QStringLiteral("W2"),
-                                 QStringLiteral("tvl001"), QDateTime(QDate(2020, 12, 31), QTime(23, 59, 58)),
-                                 QDateTime());
-    m_fixture->app.jobs.jobs = {m_w1.get(), m_w2.get()};
 }
 
 void tst_RestWorkflowRoutes::cleanup()
 {
-    m_fixture->app.jobs.jobs.clear();
     m_fixture->app.jobManager = &m_fixture->app.jobs;
     m_fixture->app.jobParserModel = nullptr;
     m_manager.reset();
@@ -242,6 +227,10 @@ void tst_RestWorkflowRoutes::cleanup()
 
 void tst_RestWorkflowRoutes::listsTheJobsWithTheirTimes()
 {
+    UseJobModels();
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                            SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+    m_manager->ReloadJobs();
     const HttpReply reply = m_fixture->Get("/api/workflow/v1/list");
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.Header("Content-Type"), Json);
@@ -263,7 +252,8 @@ void tst_RestWorkflowRoutes::listsTheJobsWithTheirTimes()
 }
 )"));
 
-    m_fixture->app.jobs.jobs.clear();
+    QVERIFY(m_parser->ImportJobs(QJsonArray()));
+    m_manager->ReloadJobs();
     const QJsonObject empty = Parse(m_fixture->Get("/api/workflow/v1/list").body);
     QCOMPARE(empty.value("workOrderIds").toArray(), QJsonArray());
     QCOMPARE(empty.value("workOrderInfo").toArray(), QJsonArray());
@@ -306,7 +296,10 @@ void tst_RestWorkflowRoutes::userTemplatesNeedTheStorage()
 
 void tst_RestWorkflowRoutes::activeWorkOrderIsReadAndChanged()
 {
-    RecordingJobManager& jobs = m_fixture->app.jobs;
+    UseJobModels();
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                            SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+    m_manager->ReloadJobs();
     QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body, QByteArray("{\n    \"activeWorkOrderId\": \"\"\n}\n"));
 
     const QByteArray body = R"({"activeWorkOrderId":"W2","note":[1,2]})";
@@ -315,7 +308,7 @@ void tst_RestWorkflowRoutes::activeWorkOrderIsReadAndChanged()
     QCOMPARE(put.Header("Content-Type"), Json);
     // The request's own document comes back, indented.
     QCOMPARE(put.body, QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented));
-    QCOMPARE(jobs.selected, m_w2.get());
+    QCOMPARE(m_manager->SelectedJob(), Listed(QStringLiteral("W2")));
     QCOMPARE(m_fixture->showTasks.executions, 1);
     QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body,
              QByteArray("{\n    \"activeWorkOrderId\": \"W2\"\n}\n"));
@@ -323,7 +316,16 @@ void tst_RestWorkflowRoutes::activeWorkOrderIsReadAndChanged()
     // Choosing the active work order again runs nothing.
     m_fixture->Send(HttpTestClient::Request("PUT", "/api/workflow/v1/active", body));
     QCOMPARE(m_fixture->showTasks.executions, 1);
-    QCOMPARE(jobs.selected, m_w2.get());
+    QCOMPARE(m_manager->SelectedJob(), Listed(QStringLiteral("W2")));
+
+    // An upload reloads the list; the active work order stays chosen.
+    QCOMPARE(m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders",
+                                                     Upload(QJsonArray{SiteWorkOrder("W2", "2021-01-01T00:00:00Z")})))
+                 .body,
+             QByteArray("{\n}\n"));
+    QCOMPARE(ListedIds(), QStringList{"W2"});
+    QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body,
+             QByteArray("{\n    \"activeWorkOrderId\": \"W2\"\n}\n"));
 }
 
 void tst_RestWorkflowRoutes::activeWorkOrderChangeEndsTheAlignment()
