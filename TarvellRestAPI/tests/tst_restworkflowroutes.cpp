@@ -455,11 +455,8 @@ void tst_RestWorkflowRoutes::errorReplies()
     QCOMPARE(*m_manager->Jobs(), listed);
     QCOMPARE(JobsFixtureFree::Read(JobsPath()), stored);
     QCOMPARE(m_fixture->showTasks.executions, 0);
-    if (importFails)
-        QVERIFY2(LoggedErrors().contains(QStringLiteral("Failed to update jobs on filesystem")),
-                 qPrintable(LoggedErrors().join('|')));
-    else
-        QCOMPARE(LoggedErrors(), QStringList());
+    QCOMPARE(LoggedErrors(),
+             importFails ? QStringList{QStringLiteral("Failed to update jobs on filesystem")} : QStringList());
 }
 
 void tst_RestWorkflowRoutes::imagesAreStrippedFromResults()
