@@ -1,7 +1,6 @@
 #include "AlignmentSettings.h"
 #include "DataChunk.h"
 #include "DevicePath.h"
-#include "Job.h"
 #include "NumericSetting.h"
 #include "RestServerFixture.h"
 #include "RestServerRequestObject.h"
@@ -16,9 +15,13 @@
 #include "JobParserModel.h"
 #include "MetadataManager.h"
 #include "QtJsonReference.h"
-#include "RecordingJobModels.h"
+#include "Job.h"
+#include "JobManager.h"
 
 #include <QProcess>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -62,10 +65,53 @@ QJsonObject Parse(const QByteArray& body)
     return QJsonDocument::fromJson(body).object();
 }
 
-QDateTime March1()
+// A site work order as the office sends it.
+QJsonObject SiteWorkOrder(const char* id, const char* modified, double azimuth = 120.5)
 {
-    return QDateTime(QDate(2019, 3, 1), QTime(10, 0, 0), Qt::UTC);
+    return QJsonObject{
+        {"jobModifiedOn", modified},
+        {"workflow", QJsonObject{{"workOrderId", id}, {"type", "siteJob"}, {"date", "2019-03-05T08:30:00Z"},
+                                 {"techInfo", QJsonObject{{"techId", "T-9"}}}}},
+        {"tests", QJsonArray{QJsonObject{
+                      {"type", "AntennaAlign"},
+                      {"testPlanIndex", 0},
+                      {"configuration", QJsonObject{{"siteId", "S1"}, {"sector", "A"}, {"antenna", "1"},
+                                                    {"target", QJsonObject{{"azimuth", azimuth}, {"tilt", -2},
+                                                                           {"roll", 0.25}}}}}}}}};
 }
+
+QByteArray Upload(const QJsonArray& workOrders)
+{
+    return QJsonDocument(QJsonObject{{"cdm", workOrders}}).toJson(QJsonDocument::Compact);
+}
+
+// While alive, no file of this process may grow past its first bytes: a write beyond
+// fails with EFBIG instead of the signal that would end the test.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        m_active = getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = 1;
+        m_active = m_active && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool Active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+    void (*m_handler)(int) = SIG_DFL;
+};
+
 }
 
 // The work-order routes over a real server: the list, the templates, the active work
@@ -93,30 +139,49 @@ private slots:
     void cdmIsHandedToTheImportAsAList();
 
 private:
-    // The program's job parser and metadata manager behind the server, the import
-    // recorded, and a job manager that reads what the parser reads.
+    // The program's job parser, job manager and metadata manager behind the server.
     void UseJobModels()
     {
         m_parser = std::make_unique<JobParserModel>();
         m_parser->Construct(&m_fixture->app);
-        m_importer = std::make_unique<ImportingJobParser>(
-            m_parser.get(), m_fixture->paths->GetDirectory(12).filePath(QStringLiteral("tarvell-jobs.json")));
-        m_manager = std::make_unique<ReadingJobManager>(m_importer.get());
+        m_manager = std::make_unique<class JobManager>();
+        m_manager->Construct(&m_fixture->app);
         m_metadata = std::make_unique<MetadataManager>();
         m_metadata->Construct(&m_fixture->app);
-        m_fixture->app.jobParserModel = m_importer.get();
+        m_fixture->app.jobParserModel = m_parser.get();
         m_fixture->app.jobManager = m_manager.get();
         m_fixture->app.metadataManager = m_metadata.get();
     }
+    QString JobsPath() const { return m_fixture->paths->GetDirectory(12).filePath(QStringLiteral("tarvell-jobs.json")); }
+    QStringList ListedIds()
+    {
+        QStringList ids;
+        for (IJob* job : *m_manager->Jobs())
+            ids << job->WorkOrderId();
+        return ids;
+    }
+    IJob* Listed(const QString& id)
+    {
+        for (IJob* job : *m_manager->Jobs()) {
+            if (job->WorkOrderId() == id)
+                return job;
+        }
+        return nullptr;
+    }
+    QStringList LoggedErrors() const
+    {
+        QStringList logged;
+        for (const FakeLogManager::ErrorEntry& entry : m_fixture->app.log.errors)
+            logged << entry.message;
+        return logged;
+    }
 
     std::unique_ptr<JobParserModel> m_parser;
-    std::unique_ptr<ImportingJobParser> m_importer;
-    std::unique_ptr<ReadingJobManager> m_manager;
+    // The enumerator of the job manager's screen hides the class's plain name here.
+    std::unique_ptr<class JobManager> m_manager;
     std::unique_ptr<MetadataManager> m_metadata;
 
     std::unique_ptr<RestServerFixture> m_fixture;
-    std::unique_ptr<Job> m_w1;
-    std::unique_ptr<Job> m_w2;
 };
 
 void tst_RestWorkflowRoutes::initTestCase()
@@ -138,26 +203,17 @@ void tst_RestWorkflowRoutes::init()
     app.jobManager = &app.jobs;
     app.jobParserModel = nullptr;
     app.metadataManager = nullptr;
-    app.jobs.selected = nullptr;
-    app.jobs.reloads = 0;
     app.aligner.jobMode = false;
     app.log.errors.clear();
     m_fixture->views.current = TarvellScreen::MainMenu;
     m_fixture->showTasks.executions = 0;
-    m_w1 = std::make_unique<Job>(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("W1"),
-                                 QStringLiteral("tvl001"), March1(), March1());
-    m_w2 = std::make_unique<Job>(AlignmentInformationType::Path, QStringLiteral("P1"), QStringLiteral("W2"),
-                                 QStringLiteral("tvl001"), QDateTime(QDate(2020, 12, 31), QTime(23, 59, 58)),
-                                 QDateTime());
-    m_fixture->app.jobs.jobs = {m_w1.get(), m_w2.get()};
 }
 
 void tst_RestWorkflowRoutes::cleanup()
 {
-    m_fixture->app.jobs.jobs.clear();
     m_fixture->app.jobManager = &m_fixture->app.jobs;
+    m_fixture->app.jobParserModel = nullptr;
     m_manager.reset();
-    m_importer.reset();
     m_parser.reset();
     m_metadata.reset();
     QFile::remove(DevicePath::Map(QStringLiteral("/var/run/inotify-msd-lock")));
@@ -171,6 +227,10 @@ void tst_RestWorkflowRoutes::cleanup()
 
 void tst_RestWorkflowRoutes::listsTheJobsWithTheirTimes()
 {
+    UseJobModels();
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                            SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+    m_manager->ReloadJobs();
     const HttpReply reply = m_fixture->Get("/api/workflow/v1/list");
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.Header("Content-Type"), Json);
@@ -192,7 +252,8 @@ void tst_RestWorkflowRoutes::listsTheJobsWithTheirTimes()
 }
 )"));
 
-    m_fixture->app.jobs.jobs.clear();
+    QVERIFY(m_parser->ImportJobs(QJsonArray()));
+    m_manager->ReloadJobs();
     const QJsonObject empty = Parse(m_fixture->Get("/api/workflow/v1/list").body);
     QCOMPARE(empty.value("workOrderIds").toArray(), QJsonArray());
     QCOMPARE(empty.value("workOrderInfo").toArray(), QJsonArray());
@@ -235,7 +296,10 @@ void tst_RestWorkflowRoutes::userTemplatesNeedTheStorage()
 
 void tst_RestWorkflowRoutes::activeWorkOrderIsReadAndChanged()
 {
-    RecordingJobManager& jobs = m_fixture->app.jobs;
+    UseJobModels();
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                            SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+    m_manager->ReloadJobs();
     QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body, QByteArray("{\n    \"activeWorkOrderId\": \"\"\n}\n"));
 
     const QByteArray body = R"({"activeWorkOrderId":"W2","note":[1,2]})";
@@ -244,7 +308,7 @@ void tst_RestWorkflowRoutes::activeWorkOrderIsReadAndChanged()
     QCOMPARE(put.Header("Content-Type"), Json);
     // The request's own document comes back, indented.
     QCOMPARE(put.body, QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented));
-    QCOMPARE(jobs.selected, m_w2.get());
+    QCOMPARE(m_manager->SelectedJob(), Listed(QStringLiteral("W2")));
     QCOMPARE(m_fixture->showTasks.executions, 1);
     QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body,
              QByteArray("{\n    \"activeWorkOrderId\": \"W2\"\n}\n"));
@@ -252,18 +316,41 @@ void tst_RestWorkflowRoutes::activeWorkOrderIsReadAndChanged()
     // Choosing the active work order again runs nothing.
     m_fixture->Send(HttpTestClient::Request("PUT", "/api/workflow/v1/active", body));
     QCOMPARE(m_fixture->showTasks.executions, 1);
-    QCOMPARE(jobs.selected, m_w2.get());
+    QCOMPARE(m_manager->SelectedJob(), Listed(QStringLiteral("W2")));
+
+    // An upload reloads the list; the active work order stays chosen.
+    QCOMPARE(m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders",
+                                                     Upload(QJsonArray{SiteWorkOrder("W2", "2021-01-01T00:00:00Z")})))
+                 .body,
+             QByteArray("{\n}\n"));
+    QCOMPARE(ListedIds(), QStringList{"W2"});
+    QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body,
+             QByteArray("{\n    \"activeWorkOrderId\": \"W2\"\n}\n"));
 }
 
 void tst_RestWorkflowRoutes::activeWorkOrderChangeEndsTheAlignment()
 {
+    UseJobModels();
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                            SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+    m_manager->ReloadJobs();
+    QCOMPARE(ListedIds(), (QStringList{"W1", "W2"}));
+    QVERIFY(m_manager->SelectJob(Listed(QStringLiteral("W1"))));
+
+    // An unknown work order keeps the selection.
+    QCOMPARE(m_fixture->Send(HttpTestClient::Request("PUT", "/api/workflow/v1/active",
+                                                     R"({"activeWorkOrderId": "W9"})"))
+                 .body,
+             ErrorBody("WorkOrder not found"));
+    QCOMPARE(m_manager->SelectedJob(), Listed(QStringLiteral("W1")));
+
+    // W1 is being aligned on the alignment screen with its own settings.
     IPreferencesModel* preferences = m_fixture->app.preferencesModel;
     AlignmentSettings jobSettings;
     jobSettings.AzimuthThreshold()->SetValue(0.25);
     preferences->ApplyAlignmentSettings(&jobSettings);
     QCOMPARE(preferences->GetAzimuthThresholdSetting()->GetValue(), 0.25);
     m_fixture->app.aligner.jobMode = true;
-    m_fixture->app.jobs.selected = m_w1.get();
     m_fixture->views.current = TarvellScreen::Alignment;
 
     const HttpReply put = m_fixture->Send(
@@ -272,7 +359,9 @@ void tst_RestWorkflowRoutes::activeWorkOrderChangeEndsTheAlignment()
     QCOMPARE(preferences->GetAzimuthThresholdSetting()->GetValue(), 1.0);
     QVERIFY(!m_fixture->app.aligner.jobMode);
     QCOMPARE(m_fixture->showTasks.executions, 1);
-    QCOMPARE(m_fixture->app.jobs.selected, m_w2.get());
+    QCOMPARE(m_manager->SelectedJob(), Listed(QStringLiteral("W2")));
+    QCOMPARE(m_fixture->Get("/api/workflow/v1/active").body,
+             QByteArray("{\n    \"activeWorkOrderId\": \"W2\"\n}\n"));
 }
 
 void tst_RestWorkflowRoutes::errorReplies_data()
@@ -340,24 +429,34 @@ void tst_RestWorkflowRoutes::errorReplies()
     QFETCH(QByteArray, reply);
 
     UseJobModels();
-    m_importer->importSucceeds = !importFails;
-    // The list of the job manager the test knows, with W1 active.
-    m_fixture->app.jobManager = &m_fixture->app.jobs;
-    m_fixture->app.jobs.selected = m_w1.get();
+    // Two stored work orders, W1 active.
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                            SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+    m_manager->ReloadJobs();
+    QVERIFY(m_manager->SelectJob(Listed(QStringLiteral("W1"))));
+    IJob* const active = m_manager->SelectedJob();
+    const QVector<IJob*> listed = *m_manager->Jobs();
+    const QByteArray stored = JobsFixtureFree::Read(JobsPath());
+    m_fixture->app.log.errors.clear();
 
-    const HttpReply answer = m_fixture->Send(HttpTestClient::Request(method, path, body));
+    HttpReply answer;
+    {
+        // A full partition: the jobs file cannot be written.
+        std::unique_ptr<FileSizeLimit> full(importFails ? new FileSizeLimit : nullptr);
+        QVERIFY(!full || full->Active());
+        answer = m_fixture->Send(HttpTestClient::Request(method, path, body));
+    }
     // Errors travel as JSON bodies with HTTP status 200.
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.Header("Content-Type"), Json);
     QCOMPARE(answer.body, reply);
-    // Nothing changed on the instrument.
-    QCOMPARE(m_fixture->app.jobs.selected, m_w1.get());
-    QCOMPARE(m_fixture->app.jobs.reloads, 0);
+    // Nothing changed on the instrument: the same list, not reloaded, W1 still active.
+    QCOMPARE(m_manager->SelectedJob(), active);
+    QCOMPARE(*m_manager->Jobs(), listed);
+    QCOMPARE(JobsFixtureFree::Read(JobsPath()), stored);
     QCOMPARE(m_fixture->showTasks.executions, 0);
-    QStringList logged;
-    for (const FakeLogManager::ErrorEntry& entry : m_fixture->app.log.errors)
-        logged << entry.message;
-    QCOMPARE(logged, importFails ? QStringList{QStringLiteral("Failed to update jobs on filesystem")} : QStringList());
+    QCOMPARE(LoggedErrors(),
+             importFails ? QStringList{QStringLiteral("Failed to update jobs on filesystem")} : QStringList());
 }
 
 void tst_RestWorkflowRoutes::imagesAreStrippedFromResults()
@@ -424,7 +523,7 @@ void tst_RestWorkflowRoutes::importedWorkOrdersAreListedAndServedWithoutImages()
     m_fixture->app.preferencesModel->GetTechIdSetting()->SetValue(QStringLiteral("T-9"));
     const QJsonObject workOrder = QJsonDocument::fromJson(R"({
         "jobModifiedOn": "2019-03-01T10:00:00Z",
-        "workflow": {"workOrderId": "J1", "type": "mobileJob", "date": "2019-03-05T08:30:00Z",
+        "workflow": {"workOrderId": "J1", "type": "siteJob", "date": "2019-03-05T08:30:00Z",
                      "techInfo": {"techId": "T-9"}},
         "tests": [{"type": "AntennaAlign", "testPlanIndex": 0,
                    "configuration": {"siteId": "S1", "sector": "A", "antenna": "1",
@@ -436,9 +535,10 @@ void tst_RestWorkflowRoutes::importedWorkOrdersAreListedAndServedWithoutImages()
         QJsonDocument(QJsonObject{{"cdm", QJsonArray{workOrder}}}).toJson(QJsonDocument::Compact)));
     QCOMPARE(posted.status, 200);
     QCOMPARE(posted.body, QByteArray("{\n}\n"));
-    QCOMPARE(m_importer->imports.size(), 1);
-    QCOMPARE(m_importer->imports.first(), QJsonArray{workOrder});
-    QCOMPARE(m_manager->reloads, 1);
+    // Stored as it came, and the job list read again.
+    QCOMPARE(QJsonDocument::fromJson(JobsFixtureFree::Read(JobsPath())).object().value("cdm").toArray(),
+             QJsonArray{workOrder});
+    QCOMPARE(ListedIds(), QStringList{"J1"});
 
     const QJsonObject list = Parse(m_fixture->Get("/api/workflow/v1/list").body);
     QCOMPARE(list.value("workOrderIds").toArray(), QJsonArray{"J1"});
@@ -474,21 +574,40 @@ void tst_RestWorkflowRoutes::importedWorkOrdersAreListedAndServedWithoutImages()
     QCOMPARE(JobsFixtureFree::Read(m_fixture->paths->GetDirectory(12).filePath("tarvell-jobs.json")), jobsBefore);
 
     QCOMPARE(m_fixture->Get("/api/workflow/v1/workorder/J2").body, ErrorBody("Job not found"));
+
+    // A second upload of J1, modified later, replaces the stored one.
+    QJsonObject changed = workOrder;
+    changed.insert("jobModifiedOn", "2019-03-02T09:00:00Z");
+    QJsonObject test = changed.value("tests").toArray().first().toObject();
+    QJsonObject configuration = test.value("configuration").toObject();
+    configuration.insert("sector", "B");
+    test.insert("configuration", configuration);
+    changed.insert("tests", QJsonArray{test});
+    QCOMPARE(m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders",
+                                                     Upload(QJsonArray{changed})))
+                 .body,
+             QByteArray("{\n}\n"));
+    QCOMPARE(Parse(m_fixture->Get("/api/workflow/v1/list").body).value("workOrderInfo").toArray(),
+             (QJsonArray{QJsonObject{{"workOrderId", "J1"}, {"modifiedTime", "2019-03-02T09:00:00Z"}}}));
+    const QJsonObject again = Parse(m_fixture->Get("/api/workflow/v1/workorder/J1").body).value("cdm").toObject();
+    QCOMPARE(again.value("tests").toArray().first().toObject().value("configuration").toObject().value("sector"),
+             QJsonValue("B"));
 }
 
 void tst_RestWorkflowRoutes::cdmIsHandedToTheImportAsAList()
 {
     UseJobModels();
-    // An empty list goes to the import as it is; its success is the import's.
+    // An empty list goes to the import as it is: the jobs file then holds no work order.
     const HttpReply empty =
         m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": []})"));
     QCOMPARE(empty.body, QByteArray("{\n}\n"));
-    QCOMPARE(m_importer->imports, QList<QJsonArray>{QJsonArray()});
-    QCOMPARE(m_manager->reloads, 1);
-    // A "cdm" that is no list imports nothing.
-    m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": {"a": 1}})"));
-    QCOMPARE(m_importer->imports.size(), 2);
-    QCOMPARE(m_importer->imports.last(), QJsonArray());
+    QCOMPARE(QJsonDocument::fromJson(JobsFixtureFree::Read(JobsPath())).object().value("cdm").toArray(), QJsonArray());
+    QCOMPARE(ListedIds(), QStringList());
+    // A "cdm" that is no list imports nothing either.
+    QCOMPARE(m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": {"a": 1}})"))
+                 .body,
+             QByteArray("{\n}\n"));
+    QCOMPARE(QJsonDocument::fromJson(JobsFixtureFree::Read(JobsPath())).object().value("cdm").toArray(), QJsonArray());
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestWorkflowRoutes)
