@@ -27,8 +27,8 @@ const char* const kPreferencesVersion1 =
 // What each version added at the end of the Preferences row.
 const char* const kPreferencesAdded[] = {
     "",
-    ", AccelerometerCalibrated INTEGER NOT NULL, GNSSFileCRC INTEGER NOT NULL DEFAULT 0, "
-    "TiltIndicatorEnabled INTEGER NOT NULL DEFAULT 1, RollIndicatorEnabled INTEGER NOT NULL DEFAULT 1",
+    (", AccelerometerCalibrated INTEGER NOT NULL, GNSSFileCRC INTEGER NOT NULL DEFAULT 0, "
+     "TiltIndicatorEnabled INTEGER NOT NULL DEFAULT 1, RollIndicatorEnabled INTEGER NOT NULL DEFAULT 1"),
     ", TiltInversionEnabled INTEGER NOT NULL DEFAULT 0, BluetoothDisplayName TEXT NOT NULL DEFAULT 'Tarvell'",
     ", Language INTEGER NOT NULL DEFAULT 0",
     ", RollPrecision INTEGER NOT NULL DEFAULT 0",

@@ -2,7 +2,7 @@
 
 #include "IReportSelector.h"
 
-class ReportSelector : public IReportSelector
+class ReportSelector final : public IReportSelector
 {
 public:
     ReportSelector() = default;
