@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!CsvParser::ParseLine(line, nullptr).isEmpty())
         abort();
-    // Bytes judged valid UTF-8 must decode without loss.
-    if (CsvParser::IsValidUtf8(line) && QString::fromUtf8(line).toUtf8() != line)
+    // Bytes judged valid UTF-8 must decode without loss (the whole buffer: a NUL is valid
+    // UTF-8, and the QByteArray overload would stop at it).
+    if (CsvParser::IsValidUtf8(line) && QString::fromUtf8(line.constData(), line.size()).toUtf8() != line)
         abort();
     return 0;
 }
