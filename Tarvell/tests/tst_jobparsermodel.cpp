@@ -720,9 +720,19 @@ private slots:
         QVERIFY(F().LoggedMessages().isEmpty());
     }
 
+    void anUploadIsStoredWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("over a stored file") << true;
+        // The first upload is written as it came: a failed write leaves no jobs file.
+        QTest::newRow("into a missing file") << false;
+    }
+
     void anUploadIsStoredWholeOrNotAtAll()
     {
-        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")}))}));
+        QFETCH(bool, stored);
+        if (stored)
+            QVERIFY(F().PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO1"), Tests({SiteTest("S1", "A", "2")}))}));
         const QByteArray before = JobsFixture::Read(F().JobsPath());
         QJsonArray upload;
         for (int i = 0; i < 1000; ++i)
@@ -731,15 +741,18 @@ private slots:
             FileSizeLimit limit(64 * 1024);
             QVERIFY(!m_parser->ImportJobs(upload));
         }
+        QCOMPARE(QFile::exists(F().JobsPath()), stored);
         QCOMPARE(JobsFixture::Read(F().JobsPath()), before);
+        QVERIFY(!QFile::exists(AtomicFile::TemporaryPathFor(F().JobsPath())));
+        QCOMPARE(F().paths->Held(), 0);
         QVERIFY(m_parser->ImportJobs(upload));
         bool read = false;
-        const QJsonArray stored = m_parser->ReadCdmArray(&read);
+        const QJsonArray jobsFile = m_parser->ReadCdmArray(&read);
         QVERIFY(read);
-        QCOMPARE(stored.size(), 1000);
-        // The stored WO1 gave its merge partner; the id sent twice is stored twice.
-        QCOMPARE(stored.at(1).toObject().value("tests").toArray(), Tests({SiteTest("S1", "A", "1")}));
-        QCOMPARE(stored.at(999).toObject().value("workflow").toObject().value("workOrderId").toString(), QStringLiteral("WO0"));
+        QCOMPARE(jobsFile.size(), 1000);
+        // The upload's tests win over a stored WO1's; the id sent twice is stored twice.
+        QCOMPARE(jobsFile.at(1).toObject().value("tests").toArray(), Tests({SiteTest("S1", "A", "1")}));
+        QCOMPARE(jobsFile.at(999).toObject().value("workflow").toObject().value("workOrderId").toString(), QStringLiteral("WO0"));
         const QVector<IJob*> jobs = m_parser->ReadJobs();
         QCOMPARE(jobs.size(), 1000);
         for (IJob* job : jobs)
