@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "DebugCapture.h"
 #include "FakeGpsModel.h"
+#include "FileSizeLimit.h"
 #include "IBooleanSetting.h"
 #include "ICdmReportGenerator.h"
 #include "IReportManager.h"
@@ -32,30 +33,6 @@ QJsonArray Tests(std::initializer_list<QJsonObject> tests)
         array.append(test);
     return array;
 }
-
-// Lowers the file-size limit while it lives, so that writes beyond it fail as on a full
-// partition (tests may run as root); SIGXFSZ is ignored meanwhile.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous;
-    void (*m_handler)(int);
-};
 
 // The report manager's CDM generator as the job store sees it: fixed test descriptors,
 // and what it was asked with.

@@ -1,6 +1,7 @@
 #include "AlignmentSettings.h"
 #include "DataChunk.h"
 #include "DevicePath.h"
+#include "FileSizeLimit.h"
 #include "NumericSetting.h"
 #include "RestServerFixture.h"
 #include "RestServerRequestObject.h"
@@ -84,33 +85,6 @@ QByteArray Upload(const QJsonArray& workOrders)
 {
     return QJsonDocument(QJsonObject{{"cdm", workOrders}}).toJson(QJsonDocument::Compact);
 }
-
-// While alive, no file of this process may grow past its first bytes: a write beyond
-// fails with EFBIG instead of the signal that would end the test.
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        m_active = getrlimit(RLIMIT_FSIZE, &m_saved) == 0;
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = 1;
-        m_active = m_active && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool Active() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    bool m_active = false;
-    void (*m_handler)(int) = SIG_DFL;
-};
 
 }
 
@@ -442,7 +416,7 @@ void tst_RestWorkflowRoutes::errorReplies()
     HttpReply answer;
     {
         // A full partition: the jobs file cannot be written.
-        std::unique_ptr<FileSizeLimit> full(importFails ? new FileSizeLimit : nullptr);
+        std::unique_ptr<FileSizeLimit> full(importFails ? new FileSizeLimit(1) : nullptr);
         QVERIFY(!full || full->Active());
         answer = m_fixture->Send(HttpTestClient::Request(method, path, body));
     }
