@@ -31,6 +31,7 @@
 #include "MetadataManager.h"
 #include "NoteManager.h"
 #include "NumericSetting.h"
+#include "OnScreenKeyboard.h"
 #include "OrientationModel.h"
 #include "PathManager.h"
 #include "PathPreloaderModel.h"
@@ -43,6 +44,8 @@
 #include "ReportRowFormatter.h"
 #include "RestServerModel.h"
 #include "RevisionManager.h"
+#include "SavePopupView.h"
+#include "SitePathInformationView.h"
 #include "SitePreloaderModel.h"
 #include "SyncfileModel.h"
 #include "TarvellApplication.h"
@@ -53,6 +56,10 @@
 #include "WifiHotspotModel.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QDir>
@@ -114,6 +121,39 @@ void pointTheReceiverAt(quint16 port)
 QString mainDatabaseFile()
 {
     return DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"));
+}
+
+// The shown widget of that type and name: each screen builds its own form, so only the
+// one on the screen is wanted.
+template <class T>
+T* shown(const QString& name = QString())
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (T* widget : window->findChildren<T*>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+QImage rendered(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+int countRows(const QString& table)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {mainDatabaseFile(), QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table)});
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int count = tool.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? count : -1;
 }
 }
 
@@ -281,6 +321,32 @@ private slots:
         QCOMPARE(measured->AzimuthInDegrees(), float(qRound(m_receiver.Scenario().Heading())) );
     }
 
+    // The technician's walk through the real screens: main menu, an alignment screen, its
+    // target entered on the on-screen keyboards, then Save, which stores a row.
+    void theSiteWalkEndsInASavedReport()
+    {
+        walk(QStringLiteral("AntennaAlignmentButton"),
+             {{QStringLiteral("SiteIDTextbox"), QStringLiteral("S1")},
+              {QStringLiteral("SectorTextBox"), QStringLiteral("A")},
+              {QStringLiteral("AntennaTextBox"), QStringLiteral("2")},
+              {QStringLiteral("AzimuthTextbox"), QStringLiteral("120")},
+              {QStringLiteral("TiltTextBox"), QStringLiteral("1.5")},
+              {QStringLiteral("RollTextBox"), QStringLiteral("0")}},
+             QStringLiteral("Site ID: S1"), QStringLiteral("AntennaAlignment"));
+    }
+
+    void thePathWalkEndsInASavedReport()
+    {
+        // The far end some 10 km north-east of the receiver's position.
+        walk(QStringLiteral("PointToPointAlignmentButton"),
+             {{QStringLiteral("PathIDTextBox"), QStringLiteral("P7")},
+              {QStringLiteral("LatitudeTextBox"), QStringLiteral("48.19")},
+              {QStringLiteral("LongitudeTextBox"), QStringLiteral("11.6")},
+              {QStringLiteral("HeightTextBox"), QStringLiteral("30")},
+              {QStringLiteral("MaxPathTextBox"), QStringLiteral("50")}},
+             QStringLiteral("P7"), QStringLiteral("PathAlignment"));
+    }
+
     void theTickRunsWhileSubscribed()
     {
         TickCounter counter;
@@ -418,6 +484,82 @@ private slots:
     }
 
 private:
+    // Touches the field, which brings up its keyboard, clears it with Backspace and types
+    // the text on the keyboard's keys (Shift before a capital).
+    void typeOnTheKeyboard(const QString& fieldName, const QString& text)
+    {
+        auto* field = shown<QLineEdit>(fieldName);
+        QVERIFY2(field, qPrintable(fieldName));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY2(field->hasFocus() && m_application->Views()->VisibleKeyboard(), qPrintable(fieldName));
+        auto* keyboard = dynamic_cast<OnScreenKeyboard*>(m_application->Views()->VisibleKeyboard());
+        QVERIFY(keyboard);
+        auto press = [keyboard](const QString& label) {
+            QPushButton* key = keyboard->Key(label);
+            if (key)
+                QTest::mouseClick(key, Qt::LeftButton);
+            return key != nullptr;
+        };
+        for (int left = field->text().size(); left > 0; --left)
+            QVERIFY(press(QStringLiteral("Backspace")));
+        for (QChar character : text) {
+            if (character.isUpper())
+                QVERIFY(press(QStringLiteral("Shift")));
+            QVERIFY2(press(QString(character.toLower())), qPrintable(QString(character)));
+        }
+        QCOMPARE(field->text(), text);
+    }
+
+    void walk(const QString& menuButton, const QList<QPair<QString, QString>>& entries,
+              const QString& shownTarget, const QString& table)
+    {
+        IViewManager* views = m_application->GetViewManager();
+        MainWindow* window = m_application->Views()->Window();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (views->CurrentScreen() != MainMenu)
+            views->ResetScreens();
+        QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+        const int rowsBefore = countRows(table);
+        QVERIFY(rowsBefore >= 0);
+
+        auto* button = shown<QPushButton>(menuButton);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Alignment);
+
+        auto* panel = shown<SitePathInformationView>();
+        QVERIFY(panel);
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QTRY_VERIFY(views->CurrentScreen() != Alignment);
+        for (const auto& entry : entries) {
+            typeOnTheKeyboard(entry.first, entry.second);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        auto* accept = shown<QPushButton>(QStringLiteral("AcceptButton"));
+        QVERIFY(accept);
+        QTRY_VERIFY(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Alignment);
+        panel = shown<SitePathInformationView>();
+        QVERIFY(panel);
+        QTRY_VERIFY2(panel->InformationText().contains(shownTarget), qPrintable(panel->InformationText()));
+
+        // Save comes on once the screen has shown for a while with a fix and an attitude.
+        auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
+        QVERIFY(save);
+        QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
+        QTest::mouseClick(save, Qt::LeftButton);
+        SavePopupView* result = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((result = shown<SavePopupView>()) != nullptr, 10000);
+        SavePopupView saved(nullptr);
+        saved.resize(result->size());
+        saved.SetResult(true);
+        QCOMPARE(rendered(result), rendered(&saved));
+        QCOMPARE(countRows(table), rowsBefore + 1);
+    }
+
     ReceiverSimulator m_receiver;
     std::unique_ptr<InspectedApplication> m_application;
 };
