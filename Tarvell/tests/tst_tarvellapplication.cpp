@@ -31,6 +31,7 @@
 #include "MetadataManager.h"
 #include "NoteManager.h"
 #include "NumericSetting.h"
+#include "LineEditViewController.h"
 #include "OnScreenKeyboard.h"
 #include "OrientationModel.h"
 #include "PathManager.h"
@@ -332,7 +333,8 @@ private slots:
               {QStringLiteral("AzimuthTextbox"), QStringLiteral("120")},
               {QStringLiteral("TiltTextBox"), QStringLiteral("1.5")},
               {QStringLiteral("RollTextBox"), QStringLiteral("0")}},
-             QStringLiteral("Site ID: S1"), QStringLiteral("AntennaAlignment"));
+             QStringLiteral("Site ID: S1"), QStringLiteral("AntennaAlignment"),
+             {QStringLiteral("AzimuthTextbox"), QStringLiteral("400")});
     }
 
     void thePathWalkEndsInASavedReport()
@@ -500,6 +502,8 @@ private:
                 QTest::mouseClick(key, Qt::LeftButton);
             return key != nullptr;
         };
+        // The tap may land inside an earlier entry: start from its end.
+        field->end(false);
         for (int left = field->text().size(); left > 0; --left)
             QVERIFY(press(QStringLiteral("Backspace")));
         for (QChar character : text) {
@@ -510,8 +514,11 @@ private:
         QCOMPARE(field->text(), text);
     }
 
+    // A refused entry, when given, is typed first: it must turn its field reddish with the
+    // keypad still up (the window is saved as a picture for review), and the entries then
+    // overwrite it.
     void walk(const QString& menuButton, const QList<QPair<QString, QString>>& entries,
-              const QString& shownTarget, const QString& table)
+              const QString& shownTarget, const QString& table, const QPair<QString, QString>& refused = {})
     {
         IViewManager* views = m_application->GetViewManager();
         MainWindow* window = m_application->Views()->Window();
@@ -532,6 +539,17 @@ private:
         QVERIFY(panel);
         QTest::mouseClick(panel, Qt::LeftButton);
         QTRY_VERIFY(views->CurrentScreen() != Alignment);
+        if (!refused.first.isEmpty()) {
+            typeOnTheKeyboard(refused.first, refused.second);
+            auto* field = shown<QLineEdit>(refused.first);
+            QVERIFY(field);
+            QCOMPARE(field->styleSheet(), QString::fromLatin1(LineEditViewController::InvalidStyleSheet));
+            QVERIFY(m_application->Views()->VisibleKeyboard());
+            const QString folder = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
+            QDir().mkpath(folder);
+            window->grab().save(QDir(folder).filePath(QStringLiteral("tst_tarvellapplication-entry-refused-") +
+                                                      refused.first + QStringLiteral(".png")));
+        }
         for (const auto& entry : entries) {
             typeOnTheKeyboard(entry.first, entry.second);
             if (QTest::currentTestFailed())
