@@ -105,7 +105,7 @@ void GpsAlignmentInformationView::paintEvent(QPaintEvent* /*event*/)
     const QRect textArea = PanelLook::ContentRect(width(), height());
     const int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
     const QFont font = PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, flags,
-                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightOnly);
+                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightOnly, painter.device());
     painter.setFont(font);
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);

@@ -80,7 +80,7 @@ void SitePathInformationView::paintEvent(QPaintEvent* /*event*/)
     // A long identifier shrinks the text until every line fits the panel's height;
     // lines wider than the panel are clipped by it.
     painter.setFont(PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextWordWrap | Qt::TextExpandTabs,
-                                        m_informationText, PanelLook::FitExtent::HeightOnly));
+                                        m_informationText, PanelLook::FitExtent::HeightOnly, painter.device()));
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
     painter.drawText(QRectF(textArea), m_informationText, option);
