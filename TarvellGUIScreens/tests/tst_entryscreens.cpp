@@ -251,6 +251,7 @@ void TestEntryScreens::PathFarAwayAsksBeforeGoingBack()
     QVERIFY(fixture.model.aligner.path);
     QCOMPARE(fixture.model.preferences->GetPathLengthThresholdSetting()->GetValue(), 5000.0);
     QCOMPARE(fixture.GoBacks(), prompt ? 0 : 1);
+    GrabWidget(&screen, "path-entry", true);
     auto* view = screen.findChild<ChoicePromptView*>();
     QVERIFY(view);
     fixture.tick.Fire();
@@ -314,6 +315,7 @@ void TestEntryScreens::HeightIsStoredUnderTheChosenSource()
     QCOMPARE(field->text(), shown);
     QCOMPARE(Child<QLabel>(screen, "UnitsLabel")->text(), QString(units ? "ft" : "m"));
     field->setText(typed);
+    GrabWidget(&screen, QStringLiteral("height-entry-") + QTest::currentDataTag(), true);
     QTest::mousePress(Child<QPushButton>(screen, "AcceptButton"), Qt::LeftButton);
     bool valid = false;
     QVERIFY(qFuzzyCompare(fixture.model.sharedHeight.ManualHeight(&valid), manual));
@@ -350,6 +352,7 @@ void TestEntryScreens::NoteAcceptResetAndCancel()
     // A comma: reddish and Accept off.
     field->setPlainText("a,b");
     QVERIFY(!accept->isEnabled());
+    GrabWidget(&screen, "note-refused", true);
     field->setPlainText(QString(200, 'n'));
     QCOMPARE(field->toPlainText().length(), 175);
     QTest::mousePress(accept, Qt::LeftButton);
