@@ -8,6 +8,7 @@
 // Each figure is the median of its runs; the target is a ratio of at most 1.5.
 
 #include "BenchmarkRun.h"
+#include "JobsBenchmark.h"
 #include "AtomicFile.h"
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
@@ -38,52 +39,6 @@ constexpr int kReportBytes = 70 * 1024;
 int kRuns = 41; // 3 in a quick run
 constexpr double kTarget = 1.5;
 
-struct Medians
-{
-    double measured;
-    double baseline;
-};
-
-template <class Operation>
-double Microseconds(Operation operation)
-{
-    QElapsedTimer timer;
-    timer.start();
-    operation();
-    return double(timer.nsecsElapsed()) / 1000.0;
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
-// The operation and its baseline take turns, so that a change in the machine's load
-// during the run weighs on both alike.
-template <class Operation, class Baseline>
-Medians MedianMicroseconds(Operation operation, Baseline baseline)
-{
-    std::vector<double> measured;
-    std::vector<double> base;
-    for (int run = 0; run < kRuns; ++run) {
-        measured.push_back(Microseconds(operation));
-        base.push_back(Microseconds(baseline));
-    }
-    return {Median(measured), Median(base)};
-}
-
-QString Site(int job) { return QStringLiteral("S%1").arg(job); }
-QString Sector(int task) { return QString(QChar('A' + task)); }
-QString WorkOrder(int job) { return QStringLiteral("WO%1").arg(job); }
-
-QJsonObject Test(int job, int task)
-{
-    return QJsonObject{{"type", "AntennaAlign"},
-                       {"testPlanIndex", task},
-                       {"configuration", QJsonObject{{"siteId", Site(job)}, {"sector", Sector(task)}, {"antenna", "1"},
-                                                     {"target", QJsonObject{{"azimuth", 10.0 * task}, {"tilt", -2}, {"roll", 0}}}}}};
-}
 
 bool Put(const QString& path, const QByteArray& bytes)
 {
@@ -160,7 +115,7 @@ int main(int argc, char** argv)
         std::printf("could not measure: the job document has no report results\n");
         return 1;
     }
-    const Medians lookup = MedianMicroseconds([&] { parser.GetJobCdm(WorkOrder(probe), &found); }, [&] {
+    const Medians lookup = MedianMicroseconds(kRuns, [&] { parser.GetJobCdm(WorkOrder(probe), &found); }, [&] {
         QJsonArray stored = QJsonDocument::fromJson(Read(jobsPath)).object().value("cdm").toArray();
         QJsonObject job = stored.at(probe).toObject();
         QJsonArray tests;
@@ -180,7 +135,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QByteArray sideBytes = Read(MetadataManager::MetadataFilePath(report));
-    const Medians write = MedianMicroseconds([&] { metadata.WriteMetadata(&options); }, [&] {
+    const Medians write = MedianMicroseconds(kRuns, [&] { metadata.WriteMetadata(&options); }, [&] {
         QJsonDocument::fromJson(Read(jobsPath));
         AtomicFile::Write(folder + QStringLiteral("/.baseline.metadata"), sideBytes);
     });
