@@ -19,6 +19,9 @@ AlignmentDatabaseConverter::Procedure Steps()
     procedure.logsDiscard = false;
     procedure.removesUnusedRows = false;
     procedure.tables = AlignmentDatabaseConverter::TablesAsVersion(1);
+    // The first upgrade logged a failed path-alignment step only by its statement.
+    procedure.tables[T::PathAlignment].create.failureLine = nullptr;
+    procedure.tables[T::PathAlignment].copy.failureLine = nullptr;
     procedure.tables[T::Preferences].afterCopy = {
         {"ALTER TABLE TemporaryDB.Preferences ADD AccelerometerCalibrated INTEGER NOT NULL DEFAULT 0",
          "Add accel calibration column to preferences table"},

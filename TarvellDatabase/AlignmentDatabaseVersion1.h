@@ -19,6 +19,7 @@ public:
     unsigned Version() override;
 
 protected:
+    bool LogsReadProgress() override { return true; }
     bool GetIDForSiteIdentifier(sqlite3* connection, const QString& identifier, qint64* key) override;
     bool SaveCurrentSiteInformation(sqlite3* connection, IAlignerModel* aligner) override;
     // The path row is stored when there is one to store; the result is true either way.

@@ -80,6 +80,8 @@ protected:
     // inversion and note; a query that ends earlier reads those as false, empty and 0.
     virtual const char* SiteReportQuery();
     virtual const char* PathReportQuery();
+    // The first schema's firmware traced its report reads row by row in the debug log.
+    virtual bool LogsReadProgress() { return false; }
     // The thresholds of one site's or path's measurements from the second file. A second
     // file that cannot be opened or read leaves the maps empty: the measurements then read
     // without their thresholds.

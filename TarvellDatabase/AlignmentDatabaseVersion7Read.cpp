@@ -169,6 +169,8 @@ AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportData
         return nullptr;
     }
     QString fileName = site + QStringLiteral("-A-Report");
+    if (LogsReadProgress())
+        qDebug() << "Output Report: " << fileName;
     return new AntennaAlignmentPdfReportData(site, fileName, records);
 }
 
@@ -198,6 +200,8 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
     int rval;
     while ((rval = sqlite3_step(s)) == SQLITE_ROW)
     {
+        if (LogsReadProgress())
+            qDebug() << "SQLite row";
         const qint64 key = sqlite3_column_int64(s, 0);
         auto pathInformation = std::make_unique<PathInformation>(
             ColumnText(s, 1), sqlite3_column_double(s, 11), sqlite3_column_double(s, 12), sqlite3_column_double(s, 13));
@@ -225,6 +229,11 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
         return nullptr;
     }
     QString fileName = path + QStringLiteral("-M-Report");
+    if (LogsReadProgress())
+    {
+        qDebug() << "SQLite done";
+        qDebug() << "Output Report: " << fileName;
+    }
     return new PathAlignmentPdfReportData(path, fileName, records);
 }
 

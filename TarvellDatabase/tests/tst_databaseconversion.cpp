@@ -6,6 +6,8 @@
 #include "OlderSchemaFixture.h"
 #include "TarvellTest.h"
 
+#include "FileSizeLimit.h"
+
 #include <QProcess>
 
 using namespace DatabaseTest;
@@ -228,17 +230,21 @@ void TestDatabaseConversion::failedUpgradeLeavesTheFileAsItWas_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("damaged");
     QTest::addColumn<bool>("renameFails");
+    QTest::addColumn<bool>("diskFull");
     // A measurement whose measured orientation is missing breaks the new table's reference.
     for (unsigned version = 1; version <= 6; ++version)
         QTest::addRow("version %u, missing orientation", version)
-            << version << "DELETE FROM Orientation WHERE OrientationKey = 2;" << false << false;
+            << version << "DELETE FROM Orientation WHERE OrientationKey = 2;" << false << false << false;
     // The far end of a path names no position: the reference that version 3 declares fails.
     QTest::newRow("version 2, far end without position")
-        << 2u << "UPDATE PathAlignment SET PathLocationKey = 11;" << false << false;
+        << 2u << "UPDATE PathAlignment SET PathLocationKey = 11;" << false << false << false;
     QTest::newRow("version 3, column already there")
-        << 3u << "ALTER TABLE Preferences ADD Language INTEGER NOT NULL DEFAULT 0;" << false << false;
-    QTest::newRow("version 4, damaged file") << 4u << QString() << true << false;
-    QTest::newRow("version 6, rename fails") << 6u << QString() << false << true;
+        << 3u << "ALTER TABLE Preferences ADD Language INTEGER NOT NULL DEFAULT 0;" << false << false << false;
+    QTest::newRow("version 4, damaged file") << 4u << QString() << true << false << false;
+    QTest::newRow("version 6, rename fails") << 6u << QString() << false << true << false;
+    // The partition fills while the new file is written.
+    QTest::newRow("version 1, disk full") << 1u << QString() << false << false << true;
+    QTest::newRow("version 6, disk full") << 6u << QString() << false << false << true;
 }
 
 void TestDatabaseConversion::failedUpgradeLeavesTheFileAsItWas()
@@ -247,6 +253,7 @@ void TestDatabaseConversion::failedUpgradeLeavesTheFileAsItWas()
     QFETCH(QString, change);
     QFETCH(bool, damaged);
     QFETCH(bool, renameFails);
+    QFETCH(bool, diskFull);
     Folder folder;
     QVERIFY(Build(folder.main, version, true, change));
     if (damaged)
@@ -262,7 +269,12 @@ void TestDatabaseConversion::failedUpgradeLeavesTheFileAsItWas()
     std::unique_ptr<IAlignmentDatabaseConverter> converter(renameFails ? new RenameFailing()
                                                                        : NewConverter(version));
     LogCapture log;
-    QVERIFY(!converter->Convert(folder.main));
+    {
+        // Room for the first pages of the new file only.
+        std::unique_ptr<FileSizeLimit> full(diskFull ? new FileSizeLimit(8192) : nullptr);
+        QVERIFY(!full || full->Active());
+        QVERIFY(!converter->Convert(folder.main));
+    }
     if (version >= 5 && change.startsWith(QLatin1String("DELETE FROM Orientation")))
     {
         // The step that failed is named, and the temporary file's removal announced.

@@ -8,6 +8,8 @@
 #include "PathAlignmentPdfReportData.h"
 #include "TarvellTest.h"
 
+#include <QRegularExpression>
+
 using namespace DatabaseTest;
 using namespace OlderSchema;
 
@@ -213,7 +215,10 @@ void TestOlderSchemas::measurementReadsBackWhatTheSchemaHolds()
     QCOMPARE(Count(folder.main, QStringLiteral("AntennaAlignment")), 2);
 
     QString site = QStringLiteral("Ridge ⛰");
+    LogCapture siteLog;
     std::unique_ptr<AntennaAlignmentPdfReportData> report(database->GetAlignmentReportDataForSite(site));
+    // The first schema's firmware traced its reads in the log; the later ones do not.
+    QCOMPARE(siteLog.Contains(QStringLiteral("Output Report:  \"Ridge ⛰-A-Report\"")), version == 1);
     QVERIFY(report);
     QCOMPARE(report->AlignmentData()->size(), 2);
     const IAntennaAlignmentReportData* record = report->AlignmentData()->first();
@@ -235,8 +240,13 @@ void TestOlderSchemas::measurementReadsBackWhatTheSchemaHolds()
     QVERIFY(pathKey != 0);
     QCOMPARE(Value(folder.main, QStringLiteral("SELECT SectorName || AntennaPosition FROM PathAlignment")).toString(),
              QStringLiteral("ZZZZZZ"));
+    LogCapture pathLog;
     std::unique_ptr<PathAlignmentPdfReportData> pathReport(
         database->GetPathAlignmentReportDataForSite(QStringLiteral("P-7")));
+    const QStringList traced = version == 1 ? QStringList{QStringLiteral("SQLite row"), QStringLiteral("SQLite done"),
+                                                          QStringLiteral("Output Report:  \"P-7-M-Report\"")}
+                                            : QStringList();
+    QCOMPARE(pathLog.Lines().filter(QRegularExpression(QStringLiteral("^(SQLite |Output Report)"))), traced);
     QVERIFY(pathReport);
     QCOMPARE(pathReport->PathData()->size(), 1);
     const IPathAlignmentReportData* pathRecord = pathReport->PathData()->first();
