@@ -1,4 +1,5 @@
 #include "AlignerSettingsScreen.h"
+#include "AlignmentSettings.h"
 #include "CameraSettingsScreen.h"
 #include "DisplaySettingsScreen.h"
 #include "MainWindow.h"
@@ -236,6 +237,10 @@ void TestSettingsScreens::AlignmentValuesOpenTheThresholdEntry()
     QCOMPARE(shell.views.CurrentScreen(), AlignerSettings);
     QCOMPARE(shell.model.buzzer.validBeeps, 0);
 
+    // The values beep from the screen, together with opening the entry, not from the
+    // buzzer's filter.
+    for (const char* name : {"AzimuthValue", "TiltValue", "RollValue"})
+        QVERIFY(shell.model.buzzer.silentWidgets.contains(shell.Child<QLabel>(AlignerSettings, name)));
     QTest::mousePress(shell.Child<QLabel>(AlignerSettings, "TiltValue"), Qt::LeftButton);
     QCOMPARE(shell.views.CurrentScreen(), AlignerThreshold);
     QCOMPARE(shell.model.buzzer.validBeeps, 1);
@@ -297,6 +302,21 @@ void TestSettingsScreens::AlignmentShowsAndStoresItsSettings()
     rollPrecision->SetValue(2);
     shell.Tick();
     QVERIFY(!precision->isChecked());
+
+    // A job's thresholds put in force while the screen is hidden show on the next tick,
+    // and so do the technician's own when they are put back.
+    QTest::mousePress(shell.Button(AlignerSettings, "backButton"), Qt::LeftButton);
+    AlignmentSettings job;
+    job.AzimuthThreshold()->SetValue(5.0);
+    job.TiltThreshold()->SetValue(0.2);
+    preferences->ApplyAlignmentSettings(&job);
+    shell.Tick();
+    QCOMPARE(value("AzimuthValue"), "5" + kDegree);
+    QCOMPARE(value("TiltValue"), "0.2" + kDegree);
+    preferences->RestoreAlignmentSettings();
+    shell.Tick();
+    QCOMPARE(value("AzimuthValue"), "3" + kDegree);
+    QCOMPARE(value("TiltValue"), "0.5" + kDegree);
 }
 
 void TestSettingsScreens::AlignmentOffsetRedrawsTheOrientation()
