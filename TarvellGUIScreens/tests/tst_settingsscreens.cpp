@@ -413,6 +413,8 @@ void TestSettingsScreens::ThresholdEntryThroughTheScreens()
     }
     QPushButton* accept = shell.Button(AlignerThreshold, "AcceptButton");
     QCOMPARE(accept->isEnabled(), acceptable);
+    if (!acceptable && !typed.isEmpty())
+        GrabWidget(shell.views.Window(), "threshold-entry-keypad-refused", true);
     if (!acceptable) {
         // Pressed anyway: nothing stored, back all the same.
         QMetaObject::invokeMethod(shell.views.Screen(AlignerThreshold), "AcceptButtonPressed");
