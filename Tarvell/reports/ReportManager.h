@@ -12,6 +12,7 @@
 
 class CdmReportGenerator;
 class CsvReportGenerator;
+class PdfReportGenerator;
 class IAlignmentInformation;
 class IAlignmentReportData;
 
@@ -67,6 +68,8 @@ private:
 
 private:
     IApplicationModel* m_applicationModel = nullptr;
+    // The PDF report generator, created, constructed and deleted before the CSV one.
+    std::unique_ptr<PdfReportGenerator> m_pdfReportGenerator;
     std::unique_ptr<CsvReportGenerator> m_csvReportGenerator;
     // The CDM report generator, created and constructed beside the CSV one.
     std::unique_ptr<CdmReportGenerator> m_cdmReportGenerator;
