@@ -2,7 +2,7 @@
 #include "DataChunk.h"
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
-#include "DiskFileManagerModel.h"
+#include "FileManagerModel.h"
 #include "IDownloadContext.h"
 #include "FileSizeLimit.h"
 #include "RecordingPathManager.h"
@@ -157,7 +157,7 @@ private:
     std::unique_ptr<RestServerModel> m_server;
     FakeApplicationModel m_app;
     std::unique_ptr<RestServerFileProcessor> m_processor;
-    std::unique_ptr<DiskFileManagerModel> m_files;
+    std::unique_ptr<FileManagerModel> m_files;
     // Shortened, so that a body that breaks off without its last piece ends the test soon.
     RestServerLimits m_limits;
 };
@@ -180,7 +180,8 @@ void tst_RestFileProcessor::init()
     m_app.pathManager = &m_paths;
     m_app.logManager = &m_log;
     m_app.restServerModel = m_server.get();
-    m_files = std::make_unique<DiskFileManagerModel>(&m_paths);
+    m_files = std::make_unique<FileManagerModel>();
+    m_files->Construct(&m_app);
     m_app.fileManagerModel = m_files.get();
     m_processor = std::make_unique<RestServerFileProcessor>();
     m_processor->Construct(&m_app);
