@@ -1,4 +1,6 @@
+#include "AlignmentDatabaseManager.h"
 #include "AtomicFile.h"
+#include "IAlignmentDatabase.h"
 #include "DevicePath.h"
 #include "FileManagerModel.h"
 #include "FileSizeLimit.h"
@@ -131,6 +133,7 @@ private slots:
     void wrongMethods();
     void techId_data();
     void techId();
+    void acceptedTechIdIsSavedWithThePreferences();
     void slowTransfersComplete();
     void fullDiskLeavesTheOldFile();
 
@@ -602,6 +605,24 @@ void tst_RestFileRoutes::techId()
                                  ? QJsonDocument::fromJson(body).object().value("techId").toString()
                                  : QStringLiteral("before");
     QCOMPARE(setting->GetValue(), expected);
+}
+
+void tst_RestFileRoutes::acceptedTechIdIsSavedWithThePreferences()
+{
+    AlignmentDatabaseManager databases;
+    databases.Construct(&m_fixture->app);
+    QVERIFY(databases.GetDatabase());
+    QCOMPARE(Send("POST", "/api/v1/techinfo", R"({"techId": "tech_01"})").body, EmptyReplyBody);
+    QCOMPARE(Send("POST", "/api/v1/techinfo", R"({"techId": "tech-02"})").body, ErrorBody("Invalid techId"));
+    // What the shutdown does with the preferences.
+    QVERIFY(databases.GetDatabase()->SavePreferences(m_fixture->app.preferences.get()));
+    databases.Shutdown();
+
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {m_fixture->paths->GetDirectory(1).filePath("tarvell.sqlite"),
+                                             QStringLiteral("SELECT UserTechId FROM Preferences;")});
+    QVERIFY(sqlite.waitForFinished(30000));
+    QCOMPARE(sqlite.readAllStandardOutput(), QByteArray("tech_01\n"));
 }
 
 void tst_RestFileRoutes::slowTransfersComplete()
