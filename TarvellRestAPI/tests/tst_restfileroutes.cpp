@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
@@ -123,6 +124,7 @@ private slots:
     void refusedUploadsReplyUploadFailed_data();
     void refusedUploadsReplyUploadFailed();
     void clientVanishingMidUploadLeavesTheOldFile();
+    void clientVanishingMidDownloadFreesTheServer();
     void traversalNeverLeavesTheRoot_data();
     void traversalNeverLeavesTheRoot();
     void deleteRemovesOnlyUserFiles();
@@ -378,6 +380,26 @@ void tst_RestFileRoutes::clientVanishingMidUploadLeavesTheOldFile()
     QCOMPARE(Send("GET", "/api/filemgr/v2/userfiles").status, 200);
     QCOMPARE(Read(target), QByteArray("the good file\n"));
     QCOMPARE(FindEnding(Root(), AtomicFile::TemporarySuffix()), QStringList());
+    QVERIFY(!m_fixture->paths->IsStorageLocked());
+}
+
+void tst_RestFileRoutes::clientVanishingMidDownloadFreesTheServer()
+{
+    RestServerLimits limits;
+    limits.inactivityMilliseconds = 1000;
+    m_fixture->server->SetLimits(limits);
+    const QString path = Root() + "/acc/large.bin";
+    QVERIFY(Write(path, Pattern(15000000, 3)));
+    const QByteArray request = HttpTestClient::Request("GET", "/api/filemgr/v2/userfiles" + path.toUtf8(), "");
+    const quint16 port = m_fixture->port;
+    // Asks and goes away without reading a byte.
+    WhileServing<HttpReply>([port, request] { return HttpTestClient(port).Exchange(request, 20000, request.size()); });
+    QElapsedTimer clock;
+    clock.start();
+    const HttpReply next = m_fixture->Get("/api/filemgr/v2/userfiles" + Root().toUtf8() + "/acc/keep.txt");
+    QCOMPARE(next.body, QByteArray("the good file\n"));
+    // The GUI thread gave up the abandoned download within the inactivity limit.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!m_fixture->paths->IsStorageLocked());
 }
 
