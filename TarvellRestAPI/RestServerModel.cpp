@@ -128,6 +128,15 @@ void RestServerModel::Start()
         {"/api/workflow/v1/templates$", &RestServerModel::WorkflowTemplatesHandler},
         {"/api/workflow/v1/active$", &RestServerModel::WorkflowActiveHandler},
         {"/api/workflow/v1/workorder/**", &RestServerModel::WorkflowWorkorderByIdHandler},
+        {"/api/syncfiles/v1/pendingfiles$", &RestServerModel::SyncfilesPendingFilesHandler},
+        {"/api/syncfiles/v1/pendingfiles/all$", &RestServerModel::SyncfilesPendingFilesAllHandler},
+        {"/api/syncfiles/v1/metadata/**", &RestServerModel::SyncfilesMetadataHandler},
+        {"/api/syncfiles/v1/userfiles/**", &RestServerModel::SyncfilesUserFilesByPathHandler},
+        {"/api/syncfiles/v1/userfiles$", &RestServerModel::SyncfilesUserFilesHandler},
+        {"/api/filemgr/v2/userfiles$", &RestServerModel::FilemgrUserFilesHandler},
+        {"/api/filemgr/v2/metadata/**", &RestServerModel::FilemgrUserMetadataHandler},
+        {"/api/filemgr/v2/userfiles/**", &RestServerModel::FilemgrUserFilesByPathHandler},
+        {"/api/v1/techinfo", &RestServerModel::TechInfoHandler},
     };
     for (const Route& route : routes)
         mg_set_request_handler(m_context, route.pattern, route.handler, this);
@@ -207,6 +216,60 @@ int RestServerModel::WorkflowWorkorderByIdHandler(mg_connection* connection, voi
 {
     return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
         connection, RestServerRequestUri::WorkflowWorkorderById);
+}
+
+int RestServerModel::SyncfilesPendingFilesHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesPendingFiles);
+}
+
+int RestServerModel::SyncfilesPendingFilesAllHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesPendingFilesAll);
+}
+
+int RestServerModel::SyncfilesMetadataHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::SyncfilesMetadata);
+}
+
+int RestServerModel::SyncfilesUserFilesByPathHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesUserFilesByPath);
+}
+
+int RestServerModel::SyncfilesUserFilesHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesUserFiles);
+}
+
+int RestServerModel::FilemgrUserFilesHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::FilemgrUserFiles);
+}
+
+int RestServerModel::FilemgrUserMetadataHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::FilemgrUserMetadata);
+}
+
+int RestServerModel::FilemgrUserFilesByPathHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::FilemgrUserFilesByPath);
+}
+
+int RestServerModel::TechInfoHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::TechInfo);
 }
 
 int RestServerModel::HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route)
@@ -389,9 +452,11 @@ int RestServerModel::SendReply(Reply& out, RestServerResponseObject* reply)
     bool sending = SendChunkSlices(connection, first);
     while (sending) {
         DataChunk* piece = nullptr;
-        if (!m_responseChunks.WaitForItem(&piece, SharedQueue<DataChunk*>::Abandon::Ignored)) {
-            // The download stalled: the client sees the body end without its last chunk
-            // when civetweb closes the connection.
+        // The GUI thread abandons a download it cannot finish (the file vanished, the
+        // storage was exported).
+        if (!m_responseChunks.WaitForItem(&piece, SharedQueue<DataChunk*>::Abandon::EndsWait)) {
+            // The download stalled or broke off: the client sees the body end without its
+            // last chunk when civetweb closes the connection.
             AbandonRequest(reply->Sequence());
             return code;
         }

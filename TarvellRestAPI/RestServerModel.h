@@ -81,6 +81,15 @@ public:
     static int WorkflowTemplatesHandler(mg_connection* connection, void* model);
     static int WorkflowActiveHandler(mg_connection* connection, void* model);
     static int WorkflowWorkorderByIdHandler(mg_connection* connection, void* model);
+    static int SyncfilesPendingFilesHandler(mg_connection* connection, void* model);
+    static int SyncfilesPendingFilesAllHandler(mg_connection* connection, void* model);
+    static int SyncfilesMetadataHandler(mg_connection* connection, void* model);
+    static int SyncfilesUserFilesByPathHandler(mg_connection* connection, void* model);
+    static int SyncfilesUserFilesHandler(mg_connection* connection, void* model);
+    static int FilemgrUserFilesHandler(mg_connection* connection, void* model);
+    static int FilemgrUserMetadataHandler(mg_connection* connection, void* model);
+    static int FilemgrUserFilesByPathHandler(mg_connection* connection, void* model);
+    static int TechInfoHandler(mg_connection* connection, void* model);
 
 public slots:
     // The GUI thread's side: processes every queued request and queues its reply.

@@ -4,13 +4,18 @@
 #include "IAlignerModel.h"
 #include "IApplicationModel.h"
 #include "ICommand.h"
+#include "IDownloadContext.h"
+#include "IFileManagerModel.h"
 #include "IJobManager.h"
 #include "IJobParserModel.h"
 #include "ILogManager.h"
 #include "IMetadataManager.h"
 #include "IPathManager.h"
 #include "IPreferencesModel.h"
+#include "ISyncfileModel.h"
+#include "ITextSetting.h"
 #include "IViewManager.h"
+#include "RestServerFileProcessor.h"
 #include "RestServerRequestObject.h"
 #include "RestServerResponseObject.h"
 #include "TarvellCommand.h"
@@ -29,6 +34,10 @@ const char* const MethodNotAllowed = "Method not allowed";
 const char* const HandlerError = "Error in request handler";
 const char* const WorkOrderNotFound = "WorkOrder not found";
 const char* const JobNotFound = "Job not found";
+const char* const FileNotFound = "File not found";
+const char* const InvalidUri = "Invalid URI";
+const char* const UploadFailed = "Upload failed";
+const char* const FileReadFailure = "File read failure";
 
 // System job templates and the technician's own ones.
 const int SystemTemplatesFolder = 10;
@@ -46,9 +55,15 @@ QJsonObject ApiSupport(const char* name, int version)
 }
 }
 
+RestServerRequestProcessor::RestServerRequestProcessor() = default;
+
+RestServerRequestProcessor::~RestServerRequestProcessor() = default;
+
 void RestServerRequestProcessor::Construct(IApplicationModel* applicationModel)
 {
     m_application = applicationModel;
+    m_fileProcessor = std::make_unique<RestServerFileProcessor>();
+    m_fileProcessor->Construct(applicationModel);
 }
 
 void RestServerRequestProcessor::Shutdown()
@@ -82,6 +97,24 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessRequest(RestServerR
         return ProcessWorkflowActiveRequest(request);
     case RestServerRequestUri::WorkflowWorkorderById:
         return ProcessWorkflowWorkorderByIdGenericRequest(request);
+    case RestServerRequestUri::SyncfilesPendingFiles:
+        return ProcessSyncfilesPendingFilesRequest(request);
+    case RestServerRequestUri::SyncfilesPendingFilesAll:
+        return ProcessSyncfilesPendingFilesAllRequest(request);
+    case RestServerRequestUri::SyncfilesMetadata:
+        return ProcessSyncfilesMetadataRequest(request);
+    case RestServerRequestUri::SyncfilesUserFilesByPath:
+        return ProcessSyncfilesUserFilesByPathRequest(request);
+    case RestServerRequestUri::SyncfilesUserFiles:
+        return ProcessSyncfilesUserFilesRequest(request);
+    case RestServerRequestUri::FilemgrUserFiles:
+        return ProcessFilemgrUserFilesRequest(request);
+    case RestServerRequestUri::FilemgrUserMetadata:
+        return ProcessFilemgrMetadataRequest(request);
+    case RestServerRequestUri::FilemgrUserFilesByPath:
+        return ProcessFilemgrUserFilesByPathRequest(request);
+    case RestServerRequestUri::TechInfo:
+        return ProcessTechInfoRequest(request);
     default:
         // Only registered routes reach the processor.
         LogError(QStringLiteral("No handler for route %1").arg(static_cast<int>(request->RequestUri())), __FILE__,
@@ -277,6 +310,186 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkorderAt
     return ErrorReply(404, QString::fromLatin1(JobNotFound));
 }
 
+RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesPendingFilesRequest(
+    RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+    return JsonReply(m_application->GetSyncfileModel()->PendingFiles());
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesPendingFilesAllRequest(
+    RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+    return JsonReply(m_application->GetSyncfileModel()->AllFiles());
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesMetadataRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    QString path;
+    if (!m_fileProcessor->CheckFilePath(TakePath(request), &path))
+        return ErrorReply(404, QString::fromLatin1(FileNotFound));
+    bool found = false;
+    const QJsonObject metadata = m_application->GetMetadataManager()->GetMetadata(path, &found);
+    if (!found)
+        return ErrorReply(404, QString::fromLatin1(FileNotFound));
+    return JsonReply(metadata);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesByPathRequest(
+    RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    const RestServerRequestMethod method = request->RequestMethod();
+    if (method != RestServerRequestMethod::Get && method != RestServerRequestMethod::Put)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    // Only report files are synchronised: a path outside the report folders is no file
+    // of this route, and gets no sync marker.
+    QString path;
+    if (!m_fileProcessor->CheckPathInFolder(RestServerFileProcessor::ReportsFolder, TakePath(request), &path))
+        return ErrorReply(404, QString::fromLatin1(FileNotFound));
+    ISyncfileModel* syncFiles = m_application->GetSyncfileModel();
+    if (method == RestServerRequestMethod::Put) {
+        if (!syncFiles->MarkFileSynced(path))
+            return ErrorReply(404, QString::fromLatin1(FileNotFound));
+        return EmptyReply();
+    }
+    bool valid = false;
+    const QByteArray bytes = syncFiles->ReadSyncFile(path, &valid);
+    if (!valid)
+        return ErrorReply(404, QString::fromLatin1(FileNotFound));
+    return new RestServerResponseObject(200, new DataChunk(bytes, true), QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Post)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+    return UploadReply(request);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessFilemgrUserFilesRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    switch (request->RequestMethod()) {
+    case RestServerRequestMethod::Get:
+        return JsonReply(m_application->GetFileManagerModel()->GetFileTree());
+    case RestServerRequestMethod::Post:
+        return UploadReply(request);
+    default:
+        return ErrorReply(500, QString::fromLatin1(HandlerError));
+    }
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessFilemgrMetadataRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Get)
+        return ErrorReply(500, QString::fromLatin1(HandlerError));
+
+    // The file manager's clients have always been told "Invalid URI" for a file without
+    // metadata.
+    QString path;
+    if (!m_fileProcessor->CheckFilePath(TakePath(request), &path))
+        return ErrorReply(404, QString::fromLatin1(InvalidUri));
+    bool found = false;
+    const QJsonObject metadata = m_application->GetMetadataManager()->GetMetadata(path, &found);
+    if (!found)
+        return ErrorReply(404, QString::fromLatin1(InvalidUri));
+    return JsonReply(metadata);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessFilemgrUserFilesByPathRequest(
+    RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    switch (request->RequestMethod()) {
+    case RestServerRequestMethod::Get: {
+        DataChunk* first = nullptr;
+        IDownloadContext* download = nullptr;
+        if (!m_fileProcessor->ProcessFileDownloadRequest(TakePath(request), &first, &download,
+                                                         request->Sequence())) {
+            delete first;
+            return ErrorReply(404, QString::fromLatin1(FileReadFailure));
+        }
+        return new RestServerResponseObject(200, first, QString(), download);
+    }
+    case RestServerRequestMethod::Delete: {
+        QString path;
+        if (!m_fileProcessor->CheckFilePath(TakePath(request), &path) ||
+            !m_application->GetFileManagerModel()->DeleteUserFile(path))
+            return ErrorReply(404, QString::fromLatin1(InvalidUri));
+        return EmptyReply();
+    }
+    default:
+        return ErrorReply(500, QString::fromLatin1(HandlerError));
+    }
+}
+
+RestServerResponseObject* RestServerRequestProcessor::ProcessTechInfoRequest(RestServerRequestObject* request)
+{
+    if (!request)
+        return NullRequestReply(__FILE__, __LINE__);
+    if (request->RequestMethod() != RestServerRequestMethod::Post)
+        return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
+
+    const QByteArray& body = request->RequestDataChunk()->Data();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().nospace().noquote() << "Body length: " << body.size();
+        qDebug().nospace().noquote() << "Got parse error: " << error.errorString();
+        return ErrorReply(400, QString::fromLatin1(MethodNotAllowed));
+    }
+    const QJsonObject object = document.object();
+    if (!object.contains(QStringLiteral("techId")))
+        return ErrorReply(400, QStringLiteral("Missing techId"));
+
+    // One to twenty ASCII letters, digits or underscores: the identifier goes into
+    // reports and file names.
+    static const QRegularExpression techIdPattern(QStringLiteral("\\A[A-Za-z0-9_]{1,20}\\z"));
+    const QString techId = object.value(QStringLiteral("techId")).toString();
+    if (!techIdPattern.match(techId).hasMatch())
+        return ErrorReply(400, QStringLiteral("Invalid techId"));
+    m_application->GetPreferencesModel()->GetTechIdSetting()->SetValue(techId);
+    return EmptyReply();
+}
+
+QString RestServerRequestProcessor::RequestedPath(RestServerRequestUri route, const QString& fullUri)
+{
+    static const QRegularExpression syncMetadata(QStringLiteral("/api/syncfiles/v1/metadata([^\\?]+)\\??.*"));
+    static const QRegularExpression syncFile(QStringLiteral("/api/syncfiles/v1/userfiles([^\\?]+)\\??.*"));
+    static const QRegularExpression userMetadata(QStringLiteral("/api/filemgr/v2/metadata([^\\?]+)\\??.*"));
+    static const QRegularExpression userFile(QStringLiteral("/api/filemgr/v2/userfiles([^\\?]+)\\??.*"));
+    const QRegularExpression* expression = nullptr;
+    switch (route) {
+    case RestServerRequestUri::SyncfilesMetadata: expression = &syncMetadata; break;
+    case RestServerRequestUri::SyncfilesUserFilesByPath: expression = &syncFile; break;
+    case RestServerRequestUri::FilemgrUserMetadata: expression = &userMetadata; break;
+    case RestServerRequestUri::FilemgrUserFilesByPath: expression = &userFile; break;
+    default: return QString();
+    }
+    return expression->match(fullUri).captured(1);
+}
+
 QJsonObject RestServerRequestProcessor::StripCdmImage(QJsonObject workOrder)
 {
     const QString results = QStringLiteral("results");
@@ -339,6 +552,26 @@ RestServerResponseObject* RestServerRequestProcessor::EmptyReply()
 RestServerResponseObject* RestServerRequestProcessor::JsonReply(const QJsonObject& value)
 {
     return new RestServerResponseObject(200, new DataChunk(Indented(value), true), QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::JsonReply(const QJsonArray& value)
+{
+    return new RestServerResponseObject(200, new DataChunk(QJsonDocument(value).toJson(QJsonDocument::Indented), true),
+                                        QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::UploadReply(RestServerRequestObject* request)
+{
+    if (!m_fileProcessor->ProcessFileUploadRequest(request->RequestDataChunk()))
+        return ErrorReply(400, QString::fromLatin1(UploadFailed));
+    return EmptyReply();
+}
+
+QString RestServerRequestProcessor::TakePath(RestServerRequestObject* request)
+{
+    const QString path = RequestedPath(request->RequestUri(), request->FullUri());
+    qDebug().nospace().noquote() << "Filename " << path << " requested";
+    return path;
 }
 
 RestServerResponseObject* RestServerRequestProcessor::NullRequestReply(const char* sourceFile, int line)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "IConstructable.h"
+#include "RestServerRequestUri.h"
+
+#include <memory>
 
 #include <QDir>
 #include <QJsonArray>
@@ -9,6 +12,7 @@
 
 class DataChunk;
 class IApplicationModel;
+class RestServerFileProcessor;
 class RestServerRequestObject;
 class RestServerResponseObject;
 
@@ -19,10 +23,10 @@ class RestServerResponseObject;
 class RestServerRequestProcessor : public IConstructable
 {
 public:
-    RestServerRequestProcessor() = default;
+    RestServerRequestProcessor();
     RestServerRequestProcessor(const RestServerRequestProcessor&) = delete;
     RestServerRequestProcessor& operator=(const RestServerRequestProcessor&) = delete;
-    virtual ~RestServerRequestProcessor() = default;
+    virtual ~RestServerRequestProcessor();
 
     void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
@@ -52,6 +56,30 @@ public:
     RestServerResponseObject* ProcessWorkflowWorkorderAttachmentByIdRequest(RestServerRequestObject* request,
                                                                             const QString& workOrderId);
 
+    // Route 6: the report files not yet synchronised, with their metadata.
+    RestServerResponseObject* ProcessSyncfilesPendingFilesRequest(RestServerRequestObject* request);
+    // Route 7: every report file, synchronised or not.
+    RestServerResponseObject* ProcessSyncfilesPendingFilesAllRequest(RestServerRequestObject* request);
+    // Route 8: the metadata of a report file.
+    RestServerResponseObject* ProcessSyncfilesMetadataRequest(RestServerRequestObject* request);
+    // Route 9: a report file read whole, or marked synchronised.
+    RestServerResponseObject* ProcessSyncfilesUserFilesByPathRequest(RestServerRequestObject* request);
+    // Route 10: an upload into the user files.
+    RestServerResponseObject* ProcessSyncfilesUserFilesRequest(RestServerRequestObject* request);
+    // Route 11: the tree of user files, or an upload into them.
+    RestServerResponseObject* ProcessFilemgrUserFilesRequest(RestServerRequestObject* request);
+    // Route 12: the metadata of a user file.
+    RestServerResponseObject* ProcessFilemgrMetadataRequest(RestServerRequestObject* request);
+    // Route 13: a user file downloaded or deleted.
+    RestServerResponseObject* ProcessFilemgrUserFilesByPathRequest(RestServerRequestObject* request);
+    // Route 15: the technician's identifier.
+    RestServerResponseObject* ProcessTechInfoRequest(RestServerRequestObject* request);
+
+    // The file path that a request of a file route names: the URI after the route's
+    // prefix up to the first "?", with its leading "/"; empty for other routes or when
+    // nothing follows the prefix.
+    static QString RequestedPath(RestServerRequestUri route, const QString& fullUri);
+
     // A copy of the work order without the pictures of its test results.
     static QJsonObject StripCdmImage(QJsonObject workOrder);
     // Appends the work orders of every template file in the folder, in name order.
@@ -61,8 +89,13 @@ private:
     RestServerResponseObject* ErrorReply(int code, const QString& message);
     RestServerResponseObject* EmptyReply();
     RestServerResponseObject* JsonReply(const QJsonObject& value);
+    RestServerResponseObject* JsonReply(const QJsonArray& value);
     RestServerResponseObject* NullRequestReply(const char* sourceFile, int line);
+    RestServerResponseObject* UploadReply(RestServerRequestObject* request);
+    // The path of a file route's request, written to the debug output.
+    QString TakePath(RestServerRequestObject* request);
     void LogError(const QString& message, const char* sourceFile, int line);
 
     IApplicationModel* m_application = nullptr;
+    std::unique_ptr<RestServerFileProcessor> m_fileProcessor;
 };

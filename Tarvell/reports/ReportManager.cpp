@@ -2,6 +2,7 @@
 
 #include "CdmReportGenerator.h"
 #include "CsvReportGenerator.h"
+#include "PdfReportGenerator.h"
 #include "IAlignmentDatabase.h"
 #include "IAlignmentDatabaseManager.h"
 #include "IApplicationModel.h"
@@ -26,27 +27,61 @@
 #include <QDebug>
 
 ReportManager::ReportManager()
-    : m_csvReportGenerator(std::make_unique<CsvReportGenerator>())
+    : m_pdfReportGenerator(std::make_unique<PdfReportGenerator>())
+    , m_csvReportGenerator(std::make_unique<CsvReportGenerator>())
     , m_cdmReportGenerator(std::make_unique<CdmReportGenerator>())
 {
 }
 
-ReportManager::~ReportManager() = default;
+ReportManager::~ReportManager()
+{
+    // The generators go in the order they were made: PDF, CSV, CDM.
+    m_pdfReportGenerator.reset();
+    m_csvReportGenerator.reset();
+    m_cdmReportGenerator.reset();
+}
 
 void ReportManager::Construct(IApplicationModel* applicationModel)
 {
     m_applicationModel = applicationModel;
+    m_pdfReportGenerator->Construct(applicationModel);
     m_csvReportGenerator->Construct(applicationModel);
     m_cdmReportGenerator->Construct(applicationModel);
 }
 
 void ReportManager::Shutdown()
 {
+    m_pdfReportGenerator->Shutdown();
 }
 
 ICdmReportGenerator* ReportManager::GetCdmReportGenerator()
 {
     return m_cdmReportGenerator.get();
+}
+
+bool ReportManager::WriteJobCdm(IJob* job)
+{
+    return m_cdmReportGenerator->WriteJobCdm(job);
+}
+
+bool ReportManager::DeleteSelectedReport()
+{
+    return false;
+}
+
+bool ReportManager::DeleteMeasurement()
+{
+    return false;
+}
+
+QVector<QString> ReportManager::GetSiteReportNames()
+{
+    return {};
+}
+
+QVector<QString> ReportManager::GetPathReportNames()
+{
+    return {};
 }
 
 void ReportManager::RemoveOrphanedReports()
@@ -84,7 +119,7 @@ void ReportManager::SetSaveStatus(int status)
     m_saveStatus = status;
 }
 
-int ReportManager::SaveStatus() const
+int ReportManager::SaveStatus()
 {
     return m_saveStatus;
 }

@@ -12,6 +12,7 @@
 
 class CdmReportGenerator;
 class CsvReportGenerator;
+class PdfReportGenerator;
 class IAlignmentInformation;
 class IAlignmentReportData;
 
@@ -32,6 +33,11 @@ public:
     void Shutdown() override;
 
     ICdmReportGenerator* GetCdmReportGenerator() override;
+    bool WriteJobCdm(IJob* job) override;
+    bool DeleteSelectedReport() override;
+    bool DeleteMeasurement() override;
+    QVector<QString> GetSiteReportNames() override;
+    QVector<QString> GetPathReportNames() override;
 
     // Deletes from the database the measurements of every site and path whose report
     // folder no longer exists (the technician deleted it over USB, say). Nothing while
@@ -45,7 +51,7 @@ public:
     bool CaptureMeasurementValues() override;
     bool SaveMeasurement(QString& error) override;
     // The status last set (0 before any save).
-    int SaveStatus() const;
+    int SaveStatus() override;
 
 private:
     // Writes the kept screenshot beside the reports of the information, as the stored
@@ -62,6 +68,8 @@ private:
 
 private:
     IApplicationModel* m_applicationModel = nullptr;
+    // The PDF report generator, created, constructed and deleted before the CSV one.
+    std::unique_ptr<PdfReportGenerator> m_pdfReportGenerator;
     std::unique_ptr<CsvReportGenerator> m_csvReportGenerator;
     // The CDM report generator, created and constructed beside the CSV one.
     std::unique_ptr<CdmReportGenerator> m_cdmReportGenerator;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "IConstructable.h"
+#include "IDownloadContext.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class IApplicationModel;
+
+// Produces the pieces of a file download after its first one, on the GUI thread, into
+// the server's reply-piece queue: one piece is read only once the server thread has
+// taken the one before, so a file of any size holds at most one piece in memory here. A
+// read that fails (the file vanished, the storage was exported) or a client that stops
+// taking pieces ends the download without its last piece, so the client sees the body
+// break off rather than end as if whole.
+class RestServerFileDownloadContext : public IDownloadContext, public IConstructable
+{
+public:
+    // The path already checked; the chunk size is the offset of the first byte not sent.
+    RestServerFileDownloadContext(QString path, int chunkSize);
+    ~RestServerFileDownloadContext() override = default;
+    RestServerFileDownloadContext(const RestServerFileDownloadContext&) = delete;
+    RestServerFileDownloadContext& operator=(const RestServerFileDownloadContext&) = delete;
+
+    void SendExtraDownloadContent() override;
+
+    void Construct(IApplicationModel* applicationModel) override;
+    void Shutdown() override;
+
+    // The number of the request whose reply the pieces continue.
+    void SetSequence(quint64 sequence) { m_sequence = sequence; }
+    // The file's size when the download began: a file that has since become shorter
+    // ends the download broken off instead of as a whole, shorter file.
+    void SetExpectedSize(qint64 size) { m_expectedSize = size; }
+
+private:
+    QString m_path;
+    int m_chunkSize;
+    IApplicationModel* m_application = nullptr;
+    quint64 m_sequence = 0;
+    qint64 m_expectedSize = -1;
+};
