@@ -13,7 +13,9 @@
 #include "PathAlignmentPdfReportData.h"
 #include "PreferencesModel.h"
 #include "ReportPdfFooterTableModel.h"
+#include "ReportMeasurementManager.h"
 #include "ReportPdfTableModel.h"
+#include "IReportSelector.h"
 #include "ReportRowFormatter.h"
 #include "StoredMeasurements.h"
 #include "TarvellTest.h"
@@ -1002,6 +1004,21 @@ private slots:
     {
         Fixture f;
         f.FillSite(2);
+        QVERIFY(f.WriteSite());
+        // The report chosen in the report list: none chosen removes nothing.
+        ReportMeasurementManager browser;
+        f.jobs.application.reportMeasurementManager = &browser;
+        IReportSelector* selector = browser.GetReportSelector();
+        selector->UpdateSelectedReportMode(ReportMode::None);
+        QVERIFY(!f.generator.DeleteSelectedPdfReport());
+        QVERIFY(QFileInfo::exists(f.SitePdf()));
+        selector->UpdateSelectedSiteID(QStringLiteral("S1"));
+        selector->UpdateSelectedReportMode(ReportMode::Site);
+        QVERIFY(f.generator.DeleteSelectedPdfReport());
+        QVERIFY(!QFileInfo::exists(f.SitePdf()));
+        QVERIFY(f.generator.DeleteSelectedPdfReport());
+        f.jobs.application.reportMeasurementManager = nullptr;
+
         QVERIFY(f.WriteSite());
         QVERIFY(f.generator.DeleteSiteScreenshots(f.site.get()));
         QVERIFY(f.generator.DeleteSitePdfReport(f.site.get(), f.SiteFolder()));
