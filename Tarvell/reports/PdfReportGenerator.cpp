@@ -910,9 +910,10 @@ bool PdfReportGenerator::AddSiteNotesAppendix(PdfDocument* document, AntennaAlig
     if (!formatter || !assets)
         return false;
     auto fill = [formatter](ReportPdfNoteTableModel* model, IAntennaAlignmentReportData* measurement, int row) {
-        const SiteReportRow cells = formatter->FormatSiteRow(measurement);
+        // Only a noted measurement needs its sector and antenna texts.
         if (measurement->Note().isEmpty())
             return false;
+        const SiteReportRow cells = formatter->FormatSiteRow(measurement);
         model->SetText(0, row, WinAnsiText(cells.Sector()));
         model->SetText(1, row, WinAnsiText(cells.Antenna()));
         model->SetText(2, row, WinAnsiText(measurement->Note()));
