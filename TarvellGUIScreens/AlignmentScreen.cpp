@@ -381,7 +381,7 @@ void AlignmentScreen::ScreenDidDisappear(IApplicationModel* /*applicationModel*/
     if (IAccelerometerModel* accelerometer = model->GetAccelerometerModel())
         accelerometer->StopMeasuring();
     if (m_cameraPipeline) {
-        m_cameraPipeline->setState(QGst::StatePaused);
+        PauseCameraPipeline();
         // The preview resumes on the second paint of the next appearance.
         m_cameraSetupDone = false;
         m_paintCounter = 0;
@@ -565,8 +565,7 @@ void AlignmentScreen::SetupCamera()
 void AlignmentScreen::HideCamera()
 {
     m_horizon->show();
-    if (m_cameraPipeline)
-        m_cameraPipeline->setState(QGst::StatePaused);
+    PauseCameraPipeline();
     if (m_videoWidget)
         m_videoWidget->hide();
     DestructCamera();
@@ -579,6 +578,13 @@ void AlignmentScreen::DestructCamera()
     restartVideo(&node);
     if (IPreferencesModel* preferences = m_applicationModel ? m_applicationModel->GetPreferencesModel() : nullptr)
         preferences->GetCameraDeviceSetting()->SetValue(QString::fromStdString(node));
+}
+
+void AlignmentScreen::PauseCameraPipeline()
+{
+    // A camera switched off stays closed.
+    if (m_cameraPipeline && m_cameraPipeline->currentState() != QGst::StateNull)
+        m_cameraPipeline->setState(QGst::StatePaused);
 }
 
 void AlignmentScreen::StopCameraPipeline()

@@ -130,6 +130,8 @@ private:
     void LogCameraError(const QString& message, int line);
     // Fills the camera area with the picture at the camera's aspect, centred and cropped.
     void PlaceVideoWidget();
+    // Holds a running stream; a stopped one (the camera switched off) stays stopped.
+    void PauseCameraPipeline();
     // Stops the streaming threads before anything they feed goes.
     void StopCameraPipeline();
     // A job is selected, the aligner is in job mode and the job is of the aligner's kind.

@@ -433,6 +433,15 @@ void TestCameraPreview::SwitchingOffAndOnKeepsOnePipeline()
     const QImage horizon = GrabWidget(&bench.screen, QStringLiteral("camera-horizon"), true);
     QVERIFY(!ShowsColourBars(horizon));
 
+    // Leaving and coming back with the camera off keeps the camera closed; each set-up
+    // of the screen resets it.
+    bench.Disappear();
+    QCOMPARE(SettledState(pipeline), QGst::StateNull);
+    bench.Appear();
+    QVERIFY(bench.HorizonShown());
+    QCOMPARE(SettledState(pipeline), QGst::StateNull);
+    QCOMPARE(source.Resets(), 2);
+
     // On again: the same pipeline plays.
     bench.TapCameraButton();
     QVERIFY(bench.model.preferences->GetCameraEnabledSetting()->GetValue());
@@ -441,7 +450,7 @@ void TestCameraPreview::SwitchingOffAndOnKeepsOnePipeline()
     QCOMPARE(bench.screen.findChildren<QGst::Ui::VideoWidget*>().size(), 1);
     QCOMPARE(bench.Pipeline(), pipeline);
     QCOMPARE(SettledState(pipeline), QGst::StatePlaying);
-    QCOMPARE(source.Resets(), 1);
+    QCOMPARE(source.Resets(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(ShowsColourBars(bench.screen.grab().toImage()), 20000);
 }
 
