@@ -8,7 +8,8 @@
 //   3 times (medians).
 // - One camera frame: the camera area of the screen rendered with the picture under the
 //   overlay, tiles and panels, against the video widget's picture alone over the same
-//   area. Target: at most 2 times (medians).
+//   area. Target: at most 2 times (medians). Each part over the picture is then timed
+//   painted alone, to show where the time goes.
 
 #include "BenchmarkRun.h"
 #include "IAlignerModel.h"
@@ -130,6 +131,18 @@ int run(BenchmarkRun& run, TestRoot& root)
         std::printf("frame with overlays     median %9.1f us  ratio %6.2f\n", overlaid, frameRatio);
         BenchmarkRun::Target(QStringLiteral("camera frame with overlay, tiles and panels at most 2x the picture alone"),
                              QString::asprintf("%.2fx", frameRatio), frameRatio <= 2.0);
+
+        // What each part over the picture costs painted alone.
+        for (QWidget* part : screen->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (part == video || !part->isVisible() || !part->geometry().intersects(area))
+                continue;
+            QImage partCanvas(part->size(), QImage::Format_ARGB32_Premultiplied);
+            const double alone = medianMicroseconds(runs, [&] {
+                part->render(&partCanvas, QPoint(), QRegion(), QWidget::DrawChildren);
+            });
+            std::printf("  %-40s %4dx%-4d painted alone: median %8.1f us\n", part->metaObject()->className(),
+                        part->width(), part->height(), alone);
+        }
     }
 
     application->ShutdownApplication();
