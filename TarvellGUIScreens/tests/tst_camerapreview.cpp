@@ -269,6 +269,7 @@ private slots:
     void VideoFillsTheCameraArea_data();
     void VideoFillsTheCameraArea();
     void ShutdownStopsTheStream();
+    void DestroyingTheScreenStopsTheStream();
     void SavedScreenshotShowsThePattern();
 };
 
@@ -573,6 +574,29 @@ void TestCameraPreview::ShutdownStopsTheStream()
         // No streaming thread feeds the video widget once the screen is shut down.
         QCOMPARE(pipeline->currentState(), QGst::StateNull);
         QCOMPARE(pipeline->pendingState(), QGst::StateVoidPending);
+    }
+    QCOMPARE(pipeline->currentState(), QGst::StateNull);
+}
+
+void TestCameraPreview::DestroyingTheScreenStopsTheStream()
+{
+    TestPatternCameraSource source;
+    ScopedEffect<ICameraSource> camera(DeviceEffects::Camera(), &source);
+    GuiTestApplicationModel model;
+    QGst::ElementPtr pipeline;
+    {
+        AlignmentScreen screen(nullptr);
+        screen.resize(800, 480);
+        screen.Construct(&model);
+        screen.ScreenWillAppear(&model);
+        screen.show();
+        screen.grab();
+        screen.grab();
+        auto* video = screen.findChild<QGst::Ui::VideoWidget*>();
+        QVERIFY(video);
+        pipeline = video->videoSink()->parent().dynamicCast<QGst::Element>();
+        QCOMPARE(SettledState(pipeline), QGst::StatePlaying);
+        // Gone while streaming, without a shutdown.
     }
     QCOMPARE(pipeline->currentState(), QGst::StateNull);
 }
