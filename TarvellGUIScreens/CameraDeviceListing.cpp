@@ -22,6 +22,9 @@ QString VideoNodeFromListing(const QByteArray& listing)
             if (!IsClassicSpace(c))
                 node.append(c);
         }
+        // A message that names a node ("Cannot open device /dev/video0") is no node.
+        if (!node.startsWith("/dev/video"))
+            continue;
         return QString::fromLocal8Bit(node);
     }
     return QString();

@@ -18,6 +18,8 @@ private slots:
         QTest::newRow("blanks and carriage return removed") << QByteArray("cam:\r\n \t/dev/video3 \r\n") << "/dev/video3";
         // The last line must not be taken when no line names a video node.
         QTest::newRow("no video node") << QByteArray("Cannot open device /dev/media0\nsomething else\n") << "";
+        QTest::newRow("error message naming a node")
+            << QByteArray("Cannot open device /dev/video0, exiting.\ncam:\n\t/dev/video1\n") << "/dev/video1";
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("ends at the first NUL") << QByteArray("cam:\n\0\t/dev/video0\n", 18) << "";
         QTest::newRow("no final line feed") << QByteArray("cam:\n\t/dev/video4") << "/dev/video4";
