@@ -1,5 +1,8 @@
 #include "ReportFixture.h"
 
+#include "IAlignmentTask.h"
+#include "JobsFixture.h"
+
 #include "IAntennaAlignmentReportData.h"
 #include "IModelObserver.h"
 #include "INoteManager.h"
@@ -188,6 +191,42 @@ private slots:
         QCOMPARE(f.sync.PendingFiles().size(), 3);
         // The screenshot is no report: its marker is left as it was.
         QVERIFY(QFileInfo::exists(f.SiteFolder().filePath(".KTX001.JPG.sync")));
+    }
+
+    // A measurement for a work order: its own CDM report, a job page in the PDF, the work
+    // order in the metadata, and the task complete or passed as its report says.
+    void aSaveForASelectedJob()
+    {
+        ReportFixture f;
+        const QJsonArray jobs = {JobJson::WorkOrder("WO7", QJsonArray{JobJson::SiteTest("S1", "A", "2")})};
+        QVERIFY(Put(f.paths->GetDirectory(12).filePath("tarvell-jobs.json"),
+                    QJsonDocument(QJsonObject{{"cdm", jobs}}).toJson()));
+        f.jobs.ReloadJobs();
+        QCOMPARE(f.jobs.Jobs()->size(), 1);
+        IJob* job = f.jobs.Jobs()->first();
+        QVERIFY(f.jobs.SelectJob(job));
+
+        // Outside job mode the selected job does not count.
+        QVERIFY(f.Save());
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-2-A-Report.json")));
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-2-WO7-A-Report.json")));
+
+        f.aligner.SetJobMode(true);
+        QVERIFY(f.Save());
+        const QDir r = f.SiteFolder();
+        QVERIFY(QFileInfo::exists(r.filePath("S1-A-2-WO7-A-Report.json")));
+        QCOMPARE(OfficeCheck(r, "S1-A-Report", "S1-A-2-WO7-A-Report.json", "KTX002.JPG"), QStringLiteral("ok"));
+        QVERIFY(Read(r.filePath(".S1-A-Report.pdf.metadata")).contains("\"workOrderId\": \"WO7\""));
+        // One page more than the report of a site outside any work order: the job's page.
+        QCOMPARE(PageCount(r.filePath("S1-A-Report.pdf")), 4);
+
+        const QJsonObject cdm = QJsonDocument::fromJson(Read(r.filePath("S1-A-2-WO7-A-Report.json"))).object();
+        const QString status = cdm.value("tests").toArray().first().toObject().value("results").toObject()
+                                   .value("status").toString();
+        IJob* refreshed = f.jobs.SelectedJob();
+        QVERIFY(refreshed);
+        QCOMPARE(refreshed->AlignmentTasks()->first()->GetStatus(),
+                 status == "pass" ? AlignmentTaskStatus::Passed : AlignmentTaskStatus::Complete);
     }
 
     void aPathSaveStoresItsThresholds_data()

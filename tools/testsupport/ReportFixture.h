@@ -111,13 +111,17 @@ public:
 class ReportFixture
 {
 public:
-    ReportFixture()
+    // A fixture of its own root and fresh database; with ownRoot false it works in the
+    // instrument root already set and opens the database found there, as the instrument
+    // does at its next start.
+    explicit ReportFixture(bool ownRoot = true)
+        : root(ownRoot ? std::make_unique<TestRoot>() : nullptr)
     {
         QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run")));
         // Only recorded: "sync" and the path manager's commands never run on this host.
         processEffect = std::make_unique<ScopedEffect<IProcessLauncher>>(DeviceEffects::Processes(), &processes);
         paths = std::make_unique<ScriptedStoragePathManager>();
-        stored = std::make_unique<StoredMeasurements>(QStringLiteral("tarvell"));
+        stored = std::make_unique<StoredMeasurements>(QStringLiteral("tarvell"), ownRoot);
 
         application.pathManager = paths.get();
         application.logManager = &log;
@@ -267,7 +271,7 @@ public:
         }
     }
 
-    TestRoot root;
+    std::unique_ptr<TestRoot> root;
     RecordingProcessLauncher processes;
     std::unique_ptr<ScopedEffect<IProcessLauncher>> processEffect;
     FakeLogManager log;
