@@ -3,10 +3,12 @@
 #include "DebugCapture.h"
 #include "IAntennaAlignmentReportData.h"
 #include "IReportSelector.h"
+#include "JobsFixture.h"
 #include "TarvellTest.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QProcess>
 
 namespace
 {
@@ -142,6 +144,28 @@ private slots:
         QVERIFY(Read(r.filePath("S1-A-Report.pdf")) != pdfBefore);
         QCOMPARE(f.browser.MeasurementCount(), 2);
         QCOMPARE(f.paths->Held(), 0);
+    }
+
+    // The rewritten report has no work order of its own, yet a stored job whose first test
+    // names the site still gives it the job's page.
+    void aRewrittenReportKeepsTheJobPageOfItsSite()
+    {
+        ReportFixture f;
+        const QJsonArray jobs = {JobJson::WorkOrder("WO7", QJsonArray{JobJson::SiteTest("S1", "A", "2")})};
+        QVERIFY(JobsFixture::Put(f.paths->GetDirectory(12).filePath("tarvell-jobs.json"),
+                                 QJsonDocument(QJsonObject{{"cdm", jobs}}).toJson()));
+        QVERIFY(f.Save());
+        QVERIFY(f.Save());
+        QString name = QStringLiteral("S1");
+        QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+        f.manager.DeleteMeasurement();
+        QCOMPARE(f.SiteMeasurementCount(), 1);
+        const QString pdf = f.SiteFolder().filePath("S1-A-Report.pdf");
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("WO7"));
+        QVERIFY(Read(f.SiteFolder().filePath(".S1-A-Report.pdf.metadata")).contains("\"workOrderId\": \"WO7\""));
     }
 
     void deletesTheSelectedReport()

@@ -8,6 +8,7 @@
 #include "INoteManager.h"
 #include "IPathAlignmentReportData.h"
 #include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "ISystemClock.h"
 #include "SystemClockEffect.h"
 #include "TarvellTest.h"
@@ -335,6 +336,44 @@ private slots:
         if (change == "exported")
             QCOMPARE(f.paths->locks, 0);
         QCOMPARE(f.processes.Commands().count("sync"), 0);
+    }
+
+    // A partition that fills up while the PDF is written: the save fails and the reports
+    // the client may already have fetched stay exactly as they were.
+    void aFullDiskKeepsThePreviousReports()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        const QDir r = f.SiteFolder();
+        const QStringList reports = {"S1-A-Report.pdf", ".S1-A-Report.pdf.metadata", "S1-A-Report.csv",
+                                     ".S1-A-Report.csv.metadata", "S1-A-2-A-Report.json",
+                                     ".S1-A-2-A-Report.json.metadata"};
+        QMap<QString, QByteArray> before;
+        for (const QString& name : reports)
+            before.insert(name, Read(r.filePath(name)));
+        QString note = QStringLiteral("kept");
+        QVERIFY(f.notes.SetNote(note));
+        // Room for the database and the screenshot, not for a report with two pictures.
+        const qint64 limit = 100000;
+        QVERIFY(QFileInfo(r.filePath("S1-A-Report.pdf")).size() > limit);
+        QVERIFY(QFileInfo(DevicePath::Map("/opt/tarvell/database/tarvell.sqlite")).size() < limit);
+
+        bool saved = true;
+        {
+            FileSizeLimit full(limit);
+            QVERIFY(full.Active());
+            saved = f.Save();
+        }
+        QVERIFY(!saved);
+        for (const QString& name : reports)
+            QVERIFY2(Read(r.filePath(name)) == before.value(name), qPrintable(name));
+        bool valid = false;
+        QCOMPARE(f.notes.GetNote(&valid), note);
+        QCOMPARE(f.paths->Held(), 0);
+        QCOMPARE(AtomicFile::RemoveStaleTemporaries(r.absolutePath()), 0);
+        // With room again the next save brings the reports up to both measurements.
+        QVERIFY(f.Save());
+        QCOMPARE(Read(r.filePath("S1-A-Report.csv")).count("\r\n"), 4);
     }
 
     void savesWithoutCaptureOrScreenshot()
