@@ -92,17 +92,29 @@ private slots:
         QCOMPARE(f.manager.GetSiteReportNames(), QVector<QString>({"S1", "S2"}));
     }
 
+    void deletingTheLastMeasurementRemovesTheReport_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::newRow("site") << true;
+        QTest::newRow("path") << false;
+    }
+
     void deletingTheLastMeasurementRemovesTheReport()
     {
+        QFETCH(bool, site);
         ReportFixture f;
+        if (!site)
+            f.aligner.mode = AlignmentInformationType::Path;
         QVERIFY(f.Save());
-        QVERIFY(f.SiteFolder().exists());
-        QString name = QStringLiteral("S1");
-        QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+        const QDir folder = site ? f.SiteFolder() : f.PathFolder();
+        QVERIFY(folder.exists());
+        QString name = site ? QStringLiteral("S1") : QStringLiteral("P1");
+        QVERIFY(f.browser.LoadReport(site ? ReportMode::Site : ReportMode::Path, name));
 
         f.manager.DeleteMeasurement();
-        QVERIFY(!f.SiteFolder().exists());
+        QVERIFY(!folder.exists());
         QVERIFY(f.stored->database->GetSiteIdentifiers().isEmpty());
+        QVERIFY(f.stored->database->GetPathIdentifiers().isEmpty());
         QCOMPARE(f.browser.MeasurementCount(), 0);
         QCOMPARE(f.processes.Commands().count("sync"), 2);
         QCOMPARE(f.paths->Held(), 0);
