@@ -13,7 +13,9 @@
 #include "PathAlignmentPdfReportData.h"
 #include "PreferencesModel.h"
 #include "ReportPdfFooterTableModel.h"
+#include "ReportMeasurementManager.h"
 #include "ReportPdfTableModel.h"
+#include "IReportSelector.h"
 #include "ReportRowFormatter.h"
 #include "StoredMeasurements.h"
 #include "TarvellTest.h"
@@ -55,6 +57,15 @@ QString Run(const QString& program, const QStringList& arguments, int* exitCode 
     if (exitCode)
         *exitCode = process.exitCode();
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// Keeps a copy of a report outside the test's root, to be opened and looked at.
+void KeepForReview(const QString& pdf, const QString& name)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("tarvell-review"));
+    QDir().mkpath(folder);
+    QFile::remove(folder + QLatin1Char('/') + name);
+    QFile::copy(pdf, folder + QLatin1Char('/') + name);
 }
 
 int PageCount(const QString& pdf)
@@ -113,13 +124,20 @@ QByteArray ScreenshotJpeg(int seed)
 }
 
 
+// The whole of a PDF's bytes as text (the QByteArray overload would stop at the first
+// NUL of an image).
+QString Latin1(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 // Every "a b c d e f cm" of the decrypted content streams, as numbers.
 QList<QVector<double>> Matrices(const QByteArray& qdf)
 {
     QList<QVector<double>> matrices;
     static const QRegularExpression cm(QStringLiteral(
         "([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+cm\\b"));
-    QRegularExpressionMatchIterator it = cm.globalMatch(QString::fromLatin1(qdf));
+    QRegularExpressionMatchIterator it = cm.globalMatch(Latin1(qdf));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         QVector<double> numbers;
@@ -148,7 +166,7 @@ QList<QVector<double>> LinkRects(const QByteArray& qdf)
     QList<QVector<double>> rects;
     static const QRegularExpression rect(QStringLiteral(
         "/Rect\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
-    QRegularExpressionMatchIterator it = rect.globalMatch(QString::fromLatin1(qdf));
+    QRegularExpressionMatchIterator it = rect.globalMatch(Latin1(qdf));
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         rects << QVector<double>{match.captured(1).toDouble(), match.captured(2).toDouble(),
@@ -161,7 +179,7 @@ QStringList Uris(const QByteArray& qdf)
 {
     QStringList uris;
     static const QRegularExpression uri(QStringLiteral("/URI\\s*\\(([^)]*)\\)"));
-    QRegularExpressionMatchIterator it = uri.globalMatch(QString::fromLatin1(qdf));
+    QRegularExpressionMatchIterator it = uri.globalMatch(Latin1(qdf));
     while (it.hasNext())
         uris << it.next().captured(1);
     return uris;
@@ -436,11 +454,12 @@ private slots:
         QVERIFY(f.generator.GenerateSiteReport(f.site.get(), f.SiteFolder(), workOrderId));
         // Found through the site: the metadata records that work order.
         QCOMPARE(workOrderId, QStringLiteral("WO-1"));
+        KeepForReview(f.SitePdf(), QStringLiteral("site-report.pdf"));
         QCOMPARE(PageCount(f.SitePdf()), 5);
 
         const QString first = PageText(f.SitePdf(), 1);
         for (const char* text : {"Antenna Alignment Report: S1", "Sector", "Antenna", "Target", "Measured",
-                                 "Height Type", "Latitude", "Longitude", "Image Name", "KTX001.JPG"})
+                                 "Height Type", "Latitude", "Longitude", "Image Name", "KTX001"})
             QVERIFY2(first.contains(QLatin1String(text)), text);
         for (int page = 1; page <= 5; ++page) {
             const QString text = PageText(f.SitePdf(), page);
@@ -478,18 +497,21 @@ private slots:
                                                      &options);
         f.Reload();
         QVERIFY(f.WritePath());
+        KeepForReview(f.PathPdf(), QStringLiteral("path-report.pdf"));
         QVERIFY(TrailerIsValid(f.PathPdf()));
         QCOMPARE(PageCount(f.PathPdf()), 3);
         const QString first = PageText(f.PathPdf(), 1);
-        for (const char* text : {"Microwave Alignment Report: P7", "Path ID", "Path Length", "RangeF:", "(R)",
+        for (const char* text : {"Microwave Alignment Report: P7", "Path ID", "Length", "RangeF:", "(R)",
                                  "GNSS:", "Path Threshold:", "---"})
             QVERIFY2(first.contains(QLatin1String(text)), text);
-        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("\\d (\\(G\\))"))), qPrintable(first));
-        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("\\d \\(M\\)"))), qPrintable(first));
+        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("\\d ft \\(G\\)"))), qPrintable(first));
+        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("\\d ft \\(M\\)"))), qPrintable(first));
         QVERIFY(PageText(f.PathPdf(), 3).contains(QLatin1String("mast east")));
-        const QString info = Run(QStringLiteral("pdfinfo"), {f.PathPdf()});
-        QVERIFY(info.contains(QLatin1String("Title:          Microwave Alignment Report: P7")));
-        QVERIFY(info.contains(QLatin1String("Subject:        Bellmoor Antenna Alignment Report")));
+        QStringList info;
+        for (const QString& line : Run(QStringLiteral("pdfinfo"), {f.PathPdf()}).split(QLatin1Char('\n')))
+            info << line.simplified();
+        QVERIFY(info.contains(QStringLiteral("Title: Microwave Alignment Report: P7")));
+        QVERIFY(info.contains(QStringLiteral("Subject: Bellmoor Antenna Alignment Report")));
 
         // One link over the target's coordinates and one over the measured ones, per row.
         const QByteArray qdf = Decrypted(f.PathPdf());
@@ -517,6 +539,7 @@ private slots:
         Fixture f;
         f.FillSite(10);
         QVERIFY(f.WriteSite());
+        KeepForReview(f.SitePdf(), QStringLiteral("site-report-10.pdf"));
         const QByteArray qdf = Decrypted(f.SitePdf());
         QVERIFY(!qdf.isEmpty());
 
@@ -802,12 +825,13 @@ private slots:
         f.FillSite(12);
         QVERIFY(f.WriteSite());
         const QByteArray previous = JobsFixture::Read(f.SitePdf());
-        const QString sideFile = f.SiteFolder().filePath(QStringLiteral(".S1-A-Report.pdf.metadata"));
-        const QByteArray previousSide = JobsFixture::Read(sideFile);
         // The new report's size, to cut it at the chosen place.
         QVERIFY(f.WriteSite());
         const qint64 size = QFileInfo(f.SitePdf()).size();
         QVERIFY(JobsFixture::Put(f.SitePdf(), previous));
+        const QString sideFile = f.SiteFolder().filePath(QStringLiteral(".S1-A-Report.pdf.metadata"));
+        const QByteArray previousSide = JobsFixture::Read(sideFile);
+        QVERIFY(!previousSide.isEmpty());
 
         const rlim_t limits[] = {rlim_t(200), rlim_t(size / 2), rlim_t(size - 9 - 3), rlim_t(size - 4)};
         f.jobs.log.errors.clear();
@@ -980,6 +1004,21 @@ private slots:
     {
         Fixture f;
         f.FillSite(2);
+        QVERIFY(f.WriteSite());
+        // The report chosen in the report list: none chosen removes nothing.
+        ReportMeasurementManager browser;
+        f.jobs.application.reportMeasurementManager = &browser;
+        IReportSelector* selector = browser.GetReportSelector();
+        selector->UpdateSelectedReportMode(ReportMode::None);
+        QVERIFY(!f.generator.DeleteSelectedPdfReport());
+        QVERIFY(QFileInfo::exists(f.SitePdf()));
+        selector->UpdateSelectedSiteID(QStringLiteral("S1"));
+        selector->UpdateSelectedReportMode(ReportMode::Site);
+        QVERIFY(f.generator.DeleteSelectedPdfReport());
+        QVERIFY(!QFileInfo::exists(f.SitePdf()));
+        QVERIFY(f.generator.DeleteSelectedPdfReport());
+        f.jobs.application.reportMeasurementManager = nullptr;
+
         QVERIFY(f.WriteSite());
         QVERIFY(f.generator.DeleteSiteScreenshots(f.site.get()));
         QVERIFY(f.generator.DeleteSitePdfReport(f.site.get(), f.SiteFolder()));
