@@ -237,6 +237,10 @@ bool ReportManager::SaveMeasurement(QString& error)
         error = QStringLiteral("Read/Write currently disabled");
         return false;
     }
+    if (!m_applicationModel) {
+        error = QStringLiteral("Database/storage not available.");
+        return false;
+    }
 
     IPreferencesModel* preferences = m_applicationModel->GetPreferencesModel();
     IEnumeratedSetting* sourceSetting = preferences ? preferences->GetHeightSourceSetting() : nullptr;

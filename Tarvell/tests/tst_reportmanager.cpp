@@ -270,6 +270,31 @@ private slots:
         QCOMPARE(f.paths->Held(), 0);
     }
 
+    void needsADatabase()
+    {
+        ReportFixture f;
+        f.AddSiteMeasurements(1, "kept");
+        f.AddSiteMeasurements(1, "gone");
+        QVERIFY(f.SiteFolder("gone").removeRecursively());
+        // Before Construct, then with a database manager that has no database open.
+        ReportManager early;
+        early.RemoveOrphanedReports();
+        QString error;
+        QVERIFY(!early.SaveMeasurement(error));
+        QCOMPARE(error, QStringLiteral("Database/storage not available."));
+        QVERIFY(early.GetSiteReportNames().isEmpty());
+        QVERIFY(!early.DeleteMeasurement());
+        QVERIFY(!early.DeleteSelectedReport());
+        f.stored->readable = false;
+        f.manager.RemoveOrphanedReports();
+        QVERIFY(f.manager.GetSiteReportNames().isEmpty());
+        QVERIFY(!f.manager.SaveMeasurement(error));
+        QCOMPARE(error, QStringLiteral("Database/storage not available."));
+        f.stored->readable = true;
+        QCOMPARE(f.stored->database->GetSiteIdentifiers().size(), 2);
+        QCOMPARE(f.paths->Held(), 0);
+    }
+
     void cleansNothingWhileTheStorageIsExported()
     {
         ReportFixture f;
