@@ -25,12 +25,18 @@
 class StoredMeasurements : public IAlignmentDatabaseManager
 {
 public:
-    explicit StoredMeasurements(const QString& name = QStringLiteral("reports"))
+    // A fresh database unless `fresh` is false: then the files of an earlier run are
+    // opened as they are (a test that restarts the instrument).
+    explicit StoredMeasurements(const QString& name = QStringLiteral("reports"), bool fresh = true)
     {
         const QString folder = DevicePath::Map(QStringLiteral("/opt/tarvell/database"));
         QDir().mkpath(folder);
         const QString main = folder + QLatin1Char('/') + name + QStringLiteral(".sqlite");
         const QString second = folder + QLatin1Char('/') + name + QStringLiteral("_pathlength.sqlite");
+        if (!fresh && QFile::exists(main)) {
+            database = std::make_unique<AlignmentDatabaseVersion7>(main, second);
+            return;
+        }
         QFile::remove(main);
         QFile::remove(second);
         database.reset(AlignmentDatabaseVersion7::Create(main, second));
