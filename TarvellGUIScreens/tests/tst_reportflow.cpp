@@ -1,7 +1,22 @@
 #include "PathPreloadScreen.h"
+#include "ReportFilterScreen.h"
+#include "ReportTableScreen.h"
+#include "ReportViewScreen.h"
 #include "SitePreloadScreen.h"
 
+#include "DeleteReportMeasurementCommand.h"
 #include "DevicePath.h"
+#include "FilterManager.h"
+#include "GoToNextMeasurementCommand.h"
+#include "GoToPreviousMeasurementCommand.h"
+#include "IAntennaAlignmentReportData.h"
+#include "IReportSelector.h"
+#include "ListingReportManager.h"
+#include "OpenReportCommand.h"
+#include "ReportMeasurementManager.h"
+#include "ReportRowFormatter.h"
+#include "SiteReportTableView.h"
+#include "StoredMeasurements.h"
 #include "GuiTestApplicationModel.h"
 #include "IBooleanSetting.h"
 #include "INumericSetting.h"
@@ -17,8 +32,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace
 {
@@ -77,6 +96,56 @@ void PickRow(QListWidget* list, int row)
 }
 }
 
+// The report screens over the program's own report browser, row formatter, filter and
+// database in the test's root. The view manager only records: the test makes the screen
+// it presents appear.
+struct ReportFlowFixture : FlowFixture
+{
+    ReportFlowFixture()
+    {
+        model.alignmentDatabaseManager = &stored;
+        model.reportMeasurementManager = &browser;
+        model.reportRowFormatter = &formatter;
+        model.filterManager = &filter;
+        model.reportManager = &reports;
+        reports.filter = &filter;
+        formatter.Construct(&model);
+        filter.Construct(&model);
+        browser.Construct(&model);
+        for (int id : {ShowReportFilterScreen, DeleteReport})
+            model.commands.insert(id, &idle[id]);
+        model.commands.insert(OpenReport, &open);
+        model.commands.insert(GoToNextMeasurement, &next);
+        model.commands.insert(GoToPreviousMeasurement, &previous);
+        model.commands.insert(DeleteReportMeasurement, &deleteMeasurement);
+        for (Command* command : QList<Command*>{&open, &next, &previous, &deleteMeasurement})
+            command->Construct(&model);
+    }
+    // A measurement of the site with its screenshot in the site's report folder.
+    void SaveSite(const QString& site, const QString& sector, int minute, const QColor& picture)
+    {
+        const QDateTime time(QDate(2026, 12, 12), QTime(9, minute), Qt::UTC);
+        stored.SaveSite(site, sector, "A", time);
+        SiteInformation information(site, sector, "A", 0.0f, 0.0f, 0.0f);
+        const QDir folder = paths.GetReportDirectory(&information, true);
+        QImage image(690, 480, QImage::Format_RGB32);
+        image.fill(picture);
+        image.save(folder.filePath(QStringLiteral("KTX%1.JPG").arg(++saved, 3, 10, QLatin1Char('0'))), "JPG");
+    }
+
+    StoredMeasurements stored;
+    ReportMeasurementManager browser;
+    ReportRowFormatter formatter;
+    FilterManager filter;
+    ListingReportManager reports;
+    QMap<int, RecordingCommand> idle;
+    OpenReportCommand open;
+    GoToNextMeasurementCommand next;
+    GoToPreviousMeasurementCommand previous;
+    DeleteReportMeasurementCommand deleteMeasurement;
+    int saved = 0;
+};
+
 class TestReportFlow : public QObject
 {
     Q_OBJECT
@@ -84,7 +153,55 @@ class TestReportFlow : public QObject
 private slots:
     void PreloadedSitesFromTheOfficesFile();
     void PreloadedPathThresholdFromTheOfficesFile();
+    void SearchOpenAndStepThroughAStoredReport();
 };
+
+void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
+{
+    ReportFlowFixture fixture;
+    fixture.SaveSite("Tower #2 é", "1", 0, QColor(255, 128, 0));
+    fixture.SaveSite("Tower #2 é", "2", 5, QColor(0, 64, 255));
+    fixture.reports.siteNames = {"Tower #2 é", "West"};
+
+    // Search narrows the list to the tower.
+    ReportFilterScreen search(nullptr);
+    fixture.Open(search);
+    search.ScreenWillAppear(&fixture.model);
+    QTest::keyClicks(search.findChild<QLineEdit*>("FilterTextBox"), "#2");
+    QTest::mouseClick(search.findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
+    QCOMPARE(fixture.filter.GetFilter(), QString("#2"));
+
+    ReportViewScreen reports(nullptr);
+    ReportTableScreen table(nullptr);
+    fixture.Open(reports);
+    fixture.Open(table);
+    fixture.Appear(reports);
+    auto* sites = reports.findChild<QListWidget*>("IDListView");
+    QCOMPARE(Rows(sites), QStringList{"Tower #2 é"});
+    PickRow(sites, 0);
+    QTest::mouseClick(reports.findChild<QPushButton*>("OpenReportButton"), Qt::LeftButton);
+    QCOMPARE(fixture.views.calls.last(), QString("PresentScreen 18"));
+    QCOMPARE(fixture.filter.GetFilter(), QString());
+    fixture.views.current = ReportTable;
+    fixture.Appear(table);
+
+    auto* title = table.findChild<QLabel*>("TitleLabel");
+    auto* tableView = table.findChild<SiteReportTableView*>();
+    auto* thumbnail = table.findChild<QLabel*>("ThumbnailLabel");
+    QCOMPARE(title->text(), QString("Tower #2 é, 1, A (1 of 2)"));
+    QCOMPARE(tableView->CellText(0, 0), QString("Antenna"));
+    QCOMPARE(tableView->CellText(1, 0), QString("A"));
+    QCOMPARE(tableView->CellText(3, 6), QString("KTX001"));
+    QVERIFY(qAbs(thumbnail->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 70).red() - 255) < 24);
+
+    QTest::mousePress(table.findChild<QPushButton*>("RightButton"), Qt::LeftButton);
+    QCOMPARE(title->text(), QString("Tower #2 é, 2, A (2 of 2)"));
+    QCOMPARE(tableView->CellText(3, 6), QString("KTX002"));
+    QVERIFY(qAbs(thumbnail->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 70).blue() - 255) < 24);
+    QVERIFY(!table.findChild<QPushButton*>("RightButton")->isEnabled());
+    QVERIFY(table.findChild<QPushButton*>("LeftButton")->isEnabled());
+    QCOMPARE(fixture.paths.Held(), 0);
+}
 
 void TestReportFlow::PreloadedSitesFromTheOfficesFile()
 {
