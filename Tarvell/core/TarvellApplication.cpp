@@ -81,6 +81,11 @@
 #include "ShowTechIdEntryScreenCommand.h"
 #include "ShowTimeZoneScreenCommand.h"
 #include "ShowViewReportsScreenCommand.h"
+#include "OpenReportCommand.h"
+#include "DeleteReportCommand.h"
+#include "DeleteReportMeasurementCommand.h"
+#include "GoToNextMeasurementCommand.h"
+#include "GoToPreviousMeasurementCommand.h"
 
 #include <QCoreApplication>
 
@@ -251,6 +256,11 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(49, std::make_unique<StartLoggingCommand>());
     RegisterCommand(50, std::make_unique<StopLoggingCommand>());
     RegisterCommand(19, std::make_unique<SaveReportsCommand>());
+    RegisterCommand(20, std::make_unique<DeleteReportCommand>());
+    RegisterCommand(21, std::make_unique<DeleteReportMeasurementCommand>());
+    RegisterCommand(23, std::make_unique<OpenReportCommand>());
+    RegisterCommand(27, std::make_unique<GoToNextMeasurementCommand>());
+    RegisterCommand(28, std::make_unique<GoToPreviousMeasurementCommand>());
 }
 
 void TarvellApplication::WireSubModels()
