@@ -47,13 +47,25 @@ ReportViewScreen::ReportViewScreen(QWidget* parent)
 
 ReportViewScreen::~ReportViewScreen()
 {
-    if (m_selector && m_listController) {
+    ReleaseListController();
+}
+
+// The list controller hears the report manager and the selector: it lets go of both while
+// they still exist, at shutdown, whatever order their owners are destroyed in afterwards.
+// (It stays on the tick until the screen goes.)
+void ReportViewScreen::ReleaseListController()
+{
+    if (!m_listController)
+        return;
+    if (m_selector) {
         try {
             m_selector->UnSubscribeFromChangeNotifications(m_listController.get());
         } catch (ExceptionCodes) {
             // Not subscribed: nothing to undo.
         }
     }
+    m_selector = nullptr;
+    m_listController->Disconnect();
 }
 
 QString ReportViewScreen::ScreenTitle()
@@ -103,6 +115,7 @@ void ReportViewScreen::Construct(IApplicationModel* applicationModel)
 
 void ReportViewScreen::Shutdown()
 {
+    ReleaseListController();
     m_applicationModel = nullptr;
 }
 

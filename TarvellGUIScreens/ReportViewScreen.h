@@ -52,6 +52,7 @@ protected:
 
 private:
     IReportSelector* Selector() const;
+    void ReleaseListController();
     QListWidget* VisibleList() const;
     // Writes the report kind of the tab showing into the selector.
     void WriteTabMode();
