@@ -43,6 +43,7 @@
 #include "ViewManager.h"
 #include "WifiHotspotModel.h"
 #include "BluetoothConnectCommand.h"
+#include "DemoModeCommand.h"
 #include "DisableAutoPoweroffCommand.h"
 #include "StartLoggingCommand.h"
 #include "StartWifiHotspotCommand.h"
@@ -251,6 +252,7 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(49, std::make_unique<StartLoggingCommand>());
     RegisterCommand(50, std::make_unique<StopLoggingCommand>());
     RegisterCommand(19, std::make_unique<SaveReportsCommand>());
+    RegisterCommand(22, std::make_unique<DemoModeCommand>());
 }
 
 void TarvellApplication::WireSubModels()
