@@ -1,5 +1,6 @@
 #include "HelpScreen.h"
 #include "HelpScreenZoomed.h"
+#include "PreferencesScreen.h"
 
 #include "DevicePath.h"
 #include "GrabWidget.h"
@@ -109,6 +110,7 @@ private slots:
     void OnePageManual();
     void WithoutAReadableManual_data();
     void WithoutAReadableManual();
+    void OptionsScreenOpensTheManual();
 };
 
 void TestHelpScreens::cleanup()
@@ -220,6 +222,21 @@ void TestHelpScreens::WithoutAReadableManual()
     QTest::mouseClick(rig.Button("NextButton"), Qt::LeftButton);
     QCOMPARE(rig.Counter(&rig.screen), QStringLiteral("0/0"));
     GrabWidget(&rig.screen, QStringLiteral("help-nomanual"), true);
+}
+
+void TestHelpScreens::OptionsScreenOpensTheManual()
+{
+    ServiceScreenRig<PreferencesScreen> rig;
+    rig.Appear();
+    QPushButton* help = rig.Button("HelpButton");
+    QVERIFY(help);
+    QCOMPARE(help->geometry(), QRect(685, 340, 96, 96));
+    QCOMPARE(rig.Label("HelpLabel")->text(), QStringLiteral("Help"));
+    QCOMPARE(rig.Label("HelpLabel")->geometry(), QRect(677, 441, 111, 21));
+    QVERIFY(rig.model.buzzer.validWidgets.contains(help));
+    QTest::mousePress(help, Qt::LeftButton);
+    QCOMPARE(rig.views.calls, QStringList({"PresentScreen 11"}));
+    GrabWidget(&rig.screen, QStringLiteral("options-help"), true);
 }
 
 TARVELL_GUI_TEST_MAIN(TestHelpScreens)
