@@ -203,17 +203,24 @@ void TestHelpScreens::OnePageManual()
 
 void TestHelpScreens::WithoutAReadableManual_data()
 {
+    QTest::addColumn<bool>("present");
     QTest::addColumn<QByteArray>("contents");
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("corrupt") << QByteArray("%PDF-1.4\nnot really a manual\n");
+    QTest::newRow("missing") << false << QByteArray();
+    QTest::newRow("empty") << true << QByteArray();
+    QTest::newRow("corrupt") << true << QByteArray("%PDF-1.4\nnot really a manual\n");
 }
 
 void TestHelpScreens::WithoutAReadableManual()
 {
+    QFETCH(bool, present);
     QFETCH(QByteArray, contents);
+    static bool filePresent;
     static QByteArray bytes;
+    filePresent = present;
     bytes = contents;
-    HelpRig rig([] { return bytes.isEmpty() ? true : WriteFile(bytes); });
+    HelpRig rig([] { return filePresent ? WriteFile(bytes) : true; });
+    QVERIFY(rig.written);
+    QCOMPARE(QFile::exists(ManualPath()), present);
     rig.Appear();
     QCOMPARE(rig.Counter(&rig.screen), QStringLiteral("0/0"));
     QCOMPARE(rig.Enabled(&rig.screen), QStringLiteral("00000"));
