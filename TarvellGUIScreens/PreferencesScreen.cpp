@@ -3,10 +3,13 @@
 #include "BooleanSettingPushbuttonViewController.h"
 #include "EnumeratedSettingRadioButtonViewController.h"
 #include "IApplicationModel.h"
+#include "IBuzzerDriver.h"
 #include "IPreferencesModel.h"
+#include "IViewManager.h"
 #include "PushButtonViewController.h"
 #include "ReleaseTickedController.h"
 #include "TarvellCommand.h"
+#include "TarvellScreen.h"
 #include "ui_PreferencesScreen.h"
 
 #include <QDebug>
@@ -118,7 +121,17 @@ void PreferencesScreen::Construct(IApplicationModel* applicationModel)
         controller->Construct(applicationModel);
         m_buttonControllers.append(controller);
     }
+    if (IBuzzerDriver* buzzer = applicationModel->GetBuzzerDriver())
+        buzzer->RegisterValidWidget(m_form->HelpButton);
+    connect(m_form->HelpButton, &QPushButton::pressed, this, &PreferencesScreen::HelpButtonPressed,
+            Qt::UniqueConnection);
     UniversalScreenConstruct(applicationModel);
+}
+
+void PreferencesScreen::HelpButtonPressed()
+{
+    if (IViewManager* viewManager = m_applicationModel ? m_applicationModel->GetViewManager() : nullptr)
+        viewManager->PresentScreen(Help);
 }
 
 void PreferencesScreen::Shutdown()

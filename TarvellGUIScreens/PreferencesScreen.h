@@ -13,7 +13,7 @@ class Ui_PreferencesScreen;
 
 // The general preferences: distance unit and date format as rows of radio buttons, the
 // sound switch, and the doors to calibration, firmware upgrade, time zone and technician
-// identifier. The lower header names the instrument's serial number and the GNSS
+// identifier, and the user manual. The lower header names the instrument's serial number and the GNSS
 // receiver's firmware version.
 class PreferencesScreen : public IScreen
 {
@@ -31,6 +31,10 @@ public:
     // Takes the two radio rows off the tick and deletes them; a second call only forgets
     // the model again.
     void Shutdown() override;
+
+public slots:
+    // The user manual.
+    void HelpButtonPressed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -43,6 +43,7 @@
 #include "ViewManager.h"
 #include "WifiHotspotModel.h"
 #include "BluetoothConnectCommand.h"
+#include "DemoModeCommand.h"
 #include "DisableAutoPoweroffCommand.h"
 #include "StartLoggingCommand.h"
 #include "StartWifiHotspotCommand.h"
@@ -261,6 +262,7 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(23, std::make_unique<OpenReportCommand>());
     RegisterCommand(27, std::make_unique<GoToNextMeasurementCommand>());
     RegisterCommand(28, std::make_unique<GoToPreviousMeasurementCommand>());
+    RegisterCommand(22, std::make_unique<DemoModeCommand>());
 }
 
 void TarvellApplication::WireSubModels()

@@ -18,7 +18,7 @@ public:
     const QString* GetReceiverConfigurationFile(bool* found) override
     {
         if (found)
-            *found = false;
+            *found = configurationFound;
         return &configurationFile;
     }
     bool ReuploadReceiverConfiguration() override
@@ -33,6 +33,7 @@ public:
 
     Geolocation geolocation;
     QString configurationFile;
+    bool configurationFound = false;
     bool reuploadResult = true;
     int reuploads = 0;
     int receiverPowerOffs = 0;

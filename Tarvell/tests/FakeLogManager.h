@@ -31,6 +31,8 @@ public:
     bool RemoveAllLogs() override
     {
         ++removals;
+        if (!removeSucceeds)
+            return false;
         appended.clear();
         errors.clear();
         return true;
@@ -39,4 +41,6 @@ public:
     QStringList appended;
     QList<ErrorEntry> errors;
     int removals = 0;
+    // False makes the removal fail and keep what was written.
+    bool removeSucceeds = true;
 };

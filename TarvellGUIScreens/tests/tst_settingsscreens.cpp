@@ -202,8 +202,8 @@ void TestSettingsScreens::MenuOpensEachSettingsScreen_data()
     QTest::newRow("alignment") << "AlignerSettingsButton" << int(AlignerSettings) << "backButton";
     QTest::newRow("options") << "PreferencesButton" << int(Preferences) << "backButton";
     QTest::newRow("height") << "HeightButton" << int(HeightSettings) << "BackButton";
-    QTest::newRow("factory reset") << "FactoryResetButton" << int(FactoryReset) << "backButton";
-    QTest::newRow("bluetooth") << "BluetootButton" << int(Bluetooth) << "backButton";
+    QTest::newRow("factory reset") << "FactoryResetButton" << int(FactoryReset) << "BackButton";
+    QTest::newRow("bluetooth") << "BluetootButton" << int(Bluetooth) << "BackButton";
 }
 
 void TestSettingsScreens::MenuOpensEachSettingsScreen()

@@ -11,12 +11,20 @@ public:
     {
         if (isValid)
             *isValid = valid;
+        if (!valid)
+            return QDate();
+        if (calibrationDate.isValid())
+            return calibrationDate;
         return QDate::currentDate().addDays(daysLeft).addYears(-2);
     }
     QDate GetCalibrationDueDate(bool* isValid) override
     {
         if (isValid)
             *isValid = valid;
+        if (!valid)
+            return QDate();
+        if (calibrationDate.isValid())
+            return calibrationDate.addYears(2);
         return QDate::currentDate().addDays(daysLeft);
     }
     int GetDaysUntilCalibrationDue(bool* isValid) override
@@ -30,4 +38,6 @@ public:
     int daysLeft = 365;
     bool valid = true;
     int questions = 0;
+    // When set, the dates are this one and two years after it.
+    QDate calibrationDate;
 };
