@@ -33,6 +33,13 @@ void SiteReportTableView::SetCellText(QString text, int row, int column)
     update();
 }
 
+QString SiteReportTableView::CellText(int row, int column) const
+{
+    if (static_cast<unsigned>(row) >= unsigned(kMaximumRows) || static_cast<unsigned>(column) >= unsigned(kMaximumColumns))
+        return QString();
+    return m_cells[row][column];
+}
+
 void SiteReportTableView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);

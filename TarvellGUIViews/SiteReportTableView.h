@@ -24,6 +24,10 @@ public:
     // Stores the text and repaints; a cell outside the 6 x 16 store, a negative index
     // among them, changes nothing.
     void SetCellText(QString text, int row, int column);
+    // The text of a cell as stored; empty outside the store.
+    QString CellText(int row, int column) const;
+    int RowCount() const { return m_rows; }
+    int ColumnCount() const { return m_columns; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

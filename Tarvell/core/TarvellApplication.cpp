@@ -85,6 +85,9 @@
 #include "DeleteSelectedJobCommand.h"
 #include "OpenSelectedJobReportCommand.h"
 #include "ShowJobManagerCommand.h"
+#include "OpenReportCommand.h"
+#include "GoToNextMeasurementCommand.h"
+#include "GoToPreviousMeasurementCommand.h"
 
 #include <QCoreApplication>
 
@@ -259,6 +262,9 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(42, std::make_unique<OpenSelectedJobReportCommand>());
     RegisterCommand(44, std::make_unique<ShowJobManagerCommand>());
     RegisterCommand(45, std::make_unique<DeleteSelectedJobCommand>());
+    RegisterCommand(23, std::make_unique<OpenReportCommand>());
+    RegisterCommand(27, std::make_unique<GoToNextMeasurementCommand>());
+    RegisterCommand(28, std::make_unique<GoToPreviousMeasurementCommand>());
 }
 
 void TarvellApplication::WireSubModels()
