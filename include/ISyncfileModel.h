@@ -1,8 +1,28 @@
 #pragma once
 
-// The synchronisation markers beside the user files that a client has fetched.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QString>
+
+class IAlignmentInformation;
+
+// Which report files (PDF, CSV, work-order JSON) a REST client has already fetched. A
+// fetched file gets an empty hidden marker beside it ("." + name + ".sync"); rewriting a
+// site's or path's reports removes the markers, so the files are pending again.
 class ISyncfileModel
 {
 public:
+    // The metadata documents of the report files without a marker.
+    virtual QJsonArray PendingFiles() = 0;
+    // The metadata documents of every report file.
+    virtual QJsonArray AllFiles() = 0;
+    // The whole content of a file in the reports folder; *valid tells whether it was read.
+    virtual QByteArray ReadSyncFile(QString path, bool* valid) = 0;
+    // Creates the file's marker; false when it could not be made.
+    virtual bool MarkFileSynced(QString path) = 0;
+    // Removes the markers of the site's or path's PDF and CSV reports and of the named
+    // work-order report.
+    virtual bool ClearReportSyncMarkers(IAlignmentInformation* information, QString cdmFileName) = 0;
+
     virtual ~ISyncfileModel() = default;
 };

@@ -86,6 +86,8 @@
 #include "OpenSelectedJobReportCommand.h"
 #include "ShowJobManagerCommand.h"
 #include "OpenReportCommand.h"
+#include "DeleteReportCommand.h"
+#include "DeleteReportMeasurementCommand.h"
 #include "GoToNextMeasurementCommand.h"
 #include "GoToPreviousMeasurementCommand.h"
 
@@ -262,6 +264,8 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(42, std::make_unique<OpenSelectedJobReportCommand>());
     RegisterCommand(44, std::make_unique<ShowJobManagerCommand>());
     RegisterCommand(45, std::make_unique<DeleteSelectedJobCommand>());
+    RegisterCommand(20, std::make_unique<DeleteReportCommand>());
+    RegisterCommand(21, std::make_unique<DeleteReportMeasurementCommand>());
     RegisterCommand(23, std::make_unique<OpenReportCommand>());
     RegisterCommand(27, std::make_unique<GoToNextMeasurementCommand>());
     RegisterCommand(28, std::make_unique<GoToPreviousMeasurementCommand>());

@@ -49,6 +49,31 @@ ICdmReportGenerator* ReportManager::GetCdmReportGenerator()
     return m_cdmReportGenerator.get();
 }
 
+bool ReportManager::WriteJobCdm(IJob* job)
+{
+    return m_cdmReportGenerator->WriteJobCdm(job);
+}
+
+bool ReportManager::DeleteSelectedReport()
+{
+    return false;
+}
+
+bool ReportManager::DeleteMeasurement()
+{
+    return false;
+}
+
+QVector<QString> ReportManager::GetSiteReportNames()
+{
+    return {};
+}
+
+QVector<QString> ReportManager::GetPathReportNames()
+{
+    return {};
+}
+
 void ReportManager::RemoveOrphanedReports()
 {
     IPathManager* paths = m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
@@ -84,7 +109,7 @@ void ReportManager::SetSaveStatus(int status)
     m_saveStatus = status;
 }
 
-int ReportManager::SaveStatus() const
+int ReportManager::SaveStatus()
 {
     return m_saveStatus;
 }

@@ -32,6 +32,11 @@ public:
     void Shutdown() override;
 
     ICdmReportGenerator* GetCdmReportGenerator() override;
+    bool WriteJobCdm(IJob* job) override;
+    bool DeleteSelectedReport() override;
+    bool DeleteMeasurement() override;
+    QVector<QString> GetSiteReportNames() override;
+    QVector<QString> GetPathReportNames() override;
 
     // Deletes from the database the measurements of every site and path whose report
     // folder no longer exists (the technician deleted it over USB, say). Nothing while
@@ -45,7 +50,7 @@ public:
     bool CaptureMeasurementValues() override;
     bool SaveMeasurement(QString& error) override;
     // The status last set (0 before any save).
-    int SaveStatus() const;
+    int SaveStatus() override;
 
 private:
     // Writes the kept screenshot beside the reports of the information, as the stored

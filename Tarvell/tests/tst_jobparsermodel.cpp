@@ -83,10 +83,16 @@ class FixedReportManager final : public IReportManager
 {
 public:
     ICdmReportGenerator* GetCdmReportGenerator() override { return generator; }
+    bool SaveMeasurement(QString&) override { return false; }
     void SetSaveStatus(int) override {}
+    int SaveStatus() override { return 0; }
+    bool DeleteSelectedReport() override { return false; }
     bool CaptureScreenshot() override { return false; }
     bool CaptureMeasurementValues() override { return false; }
-    bool SaveMeasurement(QString&) override { return false; }
+    bool DeleteMeasurement() override { return false; }
+    QVector<QString> GetSiteReportNames() override { return {}; }
+    QVector<QString> GetPathReportNames() override { return {}; }
+    bool WriteJobCdm(IJob*) override { return false; }
     ICdmReportGenerator* generator = nullptr;
 };
 

@@ -1,3 +1,5 @@
+#include "DeleteReportCommand.h"
+#include "DeleteReportMeasurementCommand.h"
 #include "GoToNextMeasurementCommand.h"
 #include "GoToPreviousMeasurementCommand.h"
 #include "OpenReportCommand.h"
@@ -5,6 +7,7 @@
 #include "FakeFilterManager.h"
 #include "FakeReportMeasurementManager.h"
 #include "GuiTestApplicationModel.h"
+#include "ListingReportManager.h"
 #include "RecordingCommandSubscriber.h"
 #include "RecordingViewManager.h"
 #include "TarvellTest.h"
@@ -18,6 +21,8 @@ struct ReportCommandFixture
         model.viewManager = &views;
         model.reportMeasurementManager = &measurements;
         model.filterManager = &filter;
+        model.reportManager = &reports;
+        reports.measurements = &measurements;
         views.current = ReportTable;
     }
     template <class T>
@@ -31,6 +36,7 @@ struct ReportCommandFixture
     RecordingViewManager views;
     FakeReportMeasurementManager measurements;
     FakeFilterManager filter;
+    ListingReportManager reports;
     QStringList log;
     RecordingCommandSubscriber subscriber{QStringLiteral("s"), &log};
 };
@@ -46,6 +52,10 @@ private slots:
     void OpenShowsTheChosenReportUnfiltered_data();
     void OpenShowsTheChosenReportUnfiltered();
     void OpenWhileExportedDoesNothing();
+    void DeleteMeasurementEndsAfterItsTimer_data();
+    void DeleteMeasurementEndsAfterItsTimer();
+    void DeleteReportRemovesTheSelectorsReport();
+    void NoDeletionWhileExported();
 };
 
 void TestReportCommands::StepsOnlyWithinTheReportOnTheTable_data()
@@ -166,6 +176,81 @@ void TestReportCommands::OpenWhileExportedDoesNothing()
     QVERIFY(fixture.log.isEmpty());
     QVERIFY(fixture.measurements.log.isEmpty());
     QVERIFY(fixture.views.calls.isEmpty());
+}
+
+void TestReportCommands::DeleteMeasurementEndsAfterItsTimer_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("deleted") << true;
+    QTest::newRow("failed") << false;
+}
+
+void TestReportCommands::DeleteMeasurementEndsAfterItsTimer()
+{
+    QFETCH(bool, deleted);
+    ReportCommandFixture fixture;
+    fixture.reports.deleteResult = deleted;
+    for (int i = 0; i < 2; ++i)
+        fixture.measurements.MakeSite("north");
+    QString name("north");
+    QVERIFY(fixture.measurements.LoadReport(ReportMode::Site, name));
+    DeleteReportMeasurementCommand command;
+    fixture.Prepare(command);
+    QVERIFY(command.IsEnabled());
+    QSignalSpy finished(&command, &Command::ExecuteFinished);
+
+    command.Execute();
+    // The start at once, the deletion later; a second request meanwhile is no second run.
+    QCOMPARE(fixture.log, QStringList{"s started 21"});
+    QVERIFY(fixture.reports.ownLog.isEmpty());
+    command.Execute();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(fixture.reports.ownLog, QStringList{"DeleteMeasurement"});
+    QCOMPARE(fixture.log, QStringList({"s started 21", QString("s finished 21 %1").arg(deleted ? 0 : 1)}));
+    QCOMPARE(fixture.measurements.MeasurementCount(), deleted ? 1 : 2);
+    QTest::qWait(150);
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestReportCommands::DeleteReportRemovesTheSelectorsReport()
+{
+    ReportCommandFixture fixture;
+    fixture.reports.siteNames = {"north", "Tower #2 é"};
+    fixture.reports.pathNames = {"north"};
+    IReportSelector* selector = fixture.measurements.GetReportSelector();
+    selector->UpdateSelectedReportMode(ReportMode::Site);
+    selector->UpdateSelectedSiteID("Tower #2 é");
+    selector->UpdatedSelectedPathID("north");
+    DeleteReportCommand command;
+    fixture.Prepare(command);
+    command.Execute();
+    // The manager's own answer (always false) does not make it a failure.
+    QCOMPARE(fixture.reports.ownLog, QStringList{"DeleteSelectedReport site Tower #2 é"});
+    QCOMPARE(fixture.reports.siteNames, QVector<QString>{"north"});
+    QCOMPARE(fixture.reports.pathNames, QVector<QString>{"north"});
+    QCOMPARE(fixture.log, QStringList({"s started 20", "s finished 20 0"}));
+}
+
+void TestReportCommands::NoDeletionWhileExported()
+{
+    ReportCommandFixture fixture;
+    fixture.reports.siteNames = {"north"};
+    fixture.measurements.MakeSite("north");
+    QString name("north");
+    QVERIFY(fixture.measurements.LoadReport(ReportMode::Site, name));
+    fixture.measurements.GetReportSelector()->UpdateSelectedSiteID("north");
+    fixture.model.paths.storageAvailable = false;
+    DeleteReportCommand deleteReport;
+    DeleteReportMeasurementCommand deleteMeasurement;
+    fixture.Prepare(deleteReport);
+    fixture.Prepare(deleteMeasurement);
+    QVERIFY(!deleteReport.IsEnabled());
+    QVERIFY(!deleteMeasurement.IsEnabled());
+    deleteReport.Execute();
+    deleteMeasurement.Execute();
+    QTest::qWait(150);
+    QVERIFY(fixture.log.isEmpty());
+    QVERIFY(fixture.reports.ownLog.isEmpty());
 }
 
 TARVELL_TEST_MAIN(TestReportCommands)
