@@ -7,10 +7,9 @@
 #include "FixtureJobs.h"
 #include "GrabWidget.h"
 #include "GuiTestApplicationModel.h"
-#include "IAnimationTimerProvider.h"
-#include "IAnimationTimerRecipient.h"
 #include "ITextSetting.h"
 #include "LineEditViewController.h"
+#include "ManualTick.h"
 #include "PreferencesModel.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
@@ -28,23 +27,6 @@
 
 namespace
 {
-// A tick that the test runs by hand.
-class ManualTick : public IAnimationTimerProvider
-{
-public:
-    void SubscribeForAnimationTimerTicks(IAnimationTimerRecipient* recipient) override { recipients.append(recipient); }
-    void UnSubscribeFromAnimationTimerTicks(IAnimationTimerRecipient* recipient) override
-    {
-        recipients.removeOne(recipient);
-    }
-    void Fire()
-    {
-        for (IAnimationTimerRecipient* recipient : QList<IAnimationTimerRecipient*>(recipients))
-            recipient->AnimationTimerFired(200);
-    }
-    QList<IAnimationTimerRecipient*> recipients;
-};
-
 // The application model of a job screen: a recording view manager, recording commands
 // and the jobs of the test.
 struct Rig
