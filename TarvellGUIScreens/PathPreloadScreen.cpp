@@ -45,6 +45,12 @@ void PathPreloadScreen::Construct(IApplicationModel* applicationModel)
     m_backController->Construct(applicationModel);
 
     IGpsModel* gps = applicationModel->GetGpsModel();
+    // Without the preloaded list or a position (a program still being put together) the
+    // list stays empty.
+    if (!applicationModel->GetPathPreloaderModel() || !gps || !gps->GetGeolocation()) {
+        UniversalScreenConstruct(applicationModel);
+        return;
+    }
     IPreferencesModel* preferences = applicationModel->GetPreferencesModel();
     auto* units = preferences ? dynamic_cast<EnumeratedSetting<DistanceUnitsSetting>*>(
                                     preferences->GetDistanceUnitsSetting())

@@ -6,6 +6,7 @@
 #include "DismissiblePopupViewController.h"
 #include "ExceptionCodes.h"
 #include "IAnimationTimerProvider.h"
+#include "ICommand.h"
 #include "IApplicationModel.h"
 #include "IPathManager.h"
 #include "IReportMeasurementManager.h"
@@ -97,10 +98,12 @@ void ReportTableScreen::Construct(IApplicationModel* applicationModel)
     m_massStorageController->Construct(applicationModel);
     m_busyController = std::make_unique<PopupViewController>(m_busyPopup, kBusyPopupMilliseconds);
     m_busyController->Construct(applicationModel);
-    m_deleteController = std::make_unique<DeleteReportMeasurementViewController>(
-        m_deletePrompt, m_tableController.get(), m_busyController.get(),
-        applicationModel->GetCommand(DeleteReportMeasurement));
-    m_deleteController->Construct(applicationModel);
+    // Without the delete command (a program still being put together) Delete asks nothing.
+    if (ICommand* deleteMeasurement = applicationModel->GetCommand(DeleteReportMeasurement)) {
+        m_deleteController = std::make_unique<DeleteReportMeasurementViewController>(
+            m_deletePrompt, m_tableController.get(), m_busyController.get(), deleteMeasurement);
+        m_deleteController->Construct(applicationModel);
+    }
     UniversalScreenConstruct(applicationModel);
 }
 

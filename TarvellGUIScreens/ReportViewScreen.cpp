@@ -70,16 +70,20 @@ void ReportViewScreen::Construct(IApplicationModel* applicationModel)
         m_form->backButton, applicationModel->GetCommand(GoBackToPreviousScreen));
     m_backController->Construct(applicationModel);
 
-    m_listController = std::make_unique<ReportSelectViewController>(m_form->IDListView, m_form->PathListView,
-                                                                     applicationModel->GetReportManager());
-    m_listController->Construct(applicationModel);
-    m_selector = Selector();
-    if (m_selector)
-        m_selector->SubscribeForChangeNotifications(m_listController.get());
-
-    m_deleteController = std::make_unique<ChoicePromptViewController>(m_deletePrompt,
-                                                                      applicationModel->GetCommand(DeleteReport));
-    m_deleteController->Construct(applicationModel);
+    // Without a report manager or a delete command (a program still being put together)
+    // the lists stay empty and Delete asks nothing.
+    if (IReportManager* reports = applicationModel->GetReportManager()) {
+        m_listController =
+            std::make_unique<ReportSelectViewController>(m_form->IDListView, m_form->PathListView, reports);
+        m_listController->Construct(applicationModel);
+        m_selector = Selector();
+        if (m_selector)
+            m_selector->SubscribeForChangeNotifications(m_listController.get());
+    }
+    if (ICommand* deleteReport = applicationModel->GetCommand(DeleteReport)) {
+        m_deleteController = std::make_unique<ChoicePromptViewController>(m_deletePrompt, deleteReport);
+        m_deleteController->Construct(applicationModel);
+    }
     if (IBuzzerDriver* buzzer = applicationModel->GetBuzzerDriver()) {
         buzzer->RegisterValidWidget(m_form->AlignmentModeTabs->tabBar());
         buzzer->RegisterValidWidget(m_form->UpButton);
@@ -174,14 +178,14 @@ void ReportViewScreen::OpenReportsClicked()
 void ReportViewScreen::on_DeleteReportButton_clicked()
 {
     IPathManager* paths = m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
-    if (!paths || !m_deleteController)
+    if (!paths)
         return;
     if (!paths->IsStorageAvailable()) {
         m_massStorageController->ForceUpdate();
         return;
     }
     WriteTabMode();
-    if (VisibleSelectionIsChosen())
+    if (m_deleteController && VisibleSelectionIsChosen())
         m_deleteController->TriggerPrompt();
 }
 

@@ -28,6 +28,9 @@ ReportSelectViewController::ReportSelectViewController(QListWidget* siteList, QL
     , m_siteList(siteList)
     , m_pathList(pathList)
 {
+    // Every row is 50 pixels high: the lists need not measure each row to lay them out.
+    m_siteList->setUniformItemSizes(true);
+    m_pathList->setUniformItemSizes(true);
     connect(m_siteList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ReportSelectViewController::SiteIDSelectionChanged);
     connect(m_pathList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -93,14 +96,20 @@ void ReportSelectViewController::Rebuild(QListWidget* list, const QVector<QStrin
                                          const QString& selectedName)
 {
     list->clear();
-    for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name, list);
+    // All rows in one insertion: a list of a thousand reports is not laid out a thousand
+    // times.
+    list->insertItems(0, QStringList(names.begin(), names.end()));
+    int selectedRow = -1;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
         // A fresh item has no width hint (-1), which the list would not take as a size:
         // the width stays at 0 so that the 50-pixel height holds.
         item->setSizeHint(QSize(qMax(0, item->sizeHint().width()), 50));
-        if (!selectedName.isEmpty() && name == selectedName)
-            list->setCurrentRow(list->count() - 1);
+        if (selectedRow < 0 && !selectedName.isEmpty() && item->text() == selectedName)
+            selectedRow = row;
     }
+    if (selectedRow >= 0)
+        list->setCurrentRow(selectedRow);
 }
 
 bool ReportSelectViewController::SelectedName(QListWidget* list, const QItemSelection& selected, QString* name)

@@ -21,6 +21,16 @@ quint32 CRCValidator::CalculateCRC32(const unsigned char* data, unsigned length)
     return ~crc;
 }
 
+quint32 CRCValidator::ContinueCRC32(quint32 crc, const unsigned char* data, unsigned length) const
+{
+    if (!data)
+        return crc;
+    quint32 register_ = ~crc;
+    for (unsigned i = 0; i < length; ++i)
+        register_ = m_table[(register_ ^ data[i]) & 0xFFu] ^ (register_ >> 8);
+    return ~register_;
+}
+
 quint32 CRCValidator::Polynomial()
 {
     return m_polynomial;

@@ -15,6 +15,10 @@ public:
 
     // Null data or a length of 0 gives 0.
     quint32 CalculateCRC32(const unsigned char* data, unsigned length) override;
+    // Continues a CRC over more bytes, so that a long file can be checked in pieces: crc
+    // is the CRC-32 of the bytes before (0 for none), the result that of all of them.
+    // CalculateCRC32(whole) == ContinueCRC32(ContinueCRC32(0, first part), second part).
+    quint32 ContinueCRC32(quint32 crc, const unsigned char* data, unsigned length) const;
     quint32 Polynomial() override;
 
     // The lowest bitCount bits of value in reverse order (bit 0 moves to bit

@@ -1,5 +1,27 @@
 #include "SyncfileModel.h"
 
+#include "IAlignmentInformation.h"
+#include "IApplicationModel.h"
+#include "ILogManager.h"
+#include "IMetadataManager.h"
+#include "IPathManager.h"
+#include "PathSafety.h"
+#include "StorageLockGuard.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+// The reports a client fetches: PDF, CSV and work-order JSON, by the exact suffix the
+// generators give them.
+bool IsReportSuffix(const QString& suffix)
+{
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("pdf") || suffix == QLatin1String("json");
+}
+}
+
 void SyncfileModel::Construct(IApplicationModel* applicationModel)
 {
     m_applicationModel = applicationModel;
@@ -9,29 +31,152 @@ void SyncfileModel::Shutdown()
 {
 }
 
+IPathManager* SyncfileModel::Paths() const
+{
+    return m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
+}
+
+QString SyncfileModel::SyncMarkerName(const QString& fileName)
+{
+    return QLatin1Char('.') + fileName + QStringLiteral(".sync");
+}
+
+bool SyncfileModel::IsInReportsDirectory(const QString& path, QString* resolvedPath)
+{
+    IPathManager* paths = Paths();
+    if (!paths)
+        return false;
+    return PathSafety::IsInside(paths->GetDirectory(2).absolutePath(), path, resolvedPath);
+}
+
+bool SyncfileModel::IsFileSynced(const QString& path)
+{
+    const QFileInfo file(path);
+    return QFileInfo::exists(file.dir().filePath(SyncMarkerName(file.fileName())));
+}
+
 QJsonArray SyncfileModel::PendingFiles()
 {
-    return QJsonArray();
+    return ReportFiles(true);
 }
 
 QJsonArray SyncfileModel::AllFiles()
 {
-    return QJsonArray();
+    return ReportFiles(false);
 }
 
-QByteArray SyncfileModel::ReadSyncFile(QString, bool* valid)
+QJsonArray SyncfileModel::ReportFiles(bool pendingOnly)
 {
-    if (valid)
-        *valid = false;
-    return QByteArray();
+    QJsonArray documents;
+    IPathManager* paths = Paths();
+    StorageLockGuard lock(paths);
+    if (!lock)
+        return documents;
+    IMetadataManager* metadata = m_applicationModel->GetMetadataManager();
+    if (!metadata)
+        return documents;
+
+    // Hidden entries (side files, markers, hidden folders) are neither listed nor entered,
+    // and no link is followed: a link to a parent folder would walk forever, and one
+    // leading off the partition would offer files that are no reports.
+    QDirIterator walk(paths->GetDirectory(2).absolutePath(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        const QFileInfo entry = walk.fileInfo();
+        if (entry.isSymLink() || !entry.isFile() || !IsReportSuffix(entry.suffix()))
+            continue;
+        if (pendingOnly && IsFileSynced(entry.absoluteFilePath()))
+            continue;
+        bool found = false;
+        const QJsonObject document = metadata->GetMetadata(entry.absoluteFilePath(), &found);
+        if (found)
+            documents.append(document);
+    }
+    return documents;
 }
 
-bool SyncfileModel::MarkFileSynced(QString)
+QByteArray SyncfileModel::ReadSyncFile(QString path, bool* valid)
 {
-    return false;
+    if (!valid) {
+        LogError(QStringLiteral("Null valid flag"), __LINE__);
+        return QByteArray();
+    }
+    *valid = false;
+    StorageLockGuard lock(Paths());
+    if (!lock)
+        return QByteArray();
+    // The client names the file; it must stay inside the reports folder once ".." and
+    // links are resolved, and only the resolved path is read.
+    QString resolved;
+    if (!IsInReportsDirectory(path, &resolved))
+        return QByteArray();
+    const QFileInfo info(resolved);
+    if (!info.exists() || !info.isFile())
+        return QByteArray();
+    QFile file(resolved);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LogError(QStringLiteral("Could not open file") + path, __LINE__);
+        return QByteArray();
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    *valid = true;
+    return bytes;
 }
 
-bool SyncfileModel::ClearReportSyncMarkers(IAlignmentInformation*, QString)
+bool SyncfileModel::MarkFileSynced(QString path)
 {
-    return false;
+    StorageLockGuard lock(Paths());
+    if (!lock)
+        return false;
+    // Only a report file's marker is made: a client cannot create files elsewhere.
+    QString resolved;
+    if (!IsInReportsDirectory(path, &resolved) || QFileInfo(resolved).isDir())
+        return false;
+    const QFileInfo file(resolved);
+    const QString marker = file.dir().filePath(SyncMarkerName(file.fileName()));
+    if (QFileInfo::exists(marker))
+        return true;
+    QFile created(marker);
+    if (!created.open(QIODevice::ReadWrite))
+        return false;
+    created.close();
+    return true;
+}
+
+bool SyncfileModel::ClearReportSyncMarkers(IAlignmentInformation* information, QString cdmFileName)
+{
+    if (!information)
+        return false;
+    IPathManager* paths = Paths();
+    StorageLockGuard lock(paths);
+    if (!lock)
+        return false;
+    const QDir folder = paths->GetReportDirectory(information, true);
+    QString baseName = information->SiteOrPathName();
+    switch (information->AlignmentInfoType()) {
+    case AlignmentInformationType::Site: baseName += QStringLiteral("-A-Report"); break;
+    case AlignmentInformationType::Path: baseName += QStringLiteral("-M-Report"); break;
+    default: return false;
+    }
+    for (const char* extension : {".pdf", ".csv"}) {
+        const QString marker = folder.filePath(SyncMarkerName(baseName + QLatin1String(extension)));
+        if (QFileInfo::exists(marker))
+            QFile::remove(marker);
+    }
+    // The work-order report's name comes from the generator; a name that is no plain file
+    // name would reach outside the folder and is left alone.
+    if (PathSafety::IsSafeNameComponent(cdmFileName)) {
+        const QString marker = folder.filePath(SyncMarkerName(cdmFileName));
+        if (QFileInfo::exists(marker))
+            QFile::remove(marker);
+    }
+    return true;
+}
+
+void SyncfileModel::LogError(const QString& message, int line) const
+{
+    if (ILogManager* log = m_applicationModel ? m_applicationModel->GetLogManager() : nullptr)
+        log->LogError(message, "syncfilemodel", line);
 }

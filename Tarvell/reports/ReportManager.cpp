@@ -1,47 +1,112 @@
 #include "ReportManager.h"
 
+#include "AtomicFile.h"
 #include "CdmReportGenerator.h"
 #include "CsvReportGenerator.h"
-#include "IAlignmentDatabase.h"
-#include "IAlignmentDatabaseManager.h"
-#include "IApplicationModel.h"
-#include "IPathManager.h"
-#include "PathInformation.h"
-#include "SiteInformation.h"
+#include "PdfReportGenerator.h"
+#include "ReportSortEntry.h"
+#include "ShellCommand.h"
+#include "StorageLockGuard.h"
+#include "SystemClockEffect.h"
 
+#include "AntennaAlignmentPdfReportData.h"
 #include "AntennaAlignmentReportData.h"
 #include "AzimuthOffsetSetting.h"
 #include "IAlignerModel.h"
+#include "IAlignmentDatabase.h"
+#include "IAlignmentDatabaseManager.h"
+#include "IApplicationModel.h"
 #include "IBooleanSetting.h"
 #include "IEnumeratedSetting.h"
+#include "IFilterManager.h"
 #include "IGpsModel.h"
+#include "IJob.h"
+#include "IJobManager.h"
+#include "ILogManager.h"
+#include "INoteManager.h"
 #include "INumericSetting.h"
 #include "IOrientationModel.h"
+#include "IPathManager.h"
 #include "IPreferencesModel.h"
+#include "IReportMeasurementManager.h"
+#include "IReportSelector.h"
+#include "ISyncfileModel.h"
 #include "IULongSetting.h"
 #include "IViewManager.h"
 #include "MeasurementOptions.h"
+#include "PathAlignmentPdfReportData.h"
 #include "PathAlignmentReportData.h"
+#include "PathInformation.h"
+#include "SiteInformation.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QFile>
+
+#include <algorithm>
+
+namespace
+{
+const int SyncTimeoutMs = 10000;
+const int ScreenshotQuality = 65;
+}
+
+// What every save reads once, before it branches on site or path.
+struct ReportManager::SaveContext
+{
+    IPathManager* paths = nullptr;
+    IAlignmentDatabase* database = nullptr;
+    IPreferencesModel* preferences = nullptr;
+    IAlignerModel* aligner = nullptr;
+    bool tiltInverted = false;
+    QString workOrderId;
+};
 
 ReportManager::ReportManager()
-    : m_csvReportGenerator(std::make_unique<CsvReportGenerator>())
+    : m_pdfReportGenerator(std::make_unique<PdfReportGenerator>())
+    , m_csvReportGenerator(std::make_unique<CsvReportGenerator>())
     , m_cdmReportGenerator(std::make_unique<CdmReportGenerator>())
+    , m_capturedHeight(std::make_unique<Height>(0.0, HeightSource::Unknown))
 {
 }
 
-ReportManager::~ReportManager() = default;
+ReportManager::~ReportManager()
+{
+    // The generators go in the order they were made: PDF, CSV, CDM.
+    m_pdfReportGenerator.reset();
+    m_csvReportGenerator.reset();
+    m_cdmReportGenerator.reset();
+}
 
 void ReportManager::Construct(IApplicationModel* applicationModel)
 {
     m_applicationModel = applicationModel;
+    m_pdfReportGenerator->Construct(applicationModel);
     m_csvReportGenerator->Construct(applicationModel);
     m_cdmReportGenerator->Construct(applicationModel);
 }
 
 void ReportManager::Shutdown()
 {
+    m_pdfReportGenerator->Shutdown();
+}
+
+IPathManager* ReportManager::Paths() const
+{
+    return m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
+}
+
+IAlignmentDatabase* ReportManager::Database() const
+{
+    IAlignmentDatabaseManager* databases =
+        m_applicationModel ? m_applicationModel->GetAlignmentDatabaseManager() : nullptr;
+    return databases ? databases->GetDatabase() : nullptr;
+}
+
+void ReportManager::LogError(const QString& message, int line) const
+{
+    if (ILogManager* log = m_applicationModel ? m_applicationModel->GetLogManager() : nullptr)
+        log->LogError(message, "reportmanager", line);
 }
 
 ICdmReportGenerator* ReportManager::GetCdmReportGenerator()
@@ -54,56 +119,6 @@ bool ReportManager::WriteJobCdm(IJob* job)
     return m_cdmReportGenerator->WriteJobCdm(job);
 }
 
-bool ReportManager::DeleteSelectedReport()
-{
-    return false;
-}
-
-bool ReportManager::DeleteMeasurement()
-{
-    return false;
-}
-
-QVector<QString> ReportManager::GetSiteReportNames()
-{
-    return {};
-}
-
-QVector<QString> ReportManager::GetPathReportNames()
-{
-    return {};
-}
-
-void ReportManager::RemoveOrphanedReports()
-{
-    IPathManager* paths = m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
-    IAlignmentDatabaseManager* databases =
-        m_applicationModel ? m_applicationModel->GetAlignmentDatabaseManager() : nullptr;
-    if (!paths || !databases || !paths->IsStorageAvailable())
-        return;
-    IAlignmentDatabase* database = databases->GetDatabase();
-    if (!database)
-        return;
-
-    paths->LockStorage();
-    for (QString site : database->GetSiteIdentifiers()) {
-        SiteInformation information(site, QString(), QString(), 0.0f, 0.0f, 0.0f);
-        if (paths->GetReportDirectory(&information, false).exists())
-            continue;
-        qDebug().noquote() << QStringLiteral("Deleting site ") + site;
-        QString allSectors;
-        database->DeleteReportsBySiteAndSector(site, allSectors);
-    }
-    for (QString path : database->GetPathIdentifiers()) {
-        PathInformation information(path, 0.0, 0.0, 0.0);
-        if (paths->GetReportDirectory(&information, false).exists())
-            continue;
-        qDebug().noquote() << QStringLiteral("Deleting path ") + path;
-        database->DeleteReportsByPath(path);
-    }
-    paths->UnlockStorage();
-}
-
 void ReportManager::SetSaveStatus(int status)
 {
     m_saveStatus = status;
@@ -114,16 +129,15 @@ int ReportManager::SaveStatus()
     return m_saveStatus;
 }
 
+// ---------------------------------------------------------------------------------------
+// Capture
+
 bool ReportManager::CaptureScreenshot()
 {
     IViewManager* views = m_applicationModel ? m_applicationModel->GetViewManager() : nullptr;
-    if (!views)
-        return false;
-    std::unique_ptr<QImage> image(views->TakeScreenshot());
-    if (!image)
-        return false;
+    std::unique_ptr<QImage> image(views ? views->TakeScreenshot() : nullptr);
     m_screenshot = std::move(image);
-    return true;
+    return m_screenshot != nullptr;
 }
 
 bool ReportManager::CaptureMeasurementValues()
@@ -143,121 +157,521 @@ bool ReportManager::CaptureMeasurementValues()
     m_capturedOrientation.UpdateOrientation(measured->AzimuthInDegrees(), measured->TiltInDegrees(),
                                             measured->RollInDegrees());
 
+    // A height the chosen source cannot give is stored as 0.0 of that source, never as
+    // the height of the measurement captured before.
+    m_capturedHeight = std::make_unique<Height>(0.0, HeightSource::Unknown);
     IPreferencesModel* preferences = m_applicationModel->GetPreferencesModel();
     IEnumeratedSetting* sourceSetting = preferences ? preferences->GetHeightSourceSetting() : nullptr;
     IEnumeratedSettingValue* source = sourceSetting ? sourceSetting->GetCurrentValue() : nullptr;
     if (source) {
-        HeightSource key = static_cast<HeightSource>(source->KeyValue());
-        m_capturedHeight.SetActiveHeightSourceByKey(key);
+        const HeightSource key = static_cast<HeightSource>(source->KeyValue());
+        m_capturedHeight->SetActiveHeightSourceByKey(key);
         bool valid = false;
-        double value = height->HeightValueByKey(key, &valid);
-        // An unknown height keeps the last one captured rather than storing garbage.
+        const double value = height->HeightValueByKey(key, &valid);
         if (valid)
-            m_capturedHeight.SetActiveSourceHeight(value);
+            m_capturedHeight->SetActiveSourceHeight(value);
     }
     return true;
 }
 
+// ---------------------------------------------------------------------------------------
+// Save
+
 bool ReportManager::SaveScreenshotImage(IAlignmentReportData* stored, IAlignmentInformation* information)
 {
-    IPathManager* paths = m_applicationModel->GetPathManager();
+    IPathManager* paths = Paths();
     if (!stored || !information || !m_screenshot || !paths || !paths->HasFreeSpace())
         return false;
-    QDir folder = paths->GetReportDirectory(information, true);
-    m_screenshot->save(folder.filePath(stored->ScreenShotFilename()), "JPG", 65);
+    const QString path = paths->GetReportDirectory(information, true).filePath(stored->ScreenShotFilename());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // The measurement stays saved without its picture: the reports show an empty slot.
+    if (!m_screenshot->save(&buffer, "JPG", ScreenshotQuality) || !AtomicFile::Write(path, bytes))
+        LogError(QStringLiteral("Could not write the screenshot ") + path, __LINE__);
     return true;
+}
+
+bool ReportManager::SyncStorage()
+{
+    bool finished = false;
+    ShellCommand::Run(QByteArrayLiteral("sync"), SyncTimeoutMs, &finished);
+    return finished;
+}
+
+QDateTime ReportManager::MeasurementTime()
+{
+    IGpsModel* gps = m_applicationModel->GetGpsModel();
+    IGeolocation* live = gps ? gps->GetGeolocation() : nullptr;
+    if (live && live->DateAndTimeIsValid())
+        return live->DateAndTime();
+    // Without a receiver date the clock the receiver last set is the best there is; a
+    // stale receiver date would file the measurement under another day.
+    std::int64_t seconds = 0;
+    if (DeviceEffects::Clock().Get().Now(&seconds))
+        return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return QDateTime::currentDateTimeUtc();
+}
+
+QString ReportManager::SelectedWorkOrderId()
+{
+    IJobManager* jobs = m_applicationModel->GetJobManager();
+    IJob* job = jobs ? jobs->SelectedJob() : nullptr;
+    IAlignerModel* aligner = m_applicationModel->GetAlignerModel();
+    if (job && aligner && aligner->IsJobMode())
+        return job->WorkOrderId();
+    return QString();
+}
+
+void ReportManager::ClearSyncMarker(const QDir& folder, const QString& fileName)
+{
+    QFile::remove(folder.filePath(QLatin1Char('.') + fileName + QStringLiteral(".sync")));
 }
 
 bool ReportManager::SaveMeasurement(QString& error)
 {
     error.clear();
-    IPathManager* paths = m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
-    if (paths && !paths->IsStorageAvailable()) {
+    IPathManager* paths = Paths();
+    StorageLockGuard lock(paths);
+    if (paths && !lock) {
         error = QStringLiteral("Read/Write currently disabled");
         return false;
     }
-    IAlignmentDatabaseManager* databases =
-        m_applicationModel ? m_applicationModel->GetAlignmentDatabaseManager() : nullptr;
-    IAlignmentDatabase* database = databases ? databases->GetDatabase() : nullptr;
-    if (!paths || !database) {
-        error = QStringLiteral("Database/storage not available.");
-        return false;
-    }
 
-    paths->LockStorage();
     IPreferencesModel* preferences = m_applicationModel->GetPreferencesModel();
-    IAlignerModel* aligner = m_applicationModel->GetAlignerModel();
-    IGpsModel* gps = m_applicationModel->GetGpsModel();
-    IGeolocation* live = gps ? gps->GetGeolocation() : nullptr;
-    if (!preferences || !aligner || !live) {
+    IEnumeratedSetting* sourceSetting = preferences ? preferences->GetHeightSourceSetting() : nullptr;
+    IEnumeratedSettingValue* source = sourceSetting ? sourceSetting->GetCurrentValue() : nullptr;
+    IHeight* shared = m_applicationModel->GetHeight();
+    if (shared && source)
+        shared->SetActiveHeightSourceByKey(static_cast<HeightSource>(source->KeyValue()));
+
+    SaveContext save;
+    save.paths = paths;
+    save.database = Database();
+    save.preferences = preferences;
+    save.aligner = m_applicationModel->GetAlignerModel();
+    if (!save.paths || !save.database || !save.preferences || !save.aligner) {
         error = QStringLiteral("Database/storage not available.");
-        paths->UnlockStorage();
         return false;
     }
-    if (IHeight* shared = m_applicationModel->GetHeight()) {
-        if (IEnumeratedSettingValue* source = preferences->GetHeightSourceSetting()->GetCurrentValue())
-            shared->SetActiveHeightSourceByKey(static_cast<HeightSource>(source->KeyValue()));
-    }
-
-    bool tiltInverted = preferences->GetTiltDisplayInvertedSetting()->GetValue();
-    auto* offset = dynamic_cast<AzimuthOffsetSetting*>(preferences->GetAzimuthOffsetSetting()->GetCurrentValue());
-    float azimuthOffset = offset ? offset->OffsetInDegrees() : 0.0f;
-    float azimuthThreshold = static_cast<float>(preferences->GetAzimuthThresholdSetting()->GetValue());
-    float tiltThreshold = static_cast<float>(preferences->GetTiltThresholdSetting()->GetValue());
-    QDateTime time = live->DateAndTime();
-    QString note;
+    save.tiltInverted = preferences->GetTiltDisplayInvertedSetting()->GetValue();
+    save.workOrderId = SelectedWorkOrderId();
 
     bool saved = false;
-    switch (static_cast<int>(aligner->GetMode())) {
-    case 0: {
-        ISiteInformation* site = aligner->GetSiteInformation();
-        if (!site) {
-            error = QStringLiteral("Site information must be specified.");
+    switch (static_cast<int>(save.aligner->GetMode())) {
+    case 0: saved = SaveSiteMeasurement(save, error); break;
+    case 1: saved = SavePathMeasurement(save, error); break;
+    default: return false;
+    }
+    lock.Release();
+    if (saved) {
+        if (INoteManager* notes = m_applicationModel->GetNoteManager())
+            notes->ClearNote();
+    }
+    return saved;
+}
+
+namespace
+{
+float AzimuthOffset(IPreferencesModel* preferences)
+{
+    auto* offset = dynamic_cast<AzimuthOffsetSetting*>(preferences->GetAzimuthOffsetSetting()->GetCurrentValue());
+    return offset ? offset->OffsetInDegrees() : 0.0f;
+}
+
+// The note that goes with the measurement: one that cannot stand in a report (a comma or
+// a line break) is left out rather than stopping the save.
+QString ValidNote(IApplicationModel* application)
+{
+    INoteManager* notes = application->GetNoteManager();
+    bool valid = false;
+    const QString note = notes ? notes->GetNote(&valid) : QString();
+    return valid ? note : QString();
+}
+}
+
+bool ReportManager::SaveSiteMeasurement(SaveContext& save, QString& error)
+{
+    ISiteInformation* site = save.aligner->GetSiteInformation();
+    if (!site) {
+        error = QStringLiteral("Site information must be specified.");
+        return false;
+    }
+    const float azimuthOffset = AzimuthOffset(save.preferences);
+    // The stored record refers to a copy, so that a new target entered while the save runs
+    // cannot change what is stored.
+    IOrientation* target = site->TargetOrientation();
+    SiteInformation copy(site->SiteIdentifier(), site->SectorIdentifier(), site->AntennaPosition(),
+                         target ? target->AzimuthInDegrees() : 0.0f, target ? target->TiltInDegrees() : 0.0f,
+                         target ? target->RollInDegrees() : 0.0f);
+    const QString note = ValidNote(m_applicationModel);
+    const unsigned long rollPrecision = save.preferences->GetRollPrecisionSetting()->GetValue();
+    const float azimuthThreshold = static_cast<float>(save.preferences->GetAzimuthThresholdSetting()->GetValue());
+    const float tiltThreshold = static_cast<float>(save.preferences->GetTiltThresholdSetting()->GetValue());
+    const float rollThreshold = static_cast<float>(save.preferences->GetRollThresholdSetting()->GetValue());
+    MeasurementOptions options(azimuthOffset, save.tiltInverted, azimuthThreshold, tiltThreshold, rollThreshold,
+                               -1.0f, note, rollPrecision);
+    const QDateTime time = MeasurementTime();
+
+    std::unique_ptr<AntennaAlignmentReportData> stored(save.database->SaveAlignmentReportData(
+        &copy, &m_capturedGeolocation, &m_capturedOrientation, m_capturedHeight.get(), time, &options));
+    if (!stored) {
+        NotifyObserversOfChange();
+        return false;
+    }
+    SaveScreenshotImage(stored.get(), site);
+
+    QString name = copy.SiteIdentifier();
+    std::unique_ptr<AntennaAlignmentPdfReportData> report(save.database->GetAlignmentReportDataForSite(name));
+    const QDir folder = save.paths->GetReportDirectory(site, true);
+    // Each generator gets its own copy of the work-order identifier: the PDF and CSV ones
+    // may replace theirs with the work order that names the site.
+    QString pdfWorkOrderId = save.workOrderId;
+    if (!m_pdfReportGenerator->GenerateSiteReport(report.get(), folder, pdfWorkOrderId))
+        return false;
+    const QString pdfName = copy.SiteIdentifier() + QStringLiteral("-A-Report.pdf");
+    const QString csvName = copy.SiteIdentifier() + QStringLiteral("-A-Report.csv");
+    QString csvWorkOrderId = save.workOrderId;
+    if (!m_csvReportGenerator->WriteSiteCsv(report.get(), folder, csvWorkOrderId)) {
+        ClearSyncMarker(folder, pdfName);
+        return false;
+    }
+    if (!m_cdmReportGenerator->WriteSiteCdm(stored.get(), folder, save.workOrderId)) {
+        ClearSyncMarker(folder, pdfName);
+        ClearSyncMarker(folder, csvName);
+        return false;
+    }
+    stored.reset();
+    report.reset();
+
+    FinishSave(&copy, m_cdmReportGenerator->SiteCdmFileName(save.workOrderId, &copy));
+    return true;
+}
+
+bool ReportManager::SavePathMeasurement(SaveContext& save, QString& error)
+{
+    IPathInformation* path = save.aligner->GetPathInformation();
+    if (!path) {
+        error = QStringLiteral("Path information must be specified.");
+        return false;
+    }
+    const float azimuthOffset = AzimuthOffset(save.preferences);
+    const QString note = ValidNote(m_applicationModel);
+    const float azimuthThreshold = static_cast<float>(save.preferences->GetAzimuthThresholdSetting()->GetValue());
+    const float tiltThreshold = static_cast<float>(save.preferences->GetTiltThresholdSetting()->GetValue());
+    float pathLengthThreshold = -1.0f;
+    if (save.preferences->GetPathLengthThresholdEnabledSetting()->GetValue())
+        pathLengthThreshold = static_cast<float>(save.preferences->GetPathLengthThresholdSetting()->GetValue());
+    MeasurementOptions options(azimuthOffset, save.tiltInverted, azimuthThreshold, tiltThreshold, 0.0f,
+                               pathLengthThreshold, note, 0);
+    const QDateTime time = MeasurementTime();
+
+    std::unique_ptr<PathAlignmentReportData> stored(
+        save.database->SavePathReportData(path, &m_capturedGeolocation, save.aligner->GetTargetOrientation(),
+                                          &m_capturedOrientation, m_capturedHeight.get(), time, &options));
+    if (!stored) {
+        NotifyObserversOfChange();
+        return false;
+    }
+    SaveScreenshotImage(stored.get(), path);
+
+    std::unique_ptr<PathAlignmentPdfReportData> report(
+        save.database->GetPathAlignmentReportDataForSite(path->PathIdentifier()));
+    const QDir folder = save.paths->GetReportDirectory(path, true);
+    QString pdfWorkOrderId = save.workOrderId;
+    if (!m_pdfReportGenerator->GeneratePathReport(report.get(), folder, pdfWorkOrderId))
+        return false;
+    const QString pdfName = path->PathIdentifier() + QStringLiteral("-M-Report.pdf");
+    const QString csvName = path->PathIdentifier() + QStringLiteral("-M-Report.csv");
+    QString csvWorkOrderId = save.workOrderId;
+    if (!m_csvReportGenerator->WritePathCsv(report.get(), folder, csvWorkOrderId)) {
+        ClearSyncMarker(folder, pdfName);
+        return false;
+    }
+    if (!m_cdmReportGenerator->WritePathCdm(stored.get(), folder, save.workOrderId)) {
+        ClearSyncMarker(folder, pdfName);
+        ClearSyncMarker(folder, csvName);
+        return false;
+    }
+    stored.reset();
+    report.reset();
+
+    FinishSave(path, m_cdmReportGenerator->PathCdmFileName(save.workOrderId, path));
+    return true;
+}
+
+void ReportManager::FinishSave(IAlignmentInformation* information, const QString& cdmFileName)
+{
+    if (ISyncfileModel* sync = m_applicationModel->GetSyncfileModel())
+        sync->ClearReportSyncMarkers(information, cdmFileName);
+    NotifyObserversOfChange();
+    SyncStorage();
+    if (IJobManager* jobs = m_applicationModel->GetJobManager())
+        jobs->RefreshJobCompletion();
+}
+
+// ---------------------------------------------------------------------------------------
+// Report lists
+
+qint64 ReportManager::LatestSiteMeasurementTime(AntennaAlignmentPdfReportData* report)
+{
+    qint64 latest = 0;
+    if (!report || !report->AlignmentData())
+        return latest;
+    for (IAntennaAlignmentReportData* measurement : *report->AlignmentData())
+        if (measurement)
+            latest = std::max(latest, measurement->Time().toMSecsSinceEpoch());
+    return latest;
+}
+
+qint64 ReportManager::LatestPathMeasurementTime(PathAlignmentPdfReportData* report)
+{
+    qint64 latest = 0;
+    if (!report || !report->PathData())
+        return latest;
+    for (IPathAlignmentReportData* measurement : *report->PathData())
+        if (measurement)
+            latest = std::max(latest, measurement->Time().toMSecsSinceEpoch());
+    return latest;
+}
+
+template <class Entry>
+QVector<QString> ReportManager::SortedReportNames(const QVector<QString>& identifiers, const Entry& entryOf)
+{
+    IFilterManager* filters = m_applicationModel ? m_applicationModel->GetFilterManager() : nullptr;
+    const QString filter = filters ? filters->GetFilter() : QString();
+    QVector<ReportSortEntry> entries;
+    for (const QString& identifier : identifiers)
+        if (identifier.indexOf(filter, 0, Qt::CaseSensitive) >= 0)
+            entries.append(entryOf(identifier));
+    std::sort(entries.begin(), entries.end(), CompareReportEntries);
+    QVector<QString> names;
+    names.reserve(entries.size());
+    for (const ReportSortEntry& entry : entries)
+        names.append(entry.name);
+    return names;
+}
+
+QVector<QString> ReportManager::GetSiteReportNames()
+{
+    IAlignmentDatabase* database = Database();
+    if (!database)
+        return {};
+    // A report the database cannot read keeps its name, last in the list, so that the
+    // technician can still see and delete it.
+    return SortedReportNames(database->GetSiteIdentifiers(), [database](QString identifier) {
+        std::unique_ptr<AntennaAlignmentPdfReportData> report(database->GetAlignmentReportDataForSite(identifier));
+        return ReportSortEntry{identifier, LatestSiteMeasurementTime(report.get())};
+    });
+}
+
+QVector<QString> ReportManager::GetPathReportNames()
+{
+    IAlignmentDatabase* database = Database();
+    if (!database)
+        return {};
+    return SortedReportNames(database->GetPathIdentifiers(), [database](const QString& identifier) {
+        std::unique_ptr<PathAlignmentPdfReportData> report(database->GetPathAlignmentReportDataForSite(identifier));
+        return ReportSortEntry{identifier, LatestPathMeasurementTime(report.get())};
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Deletion
+
+void ReportManager::FinishDeletion()
+{
+    SyncStorage();
+    if (IJobManager* jobs = m_applicationModel->GetJobManager())
+        jobs->RefreshJobCompletion();
+}
+
+bool ReportManager::DeleteSelectedReport()
+{
+    IPathManager* paths = Paths();
+    StorageLockGuard lock(paths);
+    if (!lock)
+        return false;
+    IReportMeasurementManager* browser = m_applicationModel->GetReportMeasurementManager();
+    IReportSelector* selector = browser ? browser->GetReportSelector() : nullptr;
+    IAlignmentDatabase* database = Database();
+    if (selector && database) {
+        switch (selector->SelectedReportMode()) {
+        case ReportMode::Site: {
+            QString name = selector->SelectedSiteID();
+            std::unique_ptr<AntennaAlignmentPdfReportData> report(database->GetAlignmentReportDataForSite(name));
+            if (report)
+                m_pdfReportGenerator->DeleteSiteScreenshots(report.get());
+            QString allSectors;
+            database->DeleteReportsBySiteAndSector(name, allSectors);
+            // The selector still names the report while its PDF goes.
+            m_pdfReportGenerator->DeleteSelectedPdfReport();
+            if (report) {
+                const QDir folder = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+                m_csvReportGenerator->DeleteCsvReport(report.get(), folder);
+                m_cdmReportGenerator->RemoveCdmFiles(report.get(), folder);
+                paths->RemoveReportDirectory(static_cast<IPdfReportData*>(report.get()));
+            }
+            selector->UpdateSelectedSiteID(QString());
+            report.reset();
+            NotifyObserversOfChange();
             break;
         }
-        // The stored record refers to a copy, so that a new target entered while the
-        // save runs cannot change what is stored.
-        IOrientation* target = site->TargetOrientation();
-        SiteInformation copy(site->SiteIdentifier(), site->SectorIdentifier(), site->AntennaPosition(),
-                             target ? target->AzimuthInDegrees() : 0.0f, target ? target->TiltInDegrees() : 0.0f,
-                             target ? target->RollInDegrees() : 0.0f);
-        unsigned long rollPrecision = preferences->GetRollPrecisionSetting()->GetValue();
-        float rollThreshold = static_cast<float>(preferences->GetRollThresholdSetting()->GetValue());
-        MeasurementOptions options(azimuthOffset, tiltInverted, azimuthThreshold, tiltThreshold, rollThreshold,
-                                   -1.0f, note, rollPrecision);
-        std::unique_ptr<AntennaAlignmentReportData> stored(database->SaveAlignmentReportData(
-            &copy, &m_capturedGeolocation, &m_capturedOrientation, &m_capturedHeight, time, &options));
-        if (stored) {
-            SaveScreenshotImage(stored.get(), site);
-            saved = true;
+        case ReportMode::Path: {
+            QString name = selector->SelectedPathID();
+            std::unique_ptr<PathAlignmentPdfReportData> report(database->GetPathAlignmentReportDataForSite(name));
+            if (report)
+                m_pdfReportGenerator->DeletePathScreenshots(report.get());
+            database->DeleteReportsByPath(name);
+            if (report) {
+                const QDir folder = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+                m_csvReportGenerator->DeleteCsvReport(report.get(), folder);
+                m_cdmReportGenerator->RemoveCdmFiles(report.get(), folder);
+            }
+            m_pdfReportGenerator->DeleteSelectedPdfReport();
+            if (report)
+                paths->RemoveReportDirectory(static_cast<IPdfReportData*>(report.get()));
+            selector->UpdatedSelectedPathID(QString());
+            report.reset();
+            NotifyObserversOfChange();
+            break;
         }
+        default:
+            break;
+        }
+    }
+    FinishDeletion();
+    return false;
+}
+
+bool ReportManager::DeleteMeasurement()
+{
+    IPathManager* paths = Paths();
+    StorageLockGuard lock(paths);
+    if (!lock)
+        return false;
+    IReportMeasurementManager* browser = m_applicationModel->GetReportMeasurementManager();
+    IAlignmentDatabase* database = Database();
+    if (!browser || !database) {
+        FinishDeletion();
+        return false;
+    }
+    QString name = browser->CurrentReportName();
+    const int index = browser->CurrentMeasurementIndex();
+    switch (browser->CurrentReportMode()) {
+    case ReportMode::Site: {
+        std::unique_ptr<AntennaAlignmentPdfReportData> report(database->GetAlignmentReportDataForSite(name));
+        QVector<IAntennaAlignmentReportData*>* measurements = report ? report->AlignmentData() : nullptr;
+        if (!measurements || index < 0 || index >= measurements->size() || !measurements->at(index))
+            break;
+        IAntennaAlignmentReportData* measurement = measurements->at(index);
+        ISiteInformation* site = measurement->SiteInformation();
+        database->DeleteReportsBySiteAndIndex(name, index);
+        const QDir folder = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+        m_pdfReportGenerator->DeleteScreenshotFile(measurement->ScreenShotFilename(), folder);
+        m_cdmReportGenerator->RemoveSiteMeasurementCdm(measurements, index, folder);
+        if (ISyncfileModel* sync = m_applicationModel->GetSyncfileModel())
+            sync->ClearReportSyncMarkers(site, m_cdmReportGenerator->SiteCdmFileName(QString(), site));
+        report.reset(database->GetAlignmentReportDataForSite(name));
+        if (report && report->AlignmentData() && !report->AlignmentData()->isEmpty()) {
+            const QDir remaining = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+            QString pdfWorkOrderId;
+            QString csvWorkOrderId;
+            m_pdfReportGenerator->GenerateSiteReport(report.get(), remaining, pdfWorkOrderId);
+            m_csvReportGenerator->WriteSiteCsv(report.get(), remaining, csvWorkOrderId);
+        } else if (report) {
+            const QDir remaining = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+            m_pdfReportGenerator->DeleteSitePdfReport(report.get(), remaining);
+            m_csvReportGenerator->DeleteCsvReport(report.get(), remaining);
+            m_cdmReportGenerator->RemoveCdmFiles(report.get(), remaining);
+            QString allSectors;
+            database->DeleteReportsBySiteAndSector(name, allSectors);
+            paths->RemoveReportDirectory(static_cast<IPdfReportData*>(report.get()));
+        }
+        report.reset();
         NotifyObserversOfChange();
+        browser->ReloadReport();
         break;
     }
-    case 1: {
-        IPathInformation* path = aligner->GetPathInformation();
-        if (!path) {
-            error = QStringLiteral("Path information must be specified.");
+    case ReportMode::Path: {
+        std::unique_ptr<PathAlignmentPdfReportData> report(database->GetPathAlignmentReportDataForSite(name));
+        QVector<IPathAlignmentReportData*>* measurements = report ? report->PathData() : nullptr;
+        if (!measurements || index < 0 || index >= measurements->size() || !measurements->at(index))
             break;
+        IPathAlignmentReportData* measurement = measurements->at(index);
+        IPathInformation* path = measurement->PathInformation();
+        database->DeleteReportsByPathAndIndex(name, index);
+        const QDir folder = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+        m_pdfReportGenerator->DeleteScreenshotFile(measurement->ScreenShotFilename(), folder);
+        m_cdmReportGenerator->RemovePathMeasurementCdm(measurements, index, folder);
+        if (ISyncfileModel* sync = m_applicationModel->GetSyncfileModel())
+            sync->ClearReportSyncMarkers(path, m_cdmReportGenerator->PathCdmFileName(QString(), path));
+        report.reset(database->GetPathAlignmentReportDataForSite(name));
+        if (report && report->PathData() && !report->PathData()->isEmpty()) {
+            const QDir remaining = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+            QString pdfWorkOrderId;
+            QString csvWorkOrderId;
+            m_pdfReportGenerator->GeneratePathReport(report.get(), remaining, pdfWorkOrderId);
+            m_csvReportGenerator->WritePathCsv(report.get(), remaining, csvWorkOrderId);
+        } else if (report) {
+            const QDir remaining = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+            m_pdfReportGenerator->DeletePathPdfReport(report.get(), remaining);
+            m_csvReportGenerator->DeleteCsvReport(report.get(), remaining);
+            m_cdmReportGenerator->RemoveCdmFiles(report.get(), remaining);
+            database->DeleteReportsByPath(name);
+            paths->RemoveReportDirectory(static_cast<IPdfReportData*>(report.get()));
         }
-        float pathLengthThreshold = -1.0f;
-        if (preferences->GetPathLengthThresholdEnabledSetting()->GetValue())
-            pathLengthThreshold = static_cast<float>(preferences->GetPathLengthThresholdSetting()->GetValue());
-        MeasurementOptions options(azimuthOffset, tiltInverted, azimuthThreshold, tiltThreshold, 0.0f,
-                                   pathLengthThreshold, note, 0);
-        std::unique_ptr<PathAlignmentReportData> stored(
-            database->SavePathReportData(path, &m_capturedGeolocation, aligner->GetTargetOrientation(),
-                                         &m_capturedOrientation, &m_capturedHeight, time, &options));
-        if (stored) {
-            SaveScreenshotImage(stored.get(), path);
-            saved = true;
-        }
+        report.reset();
         NotifyObserversOfChange();
+        browser->ReloadReport();
         break;
     }
     default:
         break;
     }
-    paths->UnlockStorage();
-    return saved;
+    FinishDeletion();
+    return false;
+}
+
+void ReportManager::RemoveOrphanedReports()
+{
+    IPathManager* paths = Paths();
+    IAlignmentDatabase* database = Database();
+    if (!database)
+        return;
+    StorageLockGuard lock(paths);
+    if (!lock)
+        return;
+
+    const QVector<QString> sites = database->GetSiteIdentifiers();
+    const QVector<QString> pathIds = database->GetPathIdentifiers();
+    QVector<QString> goneSites;
+    QVector<QString> gonePaths;
+    for (const QString& site : sites) {
+        SiteInformation information(site, QString(), QString(), 0.0f, 0.0f, 0.0f);
+        if (!paths->GetReportDirectory(&information, false).exists())
+            goneSites.append(site);
+    }
+    for (const QString& path : pathIds) {
+        PathInformation information(path, 0.0, 0.0, 0.0);
+        if (!paths->GetReportDirectory(&information, false).exists())
+            gonePaths.append(path);
+    }
+    // Every folder gone at once is no technician's doing but a partition that came up
+    // empty; deleting the measurements then would lose the only copy of the reports.
+    const bool anyNamed = !sites.isEmpty() || !pathIds.isEmpty();
+    const bool noneExists = goneSites.size() == sites.size() && gonePaths.size() == pathIds.size();
+    if (anyNamed && noneExists) {
+        LogError(QStringLiteral("No report folder of the database exists; orphaned reports are kept"), __LINE__);
+        return;
+    }
+    for (QString site : goneSites) {
+        qDebug().noquote() << QStringLiteral("Deleting site ") + site;
+        QString allSectors;
+        database->DeleteReportsBySiteAndSector(site, allSectors);
+    }
+    for (QString path : gonePaths) {
+        qDebug().noquote() << QStringLiteral("Deleting path ") + path;
+        database->DeleteReportsByPath(path);
+    }
 }

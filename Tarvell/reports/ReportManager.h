@@ -7,67 +7,109 @@
 #include "MutableGeolocation.h"
 #include "MutableOrientation.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <memory>
 
+class AntennaAlignmentPdfReportData;
 class CdmReportGenerator;
 class CsvReportGenerator;
+class IAlignmentDatabase;
 class IAlignmentInformation;
 class IAlignmentReportData;
+class IPathManager;
+class PathAlignmentPdfReportData;
+class PdfReportGenerator;
 
-// The reports of every site and path. So far it takes its place in the start-up and the
-// shutdown, owns the CSV report generator, and clears the database of measurements whose
-// report folder is gone.
+// The reports of every site and path. One save stores the captured measurement in the
+// alignment database, writes the screenshot beside the reports, rebuilds the site's or
+// path's PDF and CSV reports from all its stored measurements, writes the work-order (CDM)
+// report of the measurement, marks the three as pending for the office's client, flushes
+// the disk and refreshes the job completion. It also lists, deletes and cleans up reports.
+//
+// Everything that touches the data partition runs under the path manager's storage lock
+// and only while the partition is not exported over USB. Report files are replaced whole
+// by their generators: a crash or a full disk leaves the previous report, and since every
+// save rebuilds the PDF and CSV from the database, the next save makes them current again.
 class ReportManager : public IReportManager, public IApplicationSubModel
 {
 public:
-    // Creates the CSV report generator.
+    // Creates the PDF, CSV and CDM report generators, in that order.
     ReportManager();
     ~ReportManager() override;
     ReportManager(const ReportManager&) = delete;
     ReportManager& operator=(const ReportManager&) = delete;
 
-    // Keeps the application model and hands it on to the CSV report generator.
-    void Construct(IApplicationModel* applicationModel) override;
-    void Shutdown() override;
-
-    ICdmReportGenerator* GetCdmReportGenerator() override;
-    bool WriteJobCdm(IJob* job) override;
+    bool SaveMeasurement(QString& error) override;
+    void SetSaveStatus(int status) override;
+    // The status last set (0 before any save).
+    int SaveStatus() override;
     bool DeleteSelectedReport() override;
+    bool CaptureScreenshot() override;
+    bool CaptureMeasurementValues() override;
     bool DeleteMeasurement() override;
     QVector<QString> GetSiteReportNames() override;
     QVector<QString> GetPathReportNames() override;
+    bool WriteJobCdm(IJob* job) override;
+    ICdmReportGenerator* GetCdmReportGenerator() override;
+
+    // Keeps the application model and hands it on to the PDF, CSV and CDM generators.
+    void Construct(IApplicationModel* applicationModel) override;
+    void Shutdown() override;
 
     // Deletes from the database the measurements of every site and path whose report
     // folder no longer exists (the technician deleted it over USB, say). Nothing while
-    // the data partition is exported; under the storage lock otherwise.
+    // the data partition is exported, and nothing when not one report folder of the
+    // database exists: the partition then came up empty (not mounted, reformatted) and
+    // the measurements are all that is left of the reports.
     void RemoveOrphanedReports();
 
-    // The save of a measurement. Until the report files are generated here, a save stores
-    // the captured measurement in the database and its screenshot in the report folder.
-    void SetSaveStatus(int status) override;
-    bool CaptureScreenshot() override;
-    bool CaptureMeasurementValues() override;
-    bool SaveMeasurement(QString& error) override;
-    // The status last set (0 before any save).
-    int SaveStatus() override;
+    // Runs "sync" through the instrument's process effect, waiting at most 10 s; whether
+    // it ended in time.
+    bool SyncStorage();
+
+    // The latest measurement time of a report in milliseconds since the epoch; 0 for no
+    // report or an empty one.
+    static qint64 LatestSiteMeasurementTime(AntennaAlignmentPdfReportData* report);
+    static qint64 LatestPathMeasurementTime(PathAlignmentPdfReportData* report);
 
 private:
+    struct SaveContext;
+
+    bool SaveSiteMeasurement(SaveContext& save, QString& error);
+    bool SavePathMeasurement(SaveContext& save, QString& error);
+    // After the reports are written: pending markers, observers, sync, job completion.
+    void FinishSave(IAlignmentInformation* information, const QString& cdmFileName);
+    // A report file rewritten before a later one failed must still be fetched again.
+    static void ClearSyncMarker(const QDir& folder, const QString& fileName);
     // Writes the kept screenshot beside the reports of the information, as the stored
     // measurement names it. False when there is nothing to write or no room for it.
     bool SaveScreenshotImage(IAlignmentReportData* stored, IAlignmentInformation* information);
+    // The time stored with a measurement: the receiver's, or the system clock's while the
+    // receiver has no valid date.
+    QDateTime MeasurementTime();
+    QString SelectedWorkOrderId();
+    // The end of every deletion: flush, job completion, then the lock goes.
+    void FinishDeletion();
+    template <class Entry>
+    QVector<QString> SortedReportNames(const QVector<QString>& identifiers, const Entry& entryOf);
 
-    int m_saveStatus = 0;
+    IPathManager* Paths() const;
+    IAlignmentDatabase* Database() const;
+    void LogError(const QString& message, int line) const;
+
+    IApplicationModel* m_applicationModel = nullptr;
+    std::unique_ptr<PdfReportGenerator> m_pdfReportGenerator;
+    std::unique_ptr<CsvReportGenerator> m_csvReportGenerator;
+    std::unique_ptr<CdmReportGenerator> m_cdmReportGenerator;
     // What the next save stores: zero position and angles, and a height of no source,
     // until the first capture.
     MutableGeolocation m_capturedGeolocation;
     MutableOrientation m_capturedOrientation;
-    Height m_capturedHeight{0.0, HeightSource::Unknown};
+    // Made afresh by every capture, so that a height the source cannot give is stored as
+    // 0.0 rather than as the value of an earlier measurement.
+    std::unique_ptr<Height> m_capturedHeight;
     std::unique_ptr<QImage> m_screenshot;
-
-private:
-    IApplicationModel* m_applicationModel = nullptr;
-    std::unique_ptr<CsvReportGenerator> m_csvReportGenerator;
-    // The CDM report generator, created and constructed beside the CSV one.
-    std::unique_ptr<CdmReportGenerator> m_cdmReportGenerator;
+    int m_saveStatus = 0;
 };

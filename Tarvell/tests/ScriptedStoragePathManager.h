@@ -15,7 +15,8 @@ public:
         ++queries;
         if (exportAtQuery > 0 && queries >= exportAtQuery)
             exported = true;
-        return !exported;
+        // The USB mass-storage service's own lock file exports it as well.
+        return !exported && m_paths.IsStorageAvailable();
     }
     void LockStorage() override
     {

@@ -1,79 +1,55 @@
-#include "ReportManager.h"
+#include "ReportFixture.h"
 
-#include "AlignmentDatabaseVersion7.h"
-#include "AntennaAlignmentReportData.h"
 #include "DebugCapture.h"
-#include "DevicePath.h"
-#include "FakeApplicationModel.h"
-#include "Geolocation.h"
-#include "Height.h"
-#include "IAlignmentDatabaseManager.h"
-#include "MeasurementOptions.h"
-#include "Orientation.h"
-#include "PathAlignmentReportData.h"
-#include "PathInformation.h"
-#include "PathManager.h"
-#include "SiteInformation.h"
+#include "IAntennaAlignmentReportData.h"
+#include "IReportSelector.h"
 #include "TarvellTest.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <memory>
+#include <QCryptographicHash>
+#include <QDirIterator>
 
 namespace
 {
-class FixedDatabaseManager : public IAlignmentDatabaseManager
+QDateTime At(int day, int hour = 8)
 {
-public:
-    IAlignmentDatabase* GetDatabase() override { return database.get(); }
-    std::unique_ptr<AlignmentDatabaseVersion7> database;
-};
+    return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::UTC);
+}
 
-// A database holding one measurement each of the sites "kept" and "gone" and of the
-// paths "kept" and "gone".
-class Bench
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The fixture's database files, except that one site's report cannot be read back.
+class UnreadableSite final : public AlignmentDatabaseVersion7, public IAlignmentDatabaseManager
 {
 public:
-    Bench()
+    UnreadableSite(const QString& main, const QString& second, const QString& site)
+        : AlignmentDatabaseVersion7(main, second), m_site(site)
     {
-        const QString folder = DevicePath::Map(QStringLiteral("/opt/tarvell/database"));
-        QDir().mkpath(folder);
-        QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run")));
-        QFile::remove(folder + QStringLiteral("/orphans.sqlite"));
-        QFile::remove(folder + QStringLiteral("/orphans_pathlength.sqlite"));
-        databases.database.reset(AlignmentDatabaseVersion7::Create(folder + QStringLiteral("/orphans.sqlite"),
-                                                                   folder + QStringLiteral("/orphans_pathlength.sqlite")));
-        application.pathManager = &paths;
-        application.alignmentDatabaseManager = &databases;
-        Geolocation position(45.0, 7.0, 300.0, GpsDatum(0), QDateTime::currentDateTimeUtc(), true);
-        Orientation measured(90.0f, 2.0f, 0.0f);
-        Height height(12.0, HeightSource::Manual);
-        MeasurementOptions options(0.0f, false, 1.0f, 1.0f, 1.0f, 100.0f, QString(), 1);
-        for (const char* name : {"kept", "gone"}) {
-            SiteInformation site(QString::fromLatin1(name), QStringLiteral("S1"), QStringLiteral("A1"), 90.0f, 2.0f,
-                                 0.0f);
-            delete databases.database->SaveAlignmentReportData(&site, &position,
-                                                               &measured, &height,
-                                                               QDateTime::currentDateTimeUtc(), &options);
-            PathInformation path(QString::fromLatin1(name), 45.1, 7.1, 350.0);
-            delete databases.database->SavePathReportData(&path, &position,
-                                                          &measured,
-                                                          &measured, &height,
-                                                          QDateTime::currentDateTimeUtc(), &options);
-        }
-        SiteInformation keptSite(QStringLiteral("kept"), QString(), QString(), 0.0f, 0.0f, 0.0f);
-        paths.GetReportDirectory(&keptSite, true);
-        PathInformation keptPath(QStringLiteral("kept"), 0.0, 0.0, 0.0);
-        paths.GetReportDirectory(&keptPath, true);
-        manager.Construct(&application);
     }
+    AntennaAlignmentPdfReportData* GetAlignmentReportDataForSite(QString& site) override
+    {
+        return site == m_site ? nullptr : AlignmentDatabaseVersion7::GetAlignmentReportDataForSite(site);
+    }
+    IAlignmentDatabase* GetDatabase() override { return this; }
 
-    PathManager paths;
-    FixedDatabaseManager databases;
-    FakeApplicationModel application;
-    ReportManager manager;
+private:
+    QString m_site;
 };
+
+// Every file below a folder with a digest of its bytes, hidden ones included.
+QMap<QString, QByteArray> Snapshot(const QDir& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(folder.relativeFilePath(path), QCryptographicHash::hash(Read(path), QCryptographicHash::Md5));
+    }
+    return files;
+}
 }
 
 class TestReportManager : public QObject
@@ -81,44 +57,195 @@ class TestReportManager : public QObject
     Q_OBJECT
 
 private slots:
+    void listsFilteredReportsNewestFirst()
+    {
+        ReportFixture f;
+        f.stored->SaveSite("A1", "A", "1", At(2));
+        f.stored->SaveSite("BA", "A", "1", At(3));
+        f.stored->SaveSite("a1", "A", "1", At(4));
+        f.stored->SaveSite("b", "A", "1", At(1));
+        f.stored->SaveSite("A", "A", "1", At(1));
+        f.stored->SavePath("P2", At(1));
+        f.stored->SavePath("P1", At(5));
+
+        QCOMPARE(f.manager.GetSiteReportNames(), QVector<QString>({"a1", "BA", "A1", "A", "b"}));
+        QCOMPARE(f.manager.GetPathReportNames(), QVector<QString>({"P1", "P2"}));
+        // The filter is a case-sensitive part of the identifier.
+        f.filters.SetFilter("A");
+        QCOMPARE(f.manager.GetSiteReportNames(), QVector<QString>({"BA", "A1", "A"}));
+        f.filters.SetFilter("2");
+        QCOMPARE(f.manager.GetPathReportNames(), QVector<QString>({"P2"}));
+        QCOMPARE(f.paths->locks, 0);
+    }
+
+    void aReportTheDatabaseCannotReadStillListsByName()
+    {
+        ReportFixture f;
+        f.stored->SaveSite("S1", "A", "1", At(2));
+        f.stored->SaveSite("S2", "A", "1", At(3));
+        const QString folder = DevicePath::Map(QStringLiteral("/opt/tarvell/database/"));
+        UnreadableSite database(folder + "tarvell.sqlite", folder + "tarvell_pathlength.sqlite", "S2");
+        f.application.alignmentDatabaseManager = &database;
+        // Listed by its name, last, as a report without a measurement time.
+        QCOMPARE(f.manager.GetSiteReportNames(), QVector<QString>({"S1", "S2"}));
+    }
+
+    void deletingTheLastMeasurementRemovesTheReport()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        QVERIFY(f.SiteFolder().exists());
+        QString name = QStringLiteral("S1");
+        QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+
+        f.manager.DeleteMeasurement();
+        QVERIFY(!f.SiteFolder().exists());
+        QVERIFY(f.stored->database->GetSiteIdentifiers().isEmpty());
+        QCOMPARE(f.browser.MeasurementCount(), 0);
+        QCOMPARE(f.processes.Commands().count("sync"), 2);
+        QCOMPARE(f.paths->Held(), 0);
+    }
+
+    void deletingOneOfSeveralRewritesTheReports()
+    {
+        ReportFixture f;
+        // Two measurements of antenna A-2 and one of A-3.
+        QVERIFY(f.Save());
+        f.site = SiteInformation("S1", "A", "3", 90.0f, 2.0f, 0.0f);
+        QVERIFY(f.Save());
+        f.site = SiteInformation("S1", "A", "2", 90.0f, 2.0f, 0.0f);
+        QVERIFY(f.Save());
+        const QDir r = f.SiteFolder();
+        const QByteArray csvBefore = Read(r.filePath("S1-A-Report.csv"));
+        const QByteArray pdfBefore = Read(r.filePath("S1-A-Report.pdf"));
+        const QByteArray otherCdm = Read(r.filePath("S1-A-3-A-Report.json"));
+        QVERIFY(!otherCdm.isEmpty());
+        QString name = QStringLiteral("S1");
+        QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+        // Step to one of A-2's measurements.
+        auto before = f.SiteReport();
+        int index = 0;
+        while (before->AlignmentData()->at(index)->SiteInformation()->AntennaPosition() != "2")
+            ++index;
+        while (f.browser.CurrentMeasurementIndex() != index)
+            QVERIFY(f.browser.NextMeasurement());
+        const QString image = before->AlignmentData()->at(index)->ScreenShotFilename();
+        QVERIFY(QFileInfo::exists(r.filePath(image)));
+
+        f.manager.DeleteMeasurement();
+        QCOMPARE(f.SiteMeasurementCount(), 2);
+        QVERIFY(!QFileInfo::exists(r.filePath(image)));
+        QCOMPARE(Read(r.filePath("S1-A-Report.csv")).count("\r\n"), 3);
+        QVERIFY(Read(r.filePath("S1-A-Report.csv")) != csvBefore);
+        QCOMPARE(Read(r.filePath("S1-A-3-A-Report.json")), otherCdm);
+        QVERIFY(QFileInfo::exists(r.filePath("S1-A-2-A-Report.json")));
+        QVERIFY(Read(r.filePath("S1-A-Report.pdf")) != pdfBefore);
+        QCOMPARE(f.browser.MeasurementCount(), 2);
+        QCOMPARE(f.paths->Held(), 0);
+    }
+
+    void deletesTheSelectedReport()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        f.AddSiteMeasurements(2, "S2");
+        f.aligner.mode = AlignmentInformationType::Path;
+        QVERIFY(f.Save());
+        const auto otherSite = Snapshot(f.SiteFolder("S2"));
+        IReportSelector* selector = f.browser.GetReportSelector();
+        selector->UpdateSelectedReportMode(ReportMode::Site);
+        selector->UpdateSelectedSiteID("S1");
+
+        f.manager.DeleteSelectedReport();
+        QVERIFY(!f.SiteFolder().exists());
+        QCOMPARE(f.stored->database->GetSiteIdentifiers(), QVector<QString>{"S2"});
+        QVERIFY(selector->SelectedSiteID().isEmpty());
+        QCOMPARE(Snapshot(f.SiteFolder("S2")), otherSite);
+        QVERIFY(f.PathFolder().exists());
+
+        selector->UpdateSelectedReportMode(ReportMode::Path);
+        selector->UpdatedSelectedPathID("P1");
+        f.manager.DeleteSelectedReport();
+        QVERIFY(!f.PathFolder().exists());
+        QVERIFY(f.stored->database->GetPathIdentifiers().isEmpty());
+        QVERIFY(selector->SelectedPathID().isEmpty());
+
+        // With no report chosen the deletion only flushes and refreshes.
+        selector->UpdateSelectedReportMode(ReportMode::None);
+        const int syncs = f.processes.Commands().count("sync");
+        f.manager.DeleteSelectedReport();
+        QCOMPARE(f.processes.Commands().count("sync"), syncs + 1);
+        QCOMPARE(Snapshot(f.SiteFolder("S2")), otherSite);
+        QCOMPARE(f.paths->Held(), 0);
+    }
+
+    void deletionsWaitForTheStorage()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        QString name = QStringLiteral("S1");
+        QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+        f.browser.GetReportSelector()->UpdateSelectedSiteID("S1");
+        f.paths->exported = true;
+        f.paths->Reset();
+        f.paths->exported = true;
+        QVERIFY(!f.manager.DeleteMeasurement());
+        QVERIFY(!f.manager.DeleteSelectedReport());
+        QCOMPARE(f.paths->locks, 0);
+        QCOMPARE(f.SiteMeasurementCount(), 1);
+    }
+
     void removesTheMeasurementsOfFoldersThatAreGone()
     {
-        Bench bench;
+        ReportFixture f;
+        f.AddSiteMeasurements(1, "kept");
+        f.AddSiteMeasurements(1, "gone");
+        f.AddPathMeasurements(1, "kept");
+        f.AddPathMeasurements(1, "gone");
+        QVERIFY(f.SiteFolder("gone").removeRecursively());
+        QVERIFY(f.PathFolder("gone").removeRecursively());
+        // An empty folder still keeps its site.
+        QVERIFY(f.SiteFolder("kept").removeRecursively());
+        QVERIFY(QDir().mkpath(f.SiteFolder("kept").absolutePath()));
         DebugCapture capture;
-        bench.manager.RemoveOrphanedReports();
-        QCOMPARE(bench.databases.database->GetSiteIdentifiers(), QVector<QString>{QStringLiteral("kept")});
-        QCOMPARE(bench.databases.database->GetPathIdentifiers(), QVector<QString>{QStringLiteral("kept")});
+        f.manager.RemoveOrphanedReports();
+        QCOMPARE(f.stored->database->GetSiteIdentifiers(), QVector<QString>{"kept"});
+        QCOMPARE(f.stored->database->GetPathIdentifiers(), QVector<QString>{"kept"});
         QCOMPARE(capture.Count(QStringLiteral("Deleting site gone")), 1);
         QCOMPARE(capture.Count(QStringLiteral("Deleting path gone")), 1);
-        QVERIFY(!bench.paths.IsStorageLocked());
+        QCOMPARE(f.paths->Held(), 0);
     }
 
-    void leavesEverythingWhileTheStorageIsExported()
+    // A partition that comes up empty (not mounted, reformatted) is no sign that the
+    // technician deleted every report: the measurements are all that is left of them.
+    void anEmptyPartitionDeletesNothing()
     {
-        Bench bench;
-        QFile exported(DevicePath::Map(QStringLiteral("/var/run/inotify-msd-lock")));
-        QVERIFY(exported.open(QIODevice::WriteOnly));
-        exported.close();
-        bench.manager.RemoveOrphanedReports();
-        QVERIFY(exported.remove());
-        QCOMPARE(bench.databases.database->GetSiteIdentifiers().size(), 2);
-        QCOMPARE(bench.databases.database->GetPathIdentifiers().size(), 2);
+        ReportFixture f;
+        f.AddSiteMeasurements(2, "S1");
+        f.AddPathMeasurements(1, "P1");
+        QVERIFY(f.Reports().removeRecursively());
+        QVERIFY(QDir().mkpath(f.Reports().absolutePath()));
+        DebugCapture capture;
+        f.manager.RemoveOrphanedReports();
+        QCOMPARE(f.stored->database->GetSiteIdentifiers().size(), 1);
+        QCOMPARE(f.stored->database->GetPathIdentifiers().size(), 1);
+        QCOMPARE(capture.Count(QStringLiteral("Deleting site S1")), 0);
+        QCOMPARE(f.log.errors.size(), 1);
+        QCOMPARE(f.paths->Held(), 0);
     }
 
-    void needsADatabase()
+    void cleansNothingWhileTheStorageIsExported()
     {
-        PathManager paths;
-        FixedDatabaseManager none;
-        FakeApplicationModel application;
-        application.pathManager = &paths;
-        application.alignmentDatabaseManager = &none;
-        ReportManager manager;
-        manager.RemoveOrphanedReports();  // before Construct
-        manager.Construct(&application);
-        manager.RemoveOrphanedReports();
-        QVERIFY(!paths.IsStorageLocked());
+        ReportFixture f;
+        f.AddSiteMeasurements(1, "kept");
+        f.AddSiteMeasurements(1, "gone");
+        QVERIFY(f.SiteFolder("gone").removeRecursively());
+        f.paths->exported = true;
+        f.manager.RemoveOrphanedReports();
+        QCOMPARE(f.stored->database->GetSiteIdentifiers().size(), 2);
+        QCOMPARE(f.paths->locks, 0);
     }
 };
 
-TARVELL_TEST_MAIN(TestReportManager)
+TARVELL_GUI_TEST_MAIN(TestReportManager)
 #include "tst_reportmanager.moc"

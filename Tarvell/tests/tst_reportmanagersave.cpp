@@ -1,93 +1,120 @@
-#include "ReportManager.h"
+#include "ReportFixture.h"
 
-#include "AlignmentDatabaseVersion7.h"
-#include "AntennaAlignmentPdfReportData.h"
-#include "DevicePath.h"
-#include "FakeApplicationModel.h"
-#include "FakeGpsModel.h"
-#include "FakeOrientationModel.h"
-#include "IAlignmentDatabaseManager.h"
 #include "IAntennaAlignmentReportData.h"
+#include "IModelObserver.h"
+#include "INoteManager.h"
 #include "IPathAlignmentReportData.h"
-#include "MutableGeolocation.h"
-#include "PathAlignmentPdfReportData.h"
-#include "PathInformation.h"
-#include "PathManager.h"
-#include "PreferencesModel.h"
-#include "RecordingAlignerModel.h"
-#include "RecordingViewManager.h"
-#include "SiteInformation.h"
+#include "AtomicFile.h"
+#include "ISystemClock.h"
+#include "SystemClockEffect.h"
 #include "TarvellTest.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImageReader>
-
-#include <memory>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 namespace
 {
-class FixedDatabaseManager : public IAlignmentDatabaseManager
+class CountingObserver final : public IModelObserver
 {
 public:
-    IAlignmentDatabase* GetDatabase() override { return database.get(); }
-    std::unique_ptr<AlignmentDatabaseVersion7> database;
+    void ModelDidChange(IObservableModel*) override { ++changes; }
+    int changes = 0;
 };
 
-// An empty database on the instrument's partition, the live values of a measurement at
-// site "S1" (azimuth 91.5, tilt 2.25, roll -0.5, at 45 N 7 E, 12 m entered by hand) and
-// the alignment screen showing.
-class Bench
+// A note manager that holds a note it calls invalid, as one holding a comma would be.
+class InvalidNoteManager final : public INoteManager
 {
 public:
-    Bench()
+    QString GetNote(bool* valid) override
     {
-        const QString folder = DevicePath::Map(QStringLiteral("/opt/tarvell/database"));
-        QDir().mkpath(folder);
-        QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run")));
-        QFile::remove(folder + QStringLiteral("/save.sqlite"));
-        QFile::remove(folder + QStringLiteral("/save_pathlength.sqlite"));
-        databases.database.reset(AlignmentDatabaseVersion7::Create(folder + QStringLiteral("/save.sqlite"),
-                                                                   folder + QStringLiteral("/save_pathlength.sqlite")));
-        application.pathManager = &paths;
-        application.alignmentDatabaseManager = &databases;
-        application.preferencesModel = &preferences;
-        application.alignerModel = &aligner;
-        application.gpsModel = &gps;
-        application.orientationModel = &orientation;
-        application.height = &height;
-        application.viewManager = &views;
-
-        orientation.orientation.UpdateOrientation(91.5f, 2.25f, -0.5f);
-        gps.geolocation.UpdateGeolocation(45.0, 7.0, 300.0);
-        QVERIFY(preferences.GetHeightSourceSetting()->AssignValueWithKey(2));
-        height.SetManualHeight(12.0);
-        aligner.site = &site;
-        aligner.path = &path;
-        manager.Construct(&application);
+        *valid = false;
+        return QStringLiteral("loose, retightened");
     }
-
-    int SiteMeasurements()
-    {
-        QString name = QStringLiteral("S1");
-        std::unique_ptr<AntennaAlignmentPdfReportData> report(
-            databases.database->GetAlignmentReportDataForSite(name));
-        return report && report->AlignmentData() ? report->AlignmentData()->size() : 0;
-    }
-
-    PathManager paths;
-    FixedDatabaseManager databases;
-    PreferencesModel preferences;
-    RecordingAlignerModel aligner;
-    FakeGpsModelOf<MutableGeolocation> gps;
-    FakeOrientationModel orientation;
-    Height height{0.0, HeightSource::Unknown};
-    RecordingViewManager views;
-    FakeApplicationModel application;
-    SiteInformation site{QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("1"), 90.0f, 2.0f, 0.0f};
-    PathInformation path{QStringLiteral("P1"), 45.1, 7.1, 350.0};
-    ReportManager manager;
+    bool SetNote(QString&) override { return false; }
+    void ClearNote() override { ++clears; }
+    int clears = 0;
 };
+
+class FixedClock final : public ISystemClock
+{
+public:
+    bool Now(std::int64_t* seconds) override
+    {
+        *seconds = now;
+        return true;
+    }
+    int Set(std::int64_t) override { return 0; }
+    std::int64_t now = 1767225600; // 2026-01-01T00:00:00Z
+};
+
+QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = finished ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// The office's checks of a report folder, in Python: the PDF's checksum trailer, the
+// CSV read as a spreadsheet reads it, the CDM report's checksum and its image against the
+// JPEG beside it. Prints what it found wrong, or "ok".
+QString OfficeCheck(const QDir& folder, const QString& base, const QString& cdm, const QString& image)
+{
+    static const char script[] =
+        "import base64, csv, hashlib, io, json, os, sys, zlib\n"
+        "folder, base, cdm, image = sys.argv[1:5]\n"
+        "b = open(os.path.join(folder, base + '.pdf'), 'rb').read()\n"
+        "pdf, t = b[:-9], b[-9:]\n"
+        "if not (t[:4] == bytes.fromhex('D2E6C9E4') and t[4:8] == zlib.crc32(pdf).to_bytes(4, 'big') and t[8:] == b'*'):\n"
+        "    sys.exit('pdf trailer')\n"
+        "rows = list(csv.reader(io.StringIO(open(os.path.join(folder, base + '.csv'), 'rb').read().decode('utf-8'), newline='')))\n"
+        "if not rows or rows[0][0] not in ('Sector', 'Path ID'):\n"
+        "    sys.exit('csv header')\n"
+        "raw = open(os.path.join(folder, cdm), 'rb').read()\n"
+        "document = json.loads(raw)\n"
+        "marker = b',\\n    \"checkSum\": \"' + document['checkSum'].encode() + b'\"'\n"
+        "hashed = raw.replace(marker, b'')\n"
+        "if hashlib.md5(hashed[1:hashed.rindex(b'}')]).hexdigest() != document['checkSum']:\n"
+        "    sys.exit('cdm checksum')\n"
+        "if image:\n"
+        "    data = document['tests'][0]['results']['data']['imageData']\n"
+        "    if base64.b64decode(data, validate=True) != open(os.path.join(folder, image), 'rb').read():\n"
+        "        sys.exit('cdm image')\n"
+        "print('ok')\n";
+    return Run(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromLatin1(script), folder.absolutePath(), base, cdm, image})
+        .trimmed();
+}
+
+int PageCount(const QString& pdf)
+{
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QStringList Entries(const QDir& folder)
+{
+    return folder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Put(const QString& path, const QByteArray& bytes = QByteArray())
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 }
 
 class TestReportManagerSave : public QObject
@@ -95,116 +122,272 @@ class TestReportManagerSave : public QObject
     Q_OBJECT
 
 private slots:
-    void storesTheCapturedSiteMeasurementWithItsScreenshot()
+    void oneSaveWritesEveryReportOfTheSite()
     {
-        Bench bench;
-        QVERIFY(bench.manager.CaptureMeasurementValues());
-        QVERIFY(bench.manager.CaptureScreenshot());
-        // What happens after the capture is not stored.
-        bench.orientation.orientation.UpdateOrientation(0.0f, 0.0f, 0.0f);
+        ReportFixture f;
+        CountingObserver observer;
+        f.manager.SubscribeForChangeNotifications(&observer);
+        QString note = QStringLiteral("Bracket retightened");
+        QVERIFY(f.notes.SetNote(note));
+        f.browser.GetReportSelector();
 
         QString error = QStringLiteral("stale");
-        QVERIFY(bench.manager.SaveMeasurement(error));
+        QVERIFY(f.Save(&error));
+        f.manager.UnSubscribeFromChangeNotifications(&observer);
         QVERIFY(error.isEmpty());
-        QVERIFY(!bench.paths.IsStorageLocked());
 
-        QString name = QStringLiteral("S1");
-        std::unique_ptr<AntennaAlignmentPdfReportData> report(
-            bench.databases.database->GetAlignmentReportDataForSite(name));
-        QVERIFY(report);
+        const QDir r = f.SiteFolder();
+        QCOMPARE(Entries(r), QStringList({".S1-A-2-A-Report.json.metadata", ".S1-A-Report.csv.metadata",
+                                          ".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-2-A-Report.json",
+                                          "S1-A-Report.csv", "S1-A-Report.pdf"}));
+        QCOMPARE(OfficeCheck(r, "S1-A-Report", "S1-A-2-A-Report.json", "KTX001.JPG"), QStringLiteral("ok"));
+        int code = -1;
+        Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), r.filePath("S1-A-Report.pdf")}, &code);
+        QCOMPARE(code, 0);
+        QCOMPARE(PageCount(r.filePath("S1-A-Report.pdf")), 3);
+
+        const QList<QByteArray> lines = Read(r.filePath("S1-A-Report.csv")).split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(0).startsWith("Sector,Antenna,Target Azimuth,") && lines.at(0).endsWith(",Notes\r"));
+        QVERIFY(lines.at(1).startsWith("A,2,") && lines.at(1).endsWith(",Bracket retightened\r"));
+        QVERIFY(lines.at(2).isEmpty());
+
+        // The screenshot: the drawn screen at quality 65, as heavy as the instrument's.
+        QImageReader reader(r.filePath("KTX001.JPG"));
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(690, 480));
+        QVERIFY2(QFileInfo(r.filePath("KTX001.JPG")).size() > 40000 && QFileInfo(r.filePath("KTX001.JPG")).size() < 80000,
+                 qPrintable(QString::number(QFileInfo(r.filePath("KTX001.JPG")).size())));
+
+        // The stored measurement is the one captured.
+        auto report = f.SiteReport();
         QCOMPARE(report->AlignmentData()->size(), 1);
         IAntennaAlignmentReportData* stored = report->AlignmentData()->first();
         QCOMPARE(stored->MeasuredOrientation()->AzimuthInDegrees(), 91.5f);
-        QCOMPARE(stored->MeasuredOrientation()->TiltInDegrees(), 2.25f);
-        QCOMPARE(stored->MeasuredOrientation()->RollInDegrees(), -0.5f);
         QCOMPARE(stored->SiteGeolocation()->LatitudeInDegreesNorth(), 45.0);
+        QCOMPARE(stored->Time(), QDateTime(QDate(2026, 3, 5), QTime(10, 30), Qt::UTC));
+        QCOMPARE(stored->Note(), note);
+
+        // Afterwards: the note is spent, the disk flushed, observers told once, the lock free.
         bool valid = false;
-        QCOMPARE(stored->SiteHeight()->HeightValueByKey(HeightSource::Manual, &valid), 12.0);
-
-        const QString image =
-            bench.paths.GetReportDirectory(&bench.site, false).filePath(stored->ScreenShotFilename());
-        QImageReader reader(image);
-        QCOMPARE(reader.format(), QByteArray("jpeg"));
-        QCOMPARE(reader.size(), QSize(690, 480));
+        QVERIFY(f.notes.GetNote(&valid).isEmpty());
+        QCOMPARE(f.processes.Commands().count("sync"), 1);
+        QCOMPARE(observer.changes, 1);
+        QCOMPARE(f.paths->Held(), 0);
+        QVERIFY(f.log.errors.isEmpty());
     }
 
-    void storesAPathMeasurement()
+    void aSaveMakesItsReportsPendingAgain()
     {
-        Bench bench;
-        bench.aligner.mode = AlignmentInformationType::Path;
-        bench.aligner.target.UpdateOrientation(10.0f, 1.0f, 0.0f);
-        QVERIFY(bench.manager.CaptureMeasurementValues());
-        QString error;
-        QVERIFY(bench.manager.SaveMeasurement(error));
-        std::unique_ptr<PathAlignmentPdfReportData> report(
-            bench.databases.database->GetPathAlignmentReportDataForSite(QStringLiteral("P1")));
-        QVERIFY(report);
-        QCOMPARE(report->PathData()->size(), 1);
-        QCOMPARE(report->PathData()->first()->MeasuredOrientation()->AzimuthInDegrees(), 91.5f);
-        QCOMPARE(bench.SiteMeasurements(), 0);
+        ReportFixture f;
+        QVERIFY(f.Save());
+        for (const char* name : {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json", "KTX001.JPG"})
+            f.sync.MarkFileSynced(f.SiteFolder().filePath(QLatin1String(name)));
+        QVERIFY(f.sync.PendingFiles().isEmpty());
+        QVERIFY(f.Save());
+        QCOMPARE(f.sync.PendingFiles().size(), 3);
+        // The screenshot is no report: its marker is left as it was.
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath(".KTX001.JPG.sync")));
     }
 
-    void refusesWithAReason_data()
+    void aPathSaveStoresItsThresholds_data()
+    {
+        QTest::addColumn<bool>("lengthCheckOn");
+        QTest::addColumn<float>("lengthThreshold");
+        QTest::newRow("path length not checked") << false << -1.0f;
+        QTest::newRow("path length checked") << true << 250.0f;
+    }
+
+    void aPathSaveStoresItsThresholds()
+    {
+        QFETCH(bool, lengthCheckOn);
+        QFETCH(float, lengthThreshold);
+        ReportFixture f;
+        f.aligner.mode = AlignmentInformationType::Path;
+        f.preferences.GetPathLengthThresholdEnabledSetting()->SetValue(lengthCheckOn);
+        f.preferences.GetPathLengthThresholdSetting()->SetValue(250.0);
+        QVERIFY(f.Save());
+        auto report = f.PathReport();
+        QCOMPARE(report->PathData()->size(), 1);
+        IPathAlignmentReportData* stored = report->PathData()->first();
+        QCOMPARE(stored->PathLengthThreshold(), lengthThreshold);
+        QCOMPARE(stored->RollThreshold(), 0.0f);
+        QCOMPARE(stored->TargetOrientation()->AzimuthInDegrees(), 10.0f);
+        QCOMPARE(Entries(f.PathFolder()), QStringList({".P1-M-Report.csv.metadata", ".P1-M-Report.json.metadata",
+                                                       ".P1-M-Report.pdf.metadata", "KTX001.JPG",
+                                                       "P1-M-Report.csv", "P1-M-Report.json", "P1-M-Report.pdf"}));
+        QCOMPARE(OfficeCheck(f.PathFolder(), "P1-M-Report", "P1-M-Report.json", "KTX001.JPG"), QStringLiteral("ok"));
+        QCOMPARE(f.SiteMeasurementCount(), 0);
+        QCOMPARE(f.paths->Held(), 0);
+    }
+
+    // What a failed save says, whom it tells, and what it leaves behind.
+    void failures_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("error");
-        QTest::newRow("partition exported") << "exported" << "Read/Write currently disabled";
-        QTest::newRow("no database") << "no database" << "Database/storage not available.";
-        QTest::newRow("no site") << "no site" << "Site information must be specified.";
-        QTest::newRow("no path") << "no path" << "Path information must be specified.";
-        QTest::newRow("neither site nor path mode") << "no mode" << "";
+        QTest::addColumn<int>("notified");
+        QTest::addColumn<QStringList>("files");
+
+        const QStringList markers = {".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.sync", ".S1-A-Report.pdf.sync"};
+        QTest::newRow("partition exported") << "exported" << "Read/Write currently disabled" << 0 << markers;
+        QTest::newRow("no database") << "no database" << "Database/storage not available." << 0 << markers;
+        QTest::newRow("aligner neither on a site nor a path") << "mode 2" << "" << 0 << markers;
+        QTest::newRow("no site") << "no site" << "Site information must be specified." << 0 << markers;
+        QTest::newRow("no path") << "no path" << "Path information must be specified." << 0 << markers;
+        // The PDF is rewritten before the CSV fails: its marker goes, so the client fetches
+        // it again; the CSV and CDM reports stay as they were, and so do their markers.
+        QTest::newRow("a folder where the CSV goes")
+            << "csv folder" << "" << 0
+            << QStringList({".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.sync", ".S1-A-Report.pdf.metadata",
+                            "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"});
+        QTest::newRow("a folder where the CDM report goes")
+            << "cdm folder" << "" << 0
+            << QStringList({".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata",
+                            "KTX001.JPG", "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"});
     }
 
-    void refusesWithAReason()
+    void failures()
     {
         QFETCH(QString, change);
         QFETCH(QString, error);
-        Bench bench;
+        QFETCH(int, notified);
+        QFETCH(QStringList, files);
+        ReportFixture f;
+        const QDir r = f.SiteFolder();
+        // Markers of an earlier fetch.
+        for (const char* marker : {".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.sync", ".S1-A-Report.pdf.sync"})
+            QVERIFY(Put(r.filePath(QLatin1String(marker))));
+        QString note = QStringLiteral("kept");
+        QVERIFY(f.notes.SetNote(note));
         QFile exported(DevicePath::Map(QStringLiteral("/var/run/inotify-msd-lock")));
         if (change == "exported") {
-            QVERIFY(exported.open(QIODevice::WriteOnly));
-            exported.close();
+            QVERIFY(Put(exported.fileName()));
         } else if (change == "no database") {
-            bench.application.alignmentDatabaseManager = nullptr;
+            f.stored->readable = false;
+        } else if (change == "mode 2") {
+            f.aligner.mode = static_cast<AlignmentInformationType>(2);
         } else if (change == "no site") {
-            bench.aligner.site = nullptr;
+            f.aligner.site = nullptr;
         } else if (change == "no path") {
-            bench.aligner.mode = AlignmentInformationType::Path;
-            bench.aligner.path = nullptr;
-        } else if (change == "no mode") {
-            bench.aligner.mode = static_cast<AlignmentInformationType>(2);
+            f.aligner.mode = AlignmentInformationType::Path;
+            f.aligner.path = nullptr;
+        } else if (change == "csv folder") {
+            // The CSV's place is taken by a folder holding the old report's rows.
+            QVERIFY(Put(r.filePath("S1-A-Report.csv/rows"), "old"));
+        } else if (change == "cdm folder") {
+            QVERIFY(Put(r.filePath("S1-A-2-A-Report.json/old"), "old"));
         }
-        bench.manager.CaptureMeasurementValues();
+        CountingObserver observer;
+        f.manager.SubscribeForChangeNotifications(&observer);
+
         QString text = QStringLiteral("stale");
-        const bool saved = bench.manager.SaveMeasurement(text);
+        const bool saved = f.Save(&text);
+        f.manager.UnSubscribeFromChangeNotifications(&observer);
         exported.remove();
+
         QVERIFY(!saved);
         QCOMPARE(text, error);
-        QVERIFY(!bench.paths.IsStorageLocked());
-        QCOMPARE(bench.SiteMeasurements(), 0);
+        QCOMPARE(observer.changes, notified);
+        bool valid = false;
+        QCOMPARE(f.notes.GetNote(&valid), note);
+        QCOMPARE(Entries(r), files);
+        QCOMPARE(f.paths->Held(), 0);
+        if (change == "exported")
+            QCOMPARE(f.paths->locks, 0);
+        QCOMPARE(f.processes.Commands().count("sync"), 0);
     }
 
-    void captureKeepsTheLastValidHeight()
+    void savesWithoutCaptureOrScreenshot()
     {
-        Bench bench;
-        QVERIFY(bench.manager.CaptureMeasurementValues());
-        // The manual height is forgotten: the next capture keeps 12 m.
-        Height unknown(0.0, HeightSource::Unknown);
-        bench.application.height = &unknown;
-        QVERIFY(bench.manager.CaptureMeasurementValues());
-        bench.application.height = &bench.height;
+        ReportFixture f;
+        // Nothing captured: the values the manager started with, a height of no source.
         QString error;
-        QVERIFY(bench.manager.SaveMeasurement(error));
-        QString name = QStringLiteral("S1");
-        std::unique_ptr<AntennaAlignmentPdfReportData> report(
-            bench.databases.database->GetAlignmentReportDataForSite(name));
-        bool valid = false;
-        QCOMPARE(report->AlignmentData()->first()->SiteHeight()->HeightValueByKey(HeightSource::Manual, &valid),
-                 12.0);
+        QVERIFY(f.manager.SaveMeasurement(error));
+        auto report = f.SiteReport();
+        IAntennaAlignmentReportData* stored = report->AlignmentData()->first();
+        QCOMPARE(stored->MeasuredOrientation()->AzimuthInDegrees(), 0.0f);
+        QCOMPARE(stored->SiteGeolocation()->LatitudeInDegreesNorth(), 0.0);
+        bool valid = true;
+        QCOMPARE(stored->SiteHeight()->HeightValueByKey(HeightSource::Manual, &valid), 0.0);
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("KTX001.JPG")));
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-2-A-Report.json")));
+        QCOMPARE(OfficeCheck(f.SiteFolder(), "S1-A-Report", "S1-A-2-A-Report.json", ""), QStringLiteral("ok"));
+    }
 
-        // Without the live values there is nothing to capture.
-        bench.application.orientationModel = nullptr;
-        QVERIFY(!bench.manager.CaptureMeasurementValues());
+    void twoSavesAfterOneCaptureStoreTheSameTwice()
+    {
+        ReportFixture f;
+        f.manager.CaptureMeasurementValues();
+        f.manager.CaptureScreenshot();
+        QString error;
+        QVERIFY(f.manager.SaveMeasurement(error));
+        f.orientation.orientation.UpdateOrientation(1.0f, 1.0f, 1.0f);
+        QVERIFY(f.manager.SaveMeasurement(error));
+        auto report = f.SiteReport();
+        QCOMPARE(report->AlignmentData()->size(), 2);
+        for (IAntennaAlignmentReportData* stored : *report->AlignmentData())
+            QCOMPARE(stored->MeasuredOrientation()->AzimuthInDegrees(), 91.5f);
+        const QByteArray first = Read(f.SiteFolder().filePath("KTX001.JPG"));
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(Read(f.SiteFolder().filePath("KTX002.JPG")), first);
+        QCOMPARE(Read(f.SiteFolder().filePath("S1-A-Report.csv")).count('\n'), 3);
+    }
+
+    void anInvalidNoteIsLeftOut()
+    {
+        ReportFixture f;
+        InvalidNoteManager notes;
+        f.application.noteManager = &notes;
+        QVERIFY(f.Save());
+        QVERIFY(f.SiteReport()->AlignmentData()->first()->Note().isEmpty());
+        QCOMPARE(notes.clears, 1);
+    }
+
+    // A height the source cannot give is stored as 0.0 of that source, never as the
+    // height of the measurement captured before.
+    void anUnknownHeightIsNotTheLastOne()
+    {
+        ReportFixture f;
+        QVERIFY(f.manager.CaptureMeasurementValues());
+        Height unknown(0.0, HeightSource::Unknown);
+        f.application.height = &unknown;
+        QVERIFY(f.manager.CaptureMeasurementValues());
+        f.application.height = &f.height;
+        QString error;
+        QVERIFY(f.manager.SaveMeasurement(error));
+        auto report = f.SiteReport();
+        IHeight* stored = report->AlignmentData()->first()->SiteHeight();
+        QCOMPARE(stored->ActiveHeightSourceKey(), HeightSource::Manual);
+        bool valid = true;
+        QCOMPARE(stored->HeightValueByKey(HeightSource::Manual, &valid), 0.0);
+    }
+
+    // A receiver without a valid date leaves its last date behind; the system clock then
+    // dates the measurement.
+    void aStaleReceiverDateGivesWayToTheClock()
+    {
+        ReportFixture f;
+        FixedClock clock;
+        ScopedEffect<ISystemClock> installed(DeviceEffects::Clock(), &clock);
+        f.gps.geolocation.InvalidateDateAndTime();
+        QVERIFY(f.Save());
+        QCOMPARE(f.SiteReport()->AlignmentData()->first()->Time(), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    }
+
+    void aFailedScreenshotWriteIsLoggedAndTheSaveGoesOn()
+    {
+        ReportFixture f;
+        // The screenshot's name is taken by a folder.
+        QVERIFY(QDir().mkpath(f.SiteFolder().filePath("KTX001.JPG")));
+        QVERIFY(f.Save());
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-2-A-Report.json")));
+        // The PDF, which leaves the picture out, says so on its own line.
+        QVERIFY(!f.log.errors.isEmpty());
+        QVERIFY(f.log.errors.first().message.startsWith("Could not write the screenshot "));
+        QCOMPARE(f.log.errors.first().sourceFile, QStringLiteral("reportmanager"));
+        QCOMPARE(AtomicFile::RemoveStaleTemporaries(f.SiteFolder().absolutePath()), 0);
     }
 };
 

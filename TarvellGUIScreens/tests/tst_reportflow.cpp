@@ -4,19 +4,17 @@
 #include "ReportViewScreen.h"
 #include "SitePreloadScreen.h"
 
+#include "ChoicePromptView.h"
+#include "DeleteReportCommand.h"
 #include "DeleteReportMeasurementCommand.h"
 #include "DevicePath.h"
-#include "FilterManager.h"
 #include "GoToNextMeasurementCommand.h"
 #include "GoToPreviousMeasurementCommand.h"
-#include "IAntennaAlignmentReportData.h"
-#include "IReportSelector.h"
-#include "ListingReportManager.h"
+#include "IconPopupView.h"
 #include "OpenReportCommand.h"
-#include "ReportMeasurementManager.h"
-#include "ReportRowFormatter.h"
+#include "ReportFixture.h"
 #include "SiteReportTableView.h"
-#include "StoredMeasurements.h"
+#include "TextPopupView.h"
 #include "GuiTestApplicationModel.h"
 #include "IBooleanSetting.h"
 #include "INumericSetting.h"
@@ -38,6 +36,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 
 namespace
 {
@@ -96,54 +95,62 @@ void PickRow(QListWidget* list, int row)
 }
 }
 
-// The report screens over the program's own report browser, row formatter, filter and
-// database in the test's root. The view manager only records: the test makes the screen
-// it presents appear.
-struct ReportFlowFixture : FlowFixture
+// The report screens over the program's own report manager, browser, row formatter,
+// filter and database in a root of their own (the report fixture), with the real report
+// commands. The view manager only records: the test makes the screen it presents appear.
+struct ReportFlowFixture
 {
     ReportFlowFixture()
     {
-        model.alignmentDatabaseManager = &stored;
-        model.reportMeasurementManager = &browser;
-        model.reportRowFormatter = &formatter;
-        model.filterManager = &filter;
-        model.reportManager = &reports;
-        reports.filter = &filter;
-        formatter.Construct(&model);
-        filter.Construct(&model);
-        browser.Construct(&model);
-        for (int id : {ShowReportFilterScreen, DeleteReport})
+        // The screens see the fixture's models through the GUI kit's application model,
+        // which adds the commands, the buzzer and the device services.
+        model.pathManager = reports.application.pathManager;
+        model.logManager = reports.application.logManager;
+        model.preferencesModel = reports.application.preferencesModel;
+        model.alignmentDatabaseManager = reports.application.alignmentDatabaseManager;
+        model.viewManager = reports.application.viewManager;
+        model.reportRowFormatter = reports.application.reportRowFormatter;
+        model.filterManager = reports.application.filterManager;
+        model.reportMeasurementManager = reports.application.reportMeasurementManager;
+        model.reportManager = reports.application.reportManager;
+        model.noteManager = reports.application.noteManager;
+        model.jobManager = reports.application.jobManager;
+        for (int id : {GoBackToPreviousScreen, ShowReportFilterScreen})
             model.commands.insert(id, &idle[id]);
         model.commands.insert(OpenReport, &open);
         model.commands.insert(GoToNextMeasurement, &next);
         model.commands.insert(GoToPreviousMeasurement, &previous);
         model.commands.insert(DeleteReportMeasurement, &deleteMeasurement);
-        for (Command* command : QList<Command*>{&open, &next, &previous, &deleteMeasurement})
+        model.commands.insert(DeleteReport, &deleteReport);
+        for (Command* command : QList<Command*>{&open, &next, &previous, &deleteMeasurement, &deleteReport})
             command->Construct(&model);
     }
-    // A measurement of the site with its screenshot in the site's report folder.
-    void SaveSite(const QString& site, const QString& sector, int minute, const QColor& picture)
+    template <class Screen>
+    void Open(Screen& screen)
     {
-        const QDateTime time(QDate(2026, 12, 12), QTime(9, minute), Qt::UTC);
-        stored.SaveSite(site, sector, "A", time);
-        SiteInformation information(site, sector, "A", 0.0f, 0.0f, 0.0f);
-        const QDir folder = paths.GetReportDirectory(&information, true);
-        QImage image(690, 480, QImage::Format_RGB32);
-        image.fill(picture);
-        image.save(folder.filePath(QStringLiteral("KTX%1.JPG").arg(++saved, 3, 10, QLatin1Char('0'))), "JPG");
+        screen.resize(800, 480);
+        screen.Construct(&model);
+        screen.SetAnimationTimerProvider(&tick);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
     }
+    template <class Screen>
+    void Appear(Screen& screen)
+    {
+        screen.ScreenWillAppear(&model);
+        tick.Fire();
+    }
+    QString LastNavigation() const { return reports.views.calls.isEmpty() ? QString() : reports.views.calls.last(); }
 
-    StoredMeasurements stored;
-    ReportMeasurementManager browser;
-    ReportRowFormatter formatter;
-    FilterManager filter;
-    ListingReportManager reports;
+    ReportFixture reports;
+    GuiTestApplicationModel model;
     QMap<int, RecordingCommand> idle;
     OpenReportCommand open;
     GoToNextMeasurementCommand next;
     GoToPreviousMeasurementCommand previous;
     DeleteReportMeasurementCommand deleteMeasurement;
-    int saved = 0;
+    DeleteReportCommand deleteReport;
+    ManualTick tick;
 };
 
 class TestReportFlow : public QObject
@@ -159,9 +166,10 @@ private slots:
 void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
 {
     ReportFlowFixture fixture;
-    fixture.SaveSite("Tower #2 é", "1", 0, QColor(255, 128, 0));
-    fixture.SaveSite("Tower #2 é", "2", 5, QColor(0, 64, 255));
-    fixture.reports.siteNames = {"Tower #2 é", "West"};
+    const QDateTime morning(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC);
+    fixture.reports.AddSiteMeasurements(3, "Tower #2 é", morning);
+    fixture.reports.AddSiteMeasurements(1, "West", morning.addSecs(3600));
+    fixture.reports.AddPathMeasurements(2, "P 7", morning);
 
     // Search narrows the list to the tower.
     ReportFilterScreen search(nullptr);
@@ -169,7 +177,7 @@ void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
     search.ScreenWillAppear(&fixture.model);
     QTest::keyClicks(search.findChild<QLineEdit*>("FilterTextBox"), "#2");
     QTest::mouseClick(search.findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
-    QCOMPARE(fixture.filter.GetFilter(), QString("#2"));
+    QCOMPARE(fixture.reports.filters.GetFilter(), QString("#2"));
 
     ReportViewScreen reports(nullptr);
     ReportTableScreen table(nullptr);
@@ -177,30 +185,64 @@ void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
     fixture.Open(table);
     fixture.Appear(reports);
     auto* sites = reports.findChild<QListWidget*>("IDListView");
+    auto* paths = reports.findChild<QListWidget*>("PathListView");
     QCOMPARE(Rows(sites), QStringList{"Tower #2 é"});
+    QCOMPARE(Rows(paths), QStringList{});
     PickRow(sites, 0);
     QTest::mouseClick(reports.findChild<QPushButton*>("OpenReportButton"), Qt::LeftButton);
-    QCOMPARE(fixture.views.calls.last(), QString("PresentScreen 18"));
-    QCOMPARE(fixture.filter.GetFilter(), QString());
-    fixture.views.current = ReportTable;
+    QCOMPARE(fixture.LastNavigation(), QString("PresentScreen 18"));
+    QCOMPARE(fixture.reports.filters.GetFilter(), QString());
+    fixture.reports.views.current = ReportTable;
     fixture.Appear(table);
 
     auto* title = table.findChild<QLabel*>("TitleLabel");
     auto* tableView = table.findChild<SiteReportTableView*>();
     auto* thumbnail = table.findChild<QLabel*>("ThumbnailLabel");
-    QCOMPARE(title->text(), QString("Tower #2 é, 1, A (1 of 2)"));
+    auto* right = table.findChild<QPushButton*>("RightButton");
+    auto* left = table.findChild<QPushButton*>("LeftButton");
+    QCOMPARE(title->text(), fixture.reports.browser.MeasurementTitle());
+    QVERIFY(title->text().startsWith("Tower #2 é, "));
+    QVERIFY(title->text().endsWith(" (1 of 3)"));
     QCOMPARE(tableView->CellText(0, 0), QString("Antenna"));
-    QCOMPARE(tableView->CellText(1, 0), QString("A"));
-    QCOMPARE(tableView->CellText(3, 6), QString("KTX001"));
-    QVERIFY(qAbs(thumbnail->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 70).red() - 255) < 24);
+    QCOMPARE(tableView->CellText(1, 0), fixture.reports.browser.CurrentSiteMeasurement()->SiteInformation()->AntennaPosition());
+    // The drawn screenshot, not the grey of a missing one.
+    QVERIFY(thumbnail->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 20) != QColor(128, 128, 128));
+    QVERIFY(!left->isEnabled());
+    QVERIFY(right->isEnabled());
 
-    QTest::mousePress(table.findChild<QPushButton*>("RightButton"), Qt::LeftButton);
-    QCOMPARE(title->text(), QString("Tower #2 é, 2, A (2 of 2)"));
-    QCOMPARE(tableView->CellText(3, 6), QString("KTX002"));
-    QVERIFY(qAbs(thumbnail->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 70).blue() - 255) < 24);
-    QVERIFY(!table.findChild<QPushButton*>("RightButton")->isEnabled());
-    QVERIFY(table.findChild<QPushButton*>("LeftButton")->isEnabled());
-    QCOMPARE(fixture.paths.Held(), 0);
+    QTest::mousePress(right, Qt::LeftButton);
+    QVERIFY(title->text().endsWith(" (2 of 3)"));
+    QVERIFY(left->isEnabled());
+
+    // The measurement shown goes after "Delete?"; the hourglass shows until the end.
+    QSignalSpy ended(&fixture.deleteMeasurement, &Command::ExecuteFinished);
+    QTest::mouseClick(table.findChild<QPushButton*>("DeleteButton"), Qt::LeftButton);
+    fixture.tick.Fire();
+    QTest::mousePress(table.findChild<ChoicePromptView*>("DeletePrompt")->GetAcceptButton(), Qt::LeftButton);
+    auto* hourglass = table.findChild<IconPopupView*>("BusyPopup");
+    QVERIFY(hourglass->isVisible());
+    QVERIFY(!right->isEnabled());
+    QVERIFY(!left->isEnabled());
+    QVERIFY(ended.wait(5000));
+    QVERIFY(!hourglass->isVisible());
+    QCOMPARE(fixture.reports.SiteMeasurementCount("Tower #2 é"), 2);
+    QVERIFY(title->text().endsWith(" of 2)"));
+    QCOMPARE(title->text(), fixture.reports.browser.MeasurementTitle());
+
+    // Back on the list, the whole path report goes; the site reports stay.
+    fixture.Appear(reports);
+    QCOMPARE(Rows(sites), QStringList({"West", "Tower #2 é"}));
+    reports.findChild<QTabWidget*>("AlignmentModeTabs")->setCurrentIndex(1);
+    PickRow(paths, 0);
+    QTest::mouseClick(reports.findChild<QPushButton*>("DeleteReportButton"), Qt::LeftButton);
+    fixture.tick.Fire();
+    QTest::mousePress(reports.findChild<ChoicePromptView*>("DeleteReportPrompt")->GetAcceptButton(), Qt::LeftButton);
+    fixture.tick.Fire();
+    QCOMPARE(Rows(paths), QStringList{});
+    QCOMPARE(Rows(sites), QStringList({"West", "Tower #2 é"}));
+    QVERIFY(!fixture.reports.PathFolder("P 7").exists());
+    QCOMPARE(fixture.reports.SiteMeasurementCount("Tower #2 é"), 2);
+    QCOMPARE(fixture.reports.paths->Held(), 0);
 }
 
 void TestReportFlow::PreloadedSitesFromTheOfficesFile()

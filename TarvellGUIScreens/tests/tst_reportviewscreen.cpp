@@ -186,6 +186,7 @@ void TestReportViewScreen::TapWritesTheSelectorAndRebuildsOnce()
     QCOMPARE(fixture.reports.pathQueries, queries + 1);
     QCOMPARE(fixture.reports.siteQueries, queries + 1);
     QCOMPARE(SelectedRow(fixture.Paths()), QString("P2"));
+    GrabWidget(&fixture.screen, "reports-microwave", true);
     // Clearing and selecting again wrote nothing, and asks for no further rebuild.
     QCOMPARE(fixture.selectorChanges.changes, changes + 1);
     QCOMPARE(fixture.Selector()->SelectedPathID(), QString("P2"));

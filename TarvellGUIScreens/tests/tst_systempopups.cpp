@@ -91,9 +91,10 @@ void TestSystemPopups::EveryScreenCarriesItsPopups_data()
     QTest::newRow("main menu") << int(MainMenu) << 2 << 0 << 0;
     QTest::newRow("settings") << int(Settings) << 2 << 0 << 0;
     QTest::newRow("alignment") << int(Alignment) << 2 << 4 << 1;
-    // The report screens show the USB notice instead of the charger notice.
-    QTest::newRow("report view") << int(ReportView) << 1 << 0 << 0;
-    QTest::newRow("report table") << int(ReportTable) << 1 << 0 << 0;
+    // The report screens show the USB notice, a text popup of their own, instead of the
+    // charger notice; the report table also has its hourglass and its notes popup.
+    QTest::newRow("report view") << int(ReportView) << 1 << 1 << 1;
+    QTest::newRow("report table") << int(ReportTable) << 1 << 3 << 1;
 }
 
 void TestSystemPopups::EveryScreenCarriesItsPopups()

@@ -82,6 +82,29 @@ private slots:
         QCOMPARE(Crc(validator, "123456789"), static_cast<quint32>(checkDigits));
     }
 
+    // A file checked in pieces of any size gives the CRC of the whole, as zlib's running
+    // crc32 does; an empty piece changes nothing.
+    void continuesOverPieces()
+    {
+        CRCValidator validator(kPolynomial);
+        QRandomGenerator random(99);
+        QByteArray data(200000, '\0');
+        for (char& byte : data)
+            byte = static_cast<char>(random.bounded(256));
+        const quint32 whole = Crc(validator, data);
+        for (int piece : {1, 7, 4096, 65536, 199999, 200000}) {
+            quint32 crc = 0;
+            for (int at = 0; at < data.size(); at += piece) {
+                const QByteArray part = data.mid(at, piece);
+                crc = validator.ContinueCRC32(crc, reinterpret_cast<const unsigned char*>(part.constData()),
+                                              static_cast<unsigned>(part.size()));
+                crc = validator.ContinueCRC32(crc, reinterpret_cast<const unsigned char*>(part.constData()), 0);
+            }
+            QCOMPARE(crc, whole);
+        }
+        QCOMPARE(validator.ContinueCRC32(0x1234u, nullptr, 5), 0x1234u);
+    }
+
     void noDataGivesZero()
     {
         CRCValidator validator(kPolynomial);
