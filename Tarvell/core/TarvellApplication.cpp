@@ -82,6 +82,10 @@
 #include "ShowTechIdEntryScreenCommand.h"
 #include "ShowTimeZoneScreenCommand.h"
 #include "ShowViewReportsScreenCommand.h"
+#include "ClearJobCommand.h"
+#include "DeleteSelectedJobCommand.h"
+#include "OpenSelectedJobReportCommand.h"
+#include "ShowJobManagerCommand.h"
 #include "OpenReportCommand.h"
 #include "DeleteReportCommand.h"
 #include "DeleteReportMeasurementCommand.h"
@@ -257,6 +261,10 @@ void TarvellApplication::CreateCommands()
     RegisterCommand(49, std::make_unique<StartLoggingCommand>());
     RegisterCommand(50, std::make_unique<StopLoggingCommand>());
     RegisterCommand(19, std::make_unique<SaveReportsCommand>());
+    RegisterCommand(41, std::make_unique<ClearJobCommand>());
+    RegisterCommand(42, std::make_unique<OpenSelectedJobReportCommand>());
+    RegisterCommand(44, std::make_unique<ShowJobManagerCommand>());
+    RegisterCommand(45, std::make_unique<DeleteSelectedJobCommand>());
     RegisterCommand(20, std::make_unique<DeleteReportCommand>());
     RegisterCommand(21, std::make_unique<DeleteReportMeasurementCommand>());
     RegisterCommand(23, std::make_unique<OpenReportCommand>());

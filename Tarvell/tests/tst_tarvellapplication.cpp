@@ -1,11 +1,13 @@
 #include "AccelerometerGpsModel.h"
 #include "AlignerModel.h"
+#include "AlignmentScreen.h"
 #include "AlignmentDatabaseManager.h"
 #include "AlignmentSettings.h"
 #include "BatteryModel.h"
 #include "BluetoothController.h"
 #include "BluetoothPeripheralModel.h"
 #include "BuzzerDriver.h"
+#include "ChoicePromptView.h"
 #include "Command.h"
 #include "CoordinateConversionLog.h"
 #include "DebugCapture.h"
@@ -21,6 +23,7 @@
 #include "IPreferencesModel.h"
 #include "InformationFormatter.h"
 #include "InterruptHandler.h"
+#include "IJob.h"
 #include "JobManager.h"
 #include "JobParserModel.h"
 #include "LogManager.h"
@@ -57,7 +60,12 @@
 #include "WifiHotspotModel.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -283,7 +291,7 @@ private slots:
         // height is entered by hand, the preload screens' only with something preloaded.)
         const QList<int> listed = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14,
                                    15, 16, 17, 29, 30, 33, 36, 37, 38, 39, 40, 43, 46, 47,
-                                   31, 32, 34, 48, 49, 50};
+                                   31, 32, 34, 48, 49, 50, 41, 44, 45};
         for (int id : listed) {
             ICommand* command = m_application->GetCommand(id);
             QVERIFY2(command, qPrintable(QString::number(id)));
@@ -347,6 +355,100 @@ private slots:
               {QStringLiteral("HeightTextBox"), QStringLiteral("30")},
               {QStringLiteral("MaxPathTextBox"), QStringLiteral("50")}},
              QStringLiteral("P7"), QStringLiteral("PathAlignment"));
+    }
+
+    // The technician's walk through a work order: the job list, the job's tests, and one
+    // aligned with the job's thresholds; a reload of the jobs while aligning leaves every
+    // pointer held valid; leaving the job puts the technician's own settings back.
+    void theJobWalkAlignsATaskWithTheJobsSettings()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        MainWindow* window = m_application->Views()->Window();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (views->CurrentScreen() != MainMenu)
+            views->ResetScreens();
+        QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+
+        INumericSetting* azimuthThreshold = m_application->GetPreferencesModel()->GetAzimuthThresholdSetting();
+        azimuthThreshold->SetValue(1.5);
+        const QJsonObject test{
+            {QStringLiteral("type"), QStringLiteral("AntennaAlign")},
+            {QStringLiteral("testPlanIndex"), 0},
+            {QStringLiteral("configuration"),
+             QJsonObject{{QStringLiteral("siteId"), QStringLiteral("S1")},
+                         {QStringLiteral("sector"), QStringLiteral("A")},
+                         {QStringLiteral("antenna"), QStringLiteral("1")},
+                         {QStringLiteral("azimuthThreshold"), 0.25},
+                         {QStringLiteral("target"), QJsonObject{{QStringLiteral("azimuth"), 120.5},
+                                                                {QStringLiteral("tilt"), -2},
+                                                                {QStringLiteral("roll"), 0.25}}}}}};
+        const QJsonObject workOrder{
+            {QStringLiteral("jobModifiedOn"), QStringLiteral("2019-03-01T10:00:00Z")},
+            {QStringLiteral("workflow"), QJsonObject{{QStringLiteral("workOrderId"), QStringLiteral("WO42")},
+                                                     {QStringLiteral("type"), QStringLiteral("mobileJob")},
+                                                     {QStringLiteral("date"), QStringLiteral("2019-03-05T08:30:00Z")}}},
+            {QStringLiteral("tests"), QJsonArray{test}}};
+        QFile jobsFile(m_application->GetPathManager()->GetDirectory(12).filePath(QStringLiteral("tarvell-jobs.json")));
+        QVERIFY(jobsFile.open(QIODevice::WriteOnly));
+        jobsFile.write(QJsonDocument(QJsonObject{{QStringLiteral("cdm"), QJsonArray{workOrder}}}).toJson());
+        jobsFile.close();
+        IJobManager* jobs = m_application->GetJobManager();
+        jobs->ReloadJobs();
+        QCOMPARE(jobs->Jobs()->size(), 1);
+        QVERIFY(jobs->Jobs()->first()->Valid());
+
+        auto* jobManagerButton = shown<QPushButton>(QStringLiteral("JobManagerButton"));
+        QVERIFY(jobManagerButton);
+        QTest::mouseClick(jobManagerButton, Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), JobManager);
+        auto* jobList = shown<QListWidget>(QStringLiteral("AntennaListView"));
+        QVERIFY(jobList);
+        QTRY_COMPARE(jobList->count(), 1);
+        QTest::mouseClick(jobList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          jobList->visualItemRect(jobList->item(0)).center());
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("SetupJobButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), TaskManager);
+        QCOMPARE(m_application->Views()->History(), QVector<TarvellScreen>({MainMenu, JobManager, TaskManager}));
+
+        auto* taskList = shown<QListWidget>(QStringLiteral("TaskList"));
+        QVERIFY(taskList);
+        QTRY_COMPARE(taskList->count(), 1);
+        QTest::mouseClick(taskList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          taskList->visualItemRect(taskList->item(0)).center());
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("AlignButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Alignment);
+        QCOMPARE(views->CurrentScreenTitle(), QStringLiteral("Antenna Alignment - S1 (WO42)"));
+        QVERIFY(m_application->GetAlignerModel()->IsJobMode());
+        QCOMPARE(azimuthThreshold->GetValue(), 0.25);
+        QTRY_COMPARE(shown<QLabel>(QStringLiteral("BackLabel"))->text(), QStringLiteral("Exit Job"));
+        QCOMPARE(shown<QLabel>(QStringLiteral("JobLabel"))->text(), QStringLiteral("Task Manager"));
+
+        // The jobs read again while the task is aligned: the aligner's target and the task
+        // list's job are those of the replaced list, which stays until shutdown.
+        jobs->ReloadJobs();
+        for (int tick = 0; tick < 3; ++tick)
+            window->ForceUpdateAnimationTimer();
+        QVERIFY(!taskList->grab().isNull());
+        QCOMPARE(views->CurrentScreenTitle(), QStringLiteral("Antenna Alignment - S1 (WO42)"));
+
+        // Exit Job asks first; accepting it ends the job.
+        auto* alignment = window->findChild<AlignmentScreen*>();
+        QVERIFY(alignment);
+        const QRect backPlace = alignment->findChild<QPushButton*>(QStringLiteral("backButton"))->geometry();
+        QPushButton* exitJob = nullptr;
+        for (QPushButton* button : alignment->findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->objectName().isEmpty() && button->geometry() == backPlace)
+                exitJob = button;
+        }
+        QVERIFY(exitJob);
+        QTest::mouseClick(exitJob, Qt::LeftButton);
+        ChoicePromptView* prompt = nullptr;
+        QTRY_VERIFY((prompt = shown<ChoicePromptView>()) != nullptr);
+        QTest::mouseClick(prompt->GetAcceptButton(), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+        QVERIFY(!m_application->GetAlignerModel()->IsJobMode());
+        QCOMPARE(azimuthThreshold->GetValue(), 1.5);
     }
 
     void theTickRunsWhileSubscribed()

@@ -27,6 +27,9 @@ GuiTestApplicationModel::GuiTestApplicationModel()
     accelerometerModel = &accelerometer;
     orientationModel = &orientation;
     informationFormatter = &formatter;
+    jobParserModel = &jobParser;
+    reportMeasurementManager = &reportBrowser;
+    filterManager = &filter;
 }
 
 GuiTestApplicationModel::~GuiTestApplicationModel() = default;

@@ -9,6 +9,7 @@
 #include "FakeOrientationModel.h"
 #include "FakeLogManager.h"
 #include "FakePreloaderModels.h"
+#include "FilterManager.h"
 #include "Height.h"
 #include "MutableGeolocation.h"
 #include "RecordingAlignerModel.h"
@@ -16,8 +17,10 @@
 #include "RecordingBuzzerDriver.h"
 #include "RecordingHotspotModel.h"
 #include "RecordingJobManager.h"
+#include "RecordingJobParserModel.h"
 #include "RecordingPathManager.h"
 #include "RecordingPowerModel.h"
+#include "RecordingReportMeasurementManager.h"
 #include "SatelliteGpsModel.h"
 #include "SettableInformationFormatter.h"
 
@@ -74,4 +77,9 @@ public:
     FakeBluetoothPeripheralModel peripheral;
     FakeCalibrationDateModel calibrationDate;
     FakeAccelerometerModel accelerometer;
+    // The work-order store, the report browser and the real search filter of the job and
+    // report lists.
+    RecordingJobParserModel jobParser;
+    RecordingReportMeasurementManager reportBrowser;
+    FilterManager filter;
 };

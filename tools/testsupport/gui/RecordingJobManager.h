@@ -2,6 +2,8 @@
 
 #include "IJobManager.h"
 
+#include <functional>
+
 // A job manager for tests: a list the test fills (jobs not owned), a selection, and a
 // count of reloads and completion refreshes; every change notifies as the real one does.
 class RecordingJobManager : public IJobManager
@@ -11,6 +13,8 @@ public:
     void ReloadJobs() override
     {
         ++reloads;
+        if (onReload)
+            onReload();
         NotifyObserversOfChange();
     }
     void RefreshJobCompletion() override
@@ -34,7 +38,7 @@ public:
     IJob* SelectedJob() override { return selected; }
     bool DeleteSelectedJob() override
     {
-        if (!selected)
+        if (!selected || failDeletion)
             return false;
         jobs.removeOne(selected);
         selected = nullptr;
@@ -46,4 +50,9 @@ public:
     IJob* selected = nullptr;
     int reloads = 0;
     int completionRefreshes = 0;
+    // Runs inside ReloadJobs before the notification: a test replaces the list there as
+    // a reload from the jobs file would.
+    std::function<void()> onReload;
+    // When set, DeleteSelectedJob fails and changes nothing.
+    bool failDeletion = false;
 };

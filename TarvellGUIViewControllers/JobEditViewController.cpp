@@ -1,0 +1,182 @@
+#include "JobEditViewController.h"
+
+#include "ExceptionCodes.h"
+#include "IAlignerModel.h"
+#include "IApplicationModel.h"
+#include "IBuzzerDriver.h"
+#include "ICommand.h"
+#include "IJob.h"
+#include "IJobManager.h"
+#include "IJobParserModel.h"
+#include "JobListItemDelegate.h"
+#include "JobListRows.h"
+#include "TarvellCommand.h"
+
+#include <QAbstractSlider>
+#include <QDebug>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+JobEditViewController::JobEditViewController(IJobManager* jobManager, QListWidget* list, QPushButton* accept,
+                                             QPushButton* up, QPushButton* down)
+    : ViewController(jobManager)
+    , m_jobManager(jobManager)
+    , m_list(list)
+    , m_accept(accept)
+    , m_up(up)
+    , m_down(down)
+{
+    if (!list || !accept || !up || !down) {
+        Disconnect();
+        throw ExceptionCodeBadArgument;
+    }
+    m_delegate = std::make_unique<JobListItemDelegate>(jobManager->Jobs());
+    m_list->setItemDelegate(m_delegate.get());
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_list->setAutoScroll(false);
+    connect(m_accept, &QPushButton::clicked, this, &JobEditViewController::AcceptButtonClicked);
+    connect(m_up, &QPushButton::clicked, this, &JobEditViewController::UpButtonClicked);
+    connect(m_down, &QPushButton::clicked, this, &JobEditViewController::DownButtonClicked);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &JobEditViewController::SelectionChanged);
+}
+
+JobEditViewController::~JobEditViewController() = default;
+
+void JobEditViewController::Construct(IApplicationModel* applicationModel)
+{
+    if (applicationModel) {
+        if (IBuzzerDriver* buzzer = applicationModel->GetBuzzerDriver()) {
+            buzzer->RegisterValidWidget(m_accept);
+            buzzer->RegisterValidWidget(m_up);
+            buzzer->RegisterValidWidget(m_down);
+        }
+        m_delegate->Construct(applicationModel);
+    }
+    m_applicationModel = applicationModel;
+    m_dirty = true;
+}
+
+void JobEditViewController::UpdateView()
+{
+    m_dirty = true;
+}
+
+void JobEditViewController::AnimationTimerFired(unsigned int /*periodMilliseconds*/)
+{
+    if (m_dirty)
+        Rebuild();
+}
+
+void JobEditViewController::Rebuild()
+{
+    m_list->clear();
+    m_accept->setEnabled(false);
+    m_highlighted = nullptr;
+    const QVector<IJob*>* jobs = m_jobManager->Jobs();
+    IAlignerModel* aligner = m_applicationModel ? m_applicationModel->GetAlignerModel() : nullptr;
+    if (!aligner)
+        return;
+    const AlignmentInformationType mode = aligner->GetMode();
+    ISiteInformation* site = nullptr;
+    if (mode == AlignmentInformationType::Site) {
+        site = aligner->GetSiteInformation();
+        if (!site)
+            return; // stays dirty: tried again on every tick until a target is loaded
+    } else if (mode == AlignmentInformationType::Path) {
+        if (!aligner->GetPathInformation())
+            return;
+    } else {
+        return;
+    }
+    IJobParserModel* parser = m_applicationModel->GetJobParserModel();
+    for (int i = 0; i < jobs->size(); ++i) {
+        IJob* job = jobs->at(i);
+        if (!job || !job->Valid())
+            continue;
+        bool offered = false;
+        switch (job->AlignmentInfoType()) {
+        case AlignmentInformationType::Site:
+            offered = mode == AlignmentInformationType::Site && parser && parser->CanAddSiteToJob(job, site);
+            break;
+        case AlignmentInformationType::Unassigned:
+            offered = true;
+            break;
+        default:
+            break;
+        }
+        if (offered)
+            AppendJobRow(m_list, i);
+    }
+    m_list->repaint();
+    m_dirty = false;
+}
+
+void JobEditViewController::SelectionChanged(QItemSelection selected, QItemSelection /*deselected*/)
+{
+    if (selected.isEmpty())
+        return;
+    qDebug() << "Selection changing";
+    int index = -1;
+    IJob* job = JobOfSelectedRow(selected, m_list, m_jobManager->Jobs(), &index);
+    if (!job)
+        return;
+    m_accept->setEnabled(true);
+    qDebug().noquote() << QStringLiteral("Setting job edit index to ") << index;
+    m_highlighted = job;
+}
+
+void JobEditViewController::UpButtonClicked()
+{
+    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+}
+
+void JobEditViewController::DownButtonClicked()
+{
+    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+}
+
+void JobEditViewController::AcceptButtonClicked()
+{
+    if (!m_highlighted) {
+        qDebug() << "Got null for job edit select";
+        return;
+    }
+    if (!m_applicationModel)
+        return;
+    IAlignerModel* aligner = m_applicationModel->GetAlignerModel();
+    IJobParserModel* parser = m_applicationModel->GetJobParserModel();
+    if (!aligner || !parser)
+        return;
+    const QString workOrderId = m_highlighted->WorkOrderId();
+    const AlignmentInformationType mode = aligner->GetMode();
+    TarvellCommand alignment;
+    if (mode == AlignmentInformationType::Site) {
+        parser->AddSiteTestToJob(m_highlighted, aligner->GetSiteInformation());
+        alignment = ShowAntennaAlignmentScreen;
+    } else if (mode == AlignmentInformationType::Path) {
+        parser->AddPathTestToJob(m_highlighted, aligner->GetPathInformation());
+        alignment = ShowPointToPointScreen;
+    } else {
+        return;
+    }
+    // The reload replaces the job objects: the changed job is found again by its work
+    // order, and the one highlighted is not used again.
+    m_highlighted = nullptr;
+    m_jobManager->ReloadJobs();
+    IJob* changed = nullptr;
+    for (IJob* job : *m_jobManager->Jobs()) {
+        if (job && job->WorkOrderId() == workOrderId) {
+            changed = job;
+            break;
+        }
+    }
+    if (!changed)
+        return;
+    m_jobManager->SelectJob(changed);
+    aligner->SetJobMode(true);
+    if (ICommand* command = m_applicationModel->GetCommand(alignment))
+        command->Execute();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ViewController.h"
+
+#include <QItemSelection>
+#include <QObject>
+#include <memory>
+
+class IJob;
+class IJobManager;
+class JobListItemDelegate;
+class QListWidget;
+class QPushButton;
+
+// "Add To Job": lists the jobs that can take the target being aligned as a new test (a
+// site job of the same site without a test of that sector and antenna, or a job holding
+// both kinds of test; in path alignment only the latter), adds the test to the chosen job
+// through the work-order store, reloads the jobs, selects the changed job again by its
+// work order, turns job mode on and returns to the alignment screen.
+class JobEditViewController : public QObject, public ViewController
+{
+    Q_OBJECT
+
+public:
+    // Nothing is owned but the delegate it makes; a null argument throws
+    // ExceptionCodeBadArgument.
+    JobEditViewController(IJobManager* jobManager, QListWidget* list, QPushButton* accept, QPushButton* up,
+                          QPushButton* down);
+    ~JobEditViewController() override;
+
+    void Construct(IApplicationModel* applicationModel) override;
+    void UpdateView() override;
+    void AnimationTimerFired(unsigned int periodMilliseconds) override;
+
+public slots:
+    void SelectionChanged(QItemSelection selected, QItemSelection deselected);
+    void UpButtonClicked();
+    void DownButtonClicked();
+    void AcceptButtonClicked();
+
+private:
+    void Rebuild();
+
+    IApplicationModel* m_applicationModel = nullptr;
+    IJobManager* m_jobManager;
+    // The job of the row touched last; forgotten at every rebuild.
+    IJob* m_highlighted = nullptr;
+    QListWidget* m_list;
+    QPushButton* m_accept;
+    QPushButton* m_up;
+    QPushButton* m_down;
+    std::unique_ptr<JobListItemDelegate> m_delegate;
+};

@@ -1,0 +1,208 @@
+#include "TaskListViewController.h"
+
+#include "ExceptionCodes.h"
+#include "IAlignerModel.h"
+#include "IAlignmentTask.h"
+#include "IApplicationModel.h"
+#include "IBuzzerDriver.h"
+#include "ICommand.h"
+#include "IJob.h"
+#include "IJobManager.h"
+#include "IPathManager.h"
+#include "IPreferencesModel.h"
+#include "IReportMeasurementManager.h"
+#include "IViewManager.h"
+#include "JobListRows.h"
+#include "TarvellCommand.h"
+#include "TaskListItemDelegate.h"
+
+#include <QAbstractSlider>
+#include <QDebug>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+TaskListViewController::TaskListViewController(IJobManager* jobManager, QListWidget* list, QPushButton* accept,
+                                               QPushButton* up, QPushButton* down, QLabel* jobLabel,
+                                               QLabel* siteOrPathLabel, QPushButton* viewReport)
+    : ViewController(jobManager)
+    , m_jobManager(jobManager)
+    , m_list(list)
+    , m_accept(accept)
+    , m_up(up)
+    , m_down(down)
+    , m_jobLabel(jobLabel)
+    , m_siteOrPathLabel(siteOrPathLabel)
+    , m_viewReport(viewReport)
+{
+    if (!list || !accept || !up || !down || !jobLabel || !siteOrPathLabel || !viewReport) {
+        Disconnect();
+        throw ExceptionCodeBadArgument;
+    }
+    m_delegate = std::make_unique<TaskListItemDelegate>();
+    m_list->setItemDelegate(m_delegate.get());
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_list->setAutoScroll(false);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TaskListViewController::SelectionChanged);
+    connect(m_accept, &QPushButton::clicked, this, &TaskListViewController::AcceptButtonClicked);
+    connect(m_up, &QPushButton::clicked, this, &TaskListViewController::UpButtonClicked);
+    connect(m_down, &QPushButton::clicked, this, &TaskListViewController::DownButtonClicked);
+    connect(m_viewReport, &QPushButton::clicked, this, &TaskListViewController::ViewReportButtonClicked);
+}
+
+TaskListViewController::~TaskListViewController() = default;
+
+void TaskListViewController::Construct(IApplicationModel* applicationModel)
+{
+    if (IBuzzerDriver* buzzer = applicationModel ? applicationModel->GetBuzzerDriver() : nullptr) {
+        buzzer->RegisterValidWidget(m_list->viewport());
+        buzzer->RegisterValidWidget(m_accept);
+        buzzer->RegisterValidWidget(m_up);
+        buzzer->RegisterValidWidget(m_down);
+    }
+    m_applicationModel = applicationModel;
+    m_dirty = true;
+}
+
+void TaskListViewController::UpdateView()
+{
+    m_dirty = true;
+}
+
+void TaskListViewController::AnimationTimerFired(unsigned int /*periodMilliseconds*/)
+{
+    if (m_dirty)
+        Rebuild();
+}
+
+void TaskListViewController::Rebuild()
+{
+    m_list->clear();
+    m_accept->setEnabled(false);
+    m_viewReport->setEnabled(false);
+    IJob* job = m_jobManager->SelectedJob();
+    if (!job) {
+        m_jobLabel->setText(QStringLiteral("Job: "));
+        m_siteOrPathLabel->setText(QString());
+        m_dirty = false;
+        return;
+    }
+    const QString jobText = QStringLiteral("Job: ") + job->WorkOrderId();
+    m_delegate->SetSelectedJob(job);
+    QString siteOrPathText;
+    switch (job->AlignmentInfoType()) {
+    case AlignmentInformationType::Site:
+        siteOrPathText = QStringLiteral("Site ID: ") + job->SiteOrPathName();
+        break;
+    case AlignmentInformationType::Path:
+        siteOrPathText = QStringLiteral("Path ID: ") + job->SiteOrPathName();
+        break;
+    default:
+        break;
+    }
+    const int taskCount = job->AlignmentTasks() ? job->AlignmentTasks()->size() : 0;
+    for (int i = 0; i < taskCount; ++i) {
+        SetRowHeight(new QListWidgetItem(QString::number(i, 10), m_list), 60);
+    }
+    m_jobLabel->setText(jobText);
+    m_siteOrPathLabel->setText(siteOrPathText);
+    m_accept->setEnabled(false);
+    m_list->repaint();
+    m_dirty = false;
+}
+
+void TaskListViewController::SelectionChanged(QItemSelection selected, QItemSelection /*deselected*/)
+{
+    if (selected.isEmpty() || selected.indexes().isEmpty())
+        return;
+    const int row = selected.indexes().first().row();
+    IJob* job = m_jobManager->SelectedJob();
+    if (!job)
+        return;
+    m_delegate->SetSelectedJob(job);
+    QVector<IAlignmentTask*>* tasks = job->AlignmentTasks();
+    if (!tasks || row < 0 || row >= tasks->size() || !tasks->at(row))
+        return;
+    m_viewReport->setEnabled(tasks->at(row)->GetStatus() != AlignmentTaskStatus::Incomplete);
+    m_accept->setEnabled(true);
+    m_highlighted = row;
+}
+
+void TaskListViewController::UpButtonClicked()
+{
+    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+}
+
+void TaskListViewController::DownButtonClicked()
+{
+    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+}
+
+void TaskListViewController::AcceptButtonClicked()
+{
+    if (!m_applicationModel) {
+        qDebug() << "Null application model in TaskListViewController";
+        return;
+    }
+    IJob* job = m_jobManager->SelectedJob();
+    QVector<IAlignmentTask*>* tasks = job ? job->AlignmentTasks() : nullptr;
+    if (!tasks || m_highlighted < 0 || m_highlighted >= tasks->size() || !tasks->at(m_highlighted))
+        return;
+    IAlignmentTask* task = tasks->at(m_highlighted);
+    IAlignerModel* aligner = m_applicationModel->GetAlignerModel();
+    IPreferencesModel* preferences = m_applicationModel->GetPreferencesModel();
+    if (!aligner || !preferences)
+        return;
+    bool valid = false;
+    TarvellCommand alignment;
+    switch (task->Type()) {
+    case AlignmentInformationType::Site: {
+        ISiteInformation* site = task->SiteInfo(&valid);
+        if (!valid || !site)
+            return;
+        AlignmentSettings* settings = task->Settings();
+        aligner->SetSiteInformation(site);
+        aligner->SetJobMode(true);
+        preferences->ApplyAlignmentSettings(settings);
+        alignment = ShowAntennaAlignmentScreen;
+        break;
+    }
+    case AlignmentInformationType::Path: {
+        IPathInformation* path = task->PathInfo(&valid);
+        if (!valid || !path)
+            return;
+        AlignmentSettings* settings = task->Settings();
+        aligner->SetPathInformation(path);
+        aligner->SetJobMode(true);
+        preferences->ApplyAlignmentSettings(settings);
+        alignment = ShowPointToPointScreen;
+        break;
+    }
+    default:
+        return;
+    }
+    if (ICommand* command = m_applicationModel->GetCommand(alignment))
+        command->Execute();
+}
+
+void TaskListViewController::ViewReportButtonClicked()
+{
+    if (!m_applicationModel) {
+        qDebug() << "Null application model in TaskListViewController";
+        return;
+    }
+    IPathManager* paths = m_applicationModel->GetPathManager();
+    if (!paths || !paths->IsStorageAvailable())
+        return;
+    IJob* job = m_jobManager->SelectedJob();
+    QVector<IAlignmentTask*>* tasks = job ? job->AlignmentTasks() : nullptr;
+    if (!tasks || m_highlighted < 0 || m_highlighted >= tasks->size() || !tasks->at(m_highlighted))
+        return;
+    if (IReportMeasurementManager* reports = m_applicationModel->GetReportMeasurementManager())
+        reports->LoadLatestMeasurementFor(tasks->at(m_highlighted)->Info());
+    if (IViewManager* viewManager = m_applicationModel->GetViewManager())
+        viewManager->PresentScreen(ReportTable);
+}
