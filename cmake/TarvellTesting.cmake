@@ -29,8 +29,10 @@ function(tarvell_add_fuzzer name)
         list(APPEND args ${corpus})
     endif()
     add_test(NAME ${name} COMMAND ${name} ${args})
+    # Qt keeps no frame pointers: the leak suppressions that name a Qt function (the JSON
+    # parser's own leak on a repeated key) need the full unwinder to see it in the stack.
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/testsupport/lsan.supp")
 endfunction()
 
 # tarvell_add_test(<name> SOURCES <files...> LIBS <targets...>)
