@@ -227,6 +227,11 @@ private slots:
         QVERIFY2(azimuth->ValueText().startsWith(QLatin1String("120")), qPrintable(azimuth->ValueText()));
         QVERIFY2(tilt->ValueText().startsWith(QLatin1String("1.5")), qPrintable(tilt->ValueText()));
         saveAndSeeItStored(1);
+
+        // Moved off the target again, the heading no longer shows green.
+        m_receiver.SetScenario(m_receiver.Scenario().WithHeading(125.0));
+        QTRY_VERIFY2_WITH_TIMEOUT(azimuth->ValueColour() != OnTarget, qPrintable(display()), 10000);
+        m_receiver.SetScenario(m_receiver.Scenario().WithHeading(120.0));
         qInfo("first site save: %lld ms", m_clock.restart());
 
         // The same antenna again, now with a note.
@@ -239,7 +244,11 @@ private slots:
         QTest::mouseClick(shown<QPushButton>(QStringLiteral("AcceptButton")), Qt::LeftButton);
         QTRY_VERIFY(views->CurrentScreen() != Note);
         acceptTheEntry(QStringLiteral("Site ID: E2E"));
-        QTRY_VERIFY_WITH_TIMEOUT(shown<AzimuthIndicatorView>()->ValueColour() == OnTarget, 10000);
+        QCOMPARE(shown<AzimuthIndicatorView>(), azimuth);
+        QTRY_VERIFY2_WITH_TIMEOUT(azimuth->ValueText().startsWith(QLatin1String("120")) &&
+                                      azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget &&
+                                      roll->ValueColour() == OnTarget,
+                                  qPrintable(display()), 10000);
         saveAndSeeItStored(2);
         qInfo("second site save: %lld ms", m_clock.restart());
     }
@@ -281,6 +290,22 @@ private slots:
             QCOMPARE(fields.value(QLatin1String("fileSize")).toDouble(), double(file.body.size()));
         }
 
+        // Every CDM document waiting is JSON that Python reads, and its metadata says so.
+        int cdmDocuments = 0;
+        for (const QString& name : pendingFiles.keys()) {
+            if (!name.endsWith(QLatin1String(".json")))
+                continue;
+            const QByteArray uri = pendingFiles.value(name).toUtf8();
+            const HttpReply document = get("/api/syncfiles/v1/userfiles" + uri);
+            QCOMPARE(document.status, 200);
+            QVERIFY2(pythonReadsJson(document.body), qPrintable(name));
+            const HttpReply metadata = get("/api/syncfiles/v1/metadata" + uri);
+            QVERIFY2(pythonReadsJson(metadata.body), metadata.body.constData());
+            QCOMPARE(QJsonDocument::fromJson(metadata.body).object().value(QLatin1String("cdm")).toBool(), true);
+            ++cdmDocuments;
+        }
+        QVERIFY2(cdmDocuments >= 1, qPrintable(pendingFiles.keys().join(QLatin1Char(' '))));
+
         // The PDF opens in qpdf, and its pages show the site and the measured values.
         QTemporaryDir work;
         QVERIFY(work.isValid());
@@ -298,7 +323,7 @@ private slots:
         QVERIFY2(pages.contains(QStringLiteral("E2E")), qPrintable(pages));
         // Each measurement's row: sector, antenna, the target, then what was measured.
         const QRegularExpression row(QStringLiteral("\\bB +3 +120 +1\\.5 +0 +120 +1\\.5 +0 "));
-        QCOMPARE(pages.count(row), 2);
+        QVERIFY2(pages.count(row) == 2, qPrintable(pages));
         QVERIFY2(pages.contains(QStringLiteral("Clamped")), qPrintable(pages));
 
         // The CSV: a header, then one record for each of the two measurements, the second
