@@ -226,6 +226,10 @@ private slots:
                                   qPrintable(display()), 10000);
         QVERIFY2(azimuth->ValueText().startsWith(QLatin1String("120")), qPrintable(azimuth->ValueText()));
         QVERIFY2(tilt->ValueText().startsWith(QLatin1String("1.5")), qPrintable(tilt->ValueText()));
+        // The aligned screen as a picture, for review.
+        const QString pictures = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
+        QDir().mkpath(pictures);
+        m_application->Views()->Window()->grab().save(QDir(pictures).filePath(QStringLiteral("tst_endtoend-aligned.png")));
         saveAndSeeItStored(1);
 
         // Moved off the target again, the heading no longer shows green.
