@@ -22,6 +22,7 @@
 #include "SitePathInformationView.h"
 #include "TarvellApplication.h"
 #include "TarvellCommand.h"
+#include "ShownWidgets.h"
 #include "TarvellTest.h"
 #include "TiltIndicatorView.h"
 #include "ViewManager.h"
@@ -53,28 +54,6 @@ class EndToEndApplication : public TarvellApplication
 public:
     ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
 };
-
-// The shown widget of that type and name: each screen builds its own form, so only the
-// one on the screen is wanted.
-template <class T>
-T* shown(const QString& name = QString())
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        for (T* widget : window->findChildren<T*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-    }
-    return nullptr;
-}
-
-QImage rendered(QWidget* widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
 
 struct ToolRun
 {

@@ -54,6 +54,7 @@
 #include "SyncfileModel.h"
 #include "TarvellApplication.h"
 #include "TarvellCommand.h"
+#include "ShownWidgets.h"
 #include "TarvellTest.h"
 #include "TestFirmwareUpgradeModel.h"
 #include "ViewManager.h"
@@ -130,28 +131,6 @@ void pointTheReceiverAt(quint16 port)
 QString mainDatabaseFile()
 {
     return DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"));
-}
-
-// The shown widget of that type and name: each screen builds its own form, so only the
-// one on the screen is wanted.
-template <class T>
-T* shown(const QString& name = QString())
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        for (T* widget : window->findChildren<T*>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-    }
-    return nullptr;
-}
-
-QImage rendered(QWidget* widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
 }
 
 int countRows(const QString& table)
