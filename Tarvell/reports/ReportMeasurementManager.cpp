@@ -242,72 +242,55 @@ bool ReportMeasurementManager::ShowFirstPathMeasurement(const QString& name)
     return true;
 }
 
-bool ReportMeasurementManager::LoadReport(ReportMode mode, QString& name)
+// Reads the named report of that kind and keeps it in place of the one shown before; a
+// report that cannot be read leaves the previous one.
+bool ReportMeasurementManager::ReadReport(ReportMode mode, const QString& name)
 {
-    m_mode = mode == ReportMode::Site || mode == ReportMode::Path ? mode : ReportMode::None;
-    if (m_mode == ReportMode::Site) {
+    if (mode == ReportMode::Site) {
         SiteReport report = ReadSiteReport(name);
         if (!report)
             return false;
         m_siteReport = std::move(report);
-        return ShowFirstSiteMeasurement(name, false);
+        return true;
     }
-    if (m_mode == ReportMode::Path) {
+    if (mode == ReportMode::Path) {
         PathReport report = ReadPathReport(name);
         if (!report)
             return false;
         m_pathReport = std::move(report);
-        return ShowFirstPathMeasurement(name);
+        return true;
     }
     return false;
+}
+
+bool ReportMeasurementManager::ShowFirstMeasurement(ReportMode mode, const QString& name, bool keepNameWhenEmpty)
+{
+    return mode == ReportMode::Site ? ShowFirstSiteMeasurement(name, keepNameWhenEmpty)
+                                    : ShowFirstPathMeasurement(name);
+}
+
+bool ReportMeasurementManager::LoadReport(ReportMode mode, QString& name)
+{
+    m_mode = mode == ReportMode::Site || mode == ReportMode::Path ? mode : ReportMode::None;
+    return ReadReport(m_mode, name) && ShowFirstMeasurement(m_mode, name, false);
 }
 
 bool ReportMeasurementManager::LoadSelectedReport()
 {
     const ReportMode mode = m_selector->SelectedReportMode();
-    if (mode == ReportMode::Site) {
-        const QString name = m_selector->SelectedSiteID();
-        if (name.isEmpty())
-            return false;
-        SiteReport report = ReadSiteReport(name);
-        if (!report)
-            return false;
-        m_mode = mode;
-        m_siteReport = std::move(report);
-        return ShowFirstSiteMeasurement(name, false);
-    }
-    if (mode == ReportMode::Path) {
-        const QString name = m_selector->SelectedPathID();
-        if (name.isEmpty())
-            return false;
-        PathReport report = ReadPathReport(name);
-        if (!report)
-            return false;
-        m_mode = mode;
-        m_pathReport = std::move(report);
-        return ShowFirstPathMeasurement(name);
-    }
-    return false;
+    const QString name = mode == ReportMode::Site   ? m_selector->SelectedSiteID()
+                         : mode == ReportMode::Path ? m_selector->SelectedPathID()
+                                                    : QString();
+    if (name.isEmpty() || !ReadReport(mode, name))
+        return false;
+    m_mode = mode;
+    return ShowFirstMeasurement(mode, name, false);
 }
 
 bool ReportMeasurementManager::ReloadReport()
 {
     const QString name = m_name;
-    if (m_mode == ReportMode::Site) {
-        SiteReport report = ReadSiteReport(name);
-        if (!report)
-            return false;
-        m_siteReport = std::move(report);
-        return ShowFirstSiteMeasurement(name, true);
-    }
-    if (m_mode == ReportMode::Path) {
-        PathReport report = ReadPathReport(name);
-        if (!report)
-            return false;
-        m_pathReport = std::move(report);
-        return ShowFirstPathMeasurement(name);
-    }
-    return false;
+    return ReadReport(m_mode, name) && ShowFirstMeasurement(m_mode, name, true);
 }
 
 bool ReportMeasurementManager::LoadLatestMeasurementFor(IAlignmentInformation* target)

@@ -67,6 +67,8 @@ private:
     // path report empties the name silently).
     bool ShowFirstSiteMeasurement(const QString& name, bool keepNameWhenEmpty);
     bool ShowFirstPathMeasurement(const QString& name);
+    bool ReadReport(ReportMode mode, const QString& name);
+    bool ShowFirstMeasurement(ReportMode mode, const QString& name, bool keepNameWhenEmpty);
 
     IApplicationModel* m_applicationModel = nullptr;
     ReportMode m_mode = ReportMode::None;
