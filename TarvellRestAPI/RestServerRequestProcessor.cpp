@@ -337,14 +337,7 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesMetadataRe
     if (request->RequestMethod() != RestServerRequestMethod::Get)
         return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
 
-    QString path;
-    if (!m_fileProcessor->CheckFilePath(TakePath(request), &path))
-        return ErrorReply(404, QString::fromLatin1(FileNotFound));
-    bool found = false;
-    const QJsonObject metadata = m_application->GetMetadataManager()->GetMetadata(path, &found);
-    if (!found)
-        return ErrorReply(404, QString::fromLatin1(FileNotFound));
-    return JsonReply(metadata);
+    return MetadataReply(request, FileNotFound);
 }
 
 RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesByPathRequest(
@@ -406,13 +399,21 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessFilemgrMetadataRequ
 
     // The file manager's clients have always been told "Invalid URI" for a file without
     // metadata.
+    return MetadataReply(request, InvalidUri);
+}
+
+// The metadata of the file the request's path names, once the path is checked; a path that
+// is refused or a file without metadata is answered 404 with the route's own text.
+RestServerResponseObject* RestServerRequestProcessor::MetadataReply(RestServerRequestObject* request,
+                                                                    const char* notFound)
+{
     QString path;
-    if (!m_fileProcessor->CheckFilePath(TakePath(request), &path))
-        return ErrorReply(404, QString::fromLatin1(InvalidUri));
     bool found = false;
-    const QJsonObject metadata = m_application->GetMetadataManager()->GetMetadata(path, &found);
+    QJsonObject metadata;
+    if (m_fileProcessor->CheckFilePath(TakePath(request), &path))
+        metadata = m_application->GetMetadataManager()->GetMetadata(path, &found);
     if (!found)
-        return ErrorReply(404, QString::fromLatin1(InvalidUri));
+        return ErrorReply(404, QString::fromLatin1(notFound));
     return JsonReply(metadata);
 }
 

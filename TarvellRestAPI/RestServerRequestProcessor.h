@@ -88,6 +88,7 @@ public:
 private:
     RestServerResponseObject* ErrorReply(int code, const QString& message);
     RestServerResponseObject* EmptyReply();
+    RestServerResponseObject* MetadataReply(RestServerRequestObject* request, const char* notFound);
     RestServerResponseObject* JsonReply(const QJsonObject& value);
     RestServerResponseObject* JsonReply(const QJsonArray& value);
     RestServerResponseObject* NullRequestReply(const char* sourceFile, int line);
