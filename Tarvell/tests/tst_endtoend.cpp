@@ -209,7 +209,7 @@ private slots:
         const QString pictures = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
         QDir().mkpath(pictures);
         m_application->Views()->Window()->grab().save(QDir(pictures).filePath(QStringLiteral("tst_endtoend-aligned.png")));
-        saveAndSeeItStored(1);
+        saveAndSeeItStored();
 
         // Moved off the target again, the heading no longer shows green.
         m_receiver.SetScenario(m_receiver.Scenario().WithHeading(125.0));
@@ -232,7 +232,7 @@ private slots:
                                       azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget &&
                                       roll->ValueColour() == OnTarget,
                                   qPrintable(display()), 10000);
-        saveAndSeeItStored(2);
+        saveAndSeeItStored();
         qInfo("second site save: %lld ms", m_clock.restart());
     }
 
@@ -373,8 +373,9 @@ private:
 
     // Save comes on once the screen has shown for a while with a fix and an attitude; the
     // popup says "Report Saved" and the database holds one more row.
-    void saveAndSeeItStored(int rows)
+    void saveAndSeeItStored()
     {
+        const int rows = sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;")).toInt() + 1;
         auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
         QVERIFY(save);
         QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
