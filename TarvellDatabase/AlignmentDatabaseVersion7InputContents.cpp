@@ -17,7 +17,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -28,16 +27,6 @@ bool StepDone(sqlite3_stmt* statement, sqlite3* connection, const char* descript
         return true;
     qDebug() << "SQL " << description << " failed with " << rval << ":" << sqlite3_errmsg(connection);
     return false;
-}
-
-// The aligner keeps a restored target without owning it: the target lives for the rest of
-// the run, held here, and goes with the process (not lost to it).
-template <class Information>
-Information* KeptForTheRun(std::unique_ptr<Information> information)
-{
-    static std::vector<std::unique_ptr<Information>> kept;
-    kept.push_back(std::move(information));
-    return kept.back().get();
 }
 
 // Removes the row of a screen that has no target, so that the next start restores none.
@@ -197,7 +186,8 @@ bool AlignmentDatabaseVersion7::RestoreCurrentSiteInformation(sqlite3* connectio
                                                   float(azimuth), float(tilt), float(roll));
     // The file is released before the aligner's observers hear of the new target.
     statement.reset();
-    aligner->SetSiteInformation(KeptForTheRun(std::move(site)));
+    // The aligner keeps the target without owning it; it lives for the rest of the run.
+    aligner->SetSiteInformation(site.release());
     return true;
 }
 
@@ -226,6 +216,6 @@ bool AlignmentDatabaseVersion7::RestoreCurrentPathInformation(sqlite3* connectio
     }
     auto path = std::make_unique<PathInformation>(ColumnText(s, 0), latitude, longitude, height);
     statement.reset();
-    aligner->SetPathInformation(KeptForTheRun(std::move(path)));
+    aligner->SetPathInformation(path.release());
     return true;
 }

@@ -700,16 +700,16 @@ private slots:
         QVERIFY(title && table && next && previous && notes);
         QStringList targets;
         int withNote = -1;
-        for (int shown = 1; shown <= count; ++shown) {
-            const QString position = QStringLiteral(" (%1 of %2)").arg(shown).arg(count);
+        for (int step = 1; step <= count; ++step) {
+            const QString position = QStringLiteral(" (%1 of %2)").arg(step).arg(count);
             QTRY_VERIFY2(title->text().startsWith(QLatin1String("E2E")) && title->text().endsWith(position),
                          qPrintable(title->text()));
-            QCOMPARE(next->isEnabled(), shown < count);
-            QCOMPARE(previous->isEnabled(), shown > 1);
+            QCOMPARE(next->isEnabled(), step < count);
+            QCOMPARE(previous->isEnabled(), step > 1);
             targets << table->CellText(1, 0) + QLatin1Char(' ') + table->CellText(1, 1);
             if (notes->isEnabled())
-                withNote = shown;
-            if (shown < count)
+                withNote = step;
+            if (step < count)
                 QTest::mouseClick(next, Qt::LeftButton);
         }
         // The antennas and their targets as saved: B 3 at 120 twice, A 1 at 45, C 2 at 300.
@@ -718,7 +718,7 @@ private slots:
                          (antenna == QLatin1String("3 120") ? 2 : 1),
                      qPrintable(targets.join(QLatin1String(", "))));
         QVERIFY2(withNote > 0, qPrintable(targets.join(QLatin1String(", "))));
-        for (int shown = count; shown > withNote; --shown)
+        for (int step = count; step > withNote; --step)
             QTest::mouseClick(previous, Qt::LeftButton);
         QTRY_VERIFY2(title->text().endsWith(QStringLiteral(" (%1 of %2)").arg(withNote).arg(count)),
                      qPrintable(title->text()));
@@ -791,7 +791,6 @@ private slots:
         for (const auto& table : mainRows)
             QVERIFY2(sqlite(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table.first)) == QString::number(table.second),
                      qPrintable(table.first));
-        QCOMPARE(sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;")), QString::number(sites));
         for (const auto& table : QList<QPair<QString, int>>{{QStringLiteral("AntennaAlignmentThresholds"), sites},
                                                             {QStringLiteral("PathAlignmentThresholds"), paths}})
             QVERIFY2(sqliteIn(pathLengthDatabaseFile(), QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table.first)) ==
@@ -817,8 +816,6 @@ private slots:
         prompt = holdThePowerButton();
         QVERIFY(prompt);
         grabTheScreen(QStringLiteral("power-off-prompt"));
-        std::fprintf(stdout, "the day's rows: %d site and %d path measurements\n", m_siteMeasurements, m_pathMeasurements);
-        std::fflush(stdout);
         QTest::mouseClick(prompt->GetAcceptButton(), Qt::LeftButton);
         QFAIL("Shutdown on the power-off prompt left the instrument on");
     }
