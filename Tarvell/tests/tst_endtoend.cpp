@@ -218,6 +218,23 @@ QString pdfPages(const QByteArray& pdf)
     return text.exitCode == 0 ? QString::fromUtf8(text.output) : QStringLiteral("pdftotext failed");
 }
 
+// A CDM document's "checkSum", recomputed by Python: the MD5 of the text between the outer
+// braces as it was before the field was added.
+bool cdmChecksumHolds(const QByteArray& document)
+{
+    return runTool(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import hashlib, json, re, sys\n"
+                                   "text = sys.stdin.buffer.read()\n"
+                                   "field = re.search(rb',\\n    \"checkSum\": \"([0-9a-f]{32})\"', text)\n"
+                                   "plain = text[:field.start()] + text[field.end():]\n"
+                                   "inner = plain[plain.index(b'{') + 1:plain.rindex(b'}')]\n"
+                                   "digest = hashlib.md5(inner).hexdigest()\n"
+                                   "sys.exit(0 if digest == field.group(1).decode() == json.loads(text)['checkSum'] else 1)\n")},
+                   document)
+               .exitCode == 0;
+}
+
 // The first number of a text shown on the instrument ("53.2°" gives 53.2).
 double shownNumber(const QString& text, bool* ok)
 {
@@ -759,6 +776,7 @@ private slots:
         const QByteArray antenna3After = fileEndingWith(after, QStringLiteral("/E2E-B-3-A-Report.json"));
         QVERIFY2(antenna3Before.contains("Clamped"), antenna3Before.constData());
         QVERIFY2(pythonReadsJson(antenna3After) && !antenna3After.contains("Clamped"), antenna3After.constData());
+        QVERIFY2(cdmChecksumHolds(antenna3Before) && cdmChecksumHolds(antenna3After), antenna3After.constData());
         int unchanged = 0;
         for (auto file = before.cbegin(); file != before.cend(); ++file) {
             if (!file.key().endsWith(QLatin1String("-Report.json")) || file.key().endsWith(QLatin1String("E2E-B-3-A-Report.json")))
