@@ -17,6 +17,8 @@
 #include "Height.h"
 #include "HelpPdfModel.h"
 #include "IAlignmentDatabase.h"
+#include "IPathInformation.h"
+#include "ISiteInformation.h"
 #include "InformationFormatter.h"
 #include "JobManager.h"
 #include "JobParserModel.h"
@@ -122,6 +124,8 @@ TarvellApplication::TarvellApplication()
     if (IAlignmentDatabase* database = m_alignmentDatabaseManager->GetDatabase()) {
         database->RestorePreferences(m_preferencesModel.get());
         database->RestoreInputContents(m_alignerModel.get());
+        m_restoredSite.reset(m_alignerModel->GetSiteInformation());
+        m_restoredPath.reset(m_alignerModel->GetPathInformation());
     }
     // Taken when the path manager was created: the partition is the program's own while
     // the preferences and the target entries are read.

@@ -24,6 +24,8 @@ class GnssCalibrationManager;
 class GpsModel;
 class Height;
 class HelpPdfModel;
+class IPathInformation;
+class ISiteInformation;
 class IApplicationSubModel;
 class InformationFormatter;
 class JobManager;
@@ -134,6 +136,10 @@ private:
 
     const QVersionNumber m_version;
     const QString m_versionString;
+    // The targets restored at start-up: the aligner keeps them without owning them, so
+    // the application holds them to its very end.
+    std::unique_ptr<ISiteInformation> m_restoredSite;
+    std::unique_ptr<IPathInformation> m_restoredPath;
     std::unique_ptr<PathManager> m_pathManager;
     std::unique_ptr<ViewManager> m_viewManager;
     std::unique_ptr<BatteryModel> m_batteryModel;

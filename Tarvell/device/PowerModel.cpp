@@ -5,6 +5,7 @@
 #include "IAlignmentDatabaseManager.h"
 #include "IApplicationModel.h"
 #include "IAutoShutOffDelaySetting.h"
+#include "IGpsModel.h"
 #include "ILogManager.h"
 #include "IMCULinkManager.h"
 #include "IPathManager.h"
@@ -199,6 +200,12 @@ void PowerModel::timerEvent(QTimerEvent* /*event*/)
 
 void PowerModel::EndProgram(int status)
 {
+    // The receiver and accelerometer threads read through device objects that the end of
+    // the program destroys: they stop first, so that none of them reads a device already
+    // gone while the process winds down.
+    IGpsModel* gps = m_applicationModel ? m_applicationModel->GetGpsModel() : nullptr;
+    if (auto* receiverThreads = dynamic_cast<IApplicationSubModel*>(gps))
+        receiverThreads->Shutdown();
     std::exit(status);
 }
 

@@ -6,7 +6,10 @@
 
 #include "AlignmentScreen.h"
 #include "AzimuthIndicatorView.h"
+#include "ChoicePromptView.h"
+#include "DeviceEffects.h"
 #include "DevicePath.h"
+#include "GpsAlignmentInformationView.h"
 #include "HttpTestClient.h"
 #include "I2cEffect.h"
 #include "IBooleanSetting.h"
@@ -15,10 +18,13 @@
 #include "ICommand.h"
 #include "MainWindow.h"
 #include "OnScreenKeyboard.h"
+#include "PoweroffView.h"
+#include "ProcessLauncher.h"
 #include "ReceiverSimulator.h"
 #include "RollIndicatorView.h"
 #include "SavePopupView.h"
 #include "SimulatedI2cBus.h"
+#include "SiteReportTableView.h"
 #include "SitePathInformationView.h"
 #include "TarvellApplication.h"
 #include "TarvellCommand.h"
@@ -29,20 +35,28 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMetaMethod>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -119,6 +133,167 @@ bool pythonReadsJson(const QByteArray& bytes)
                    bytes)
                .exitCode == 0;
 }
+
+// Writes a file of the instrument's devices ("/sys/...") in the test's root.
+bool writeDeviceFile(const QString& instrumentPath, const QByteArray& contents)
+{
+    const QString path = DevicePath::Map(instrumentPath);
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(contents) == contents.size();
+}
+
+// The rows of a list, for messages.
+QString listed(QListWidget* list)
+{
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows << list->item(row)->text();
+    return rows.join(QLatin1String(", "));
+}
+
+// This program runs the instrument's day and its restart each in a child process of its
+// own (the power-off ends the process that carries it out), all in the parent's
+// instrument root. The variable names the stage a child plays.
+const char StageVariable[] = "TARVELL_E2E_STAGE";
+const QByteArray DayStage("day");
+const QByteArray RestartStage("restart");
+// What the day left, as the parent read it from the files: the restart must show it.
+const char LeftVariable[] = "TARVELL_E2E_LEFT";
+// The day's last slot: the others must all have passed before it.
+const char PowerOffSlot[] = "theInstrumentIsSwitchedOffThroughItsPrompt";
+
+const QString ReportsFolder = QStringLiteral("/opt/tarvell/backed/reports");
+
+QString pathLengthDatabaseFile()
+{
+    return DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell_pathlength.sqlite"));
+}
+
+// sqlite3 on either database file.
+QString sqliteIn(const QString& file, const QString& statement)
+{
+    const ToolRun run = runTool(QStringLiteral("sqlite3"), {file, statement});
+    return run.exitCode == 0 ? QString::fromUtf8(run.output).trimmed() : QStringLiteral("sqlite3 failed: ") + run.errors;
+}
+
+// Every file under an instrument folder, by its path inside the folder, with its bytes.
+QMap<QString, QByteArray> filesUnder(const QString& instrumentFolder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir root(DevicePath::Map(instrumentFolder));
+    QDirIterator entries(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(root.relativeFilePath(path), file.readAll());
+    }
+    return files;
+}
+
+// The one file of the folder whose name ends so ("/E2E-A-Report.csv"), or empty bytes.
+QByteArray fileEndingWith(const QMap<QString, QByteArray>& files, const QString& ending)
+{
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        if ((QLatin1Char('/') + file.key()).endsWith(ending))
+            return file.value();
+    }
+    return QByteArray();
+}
+
+// qpdf must pass the PDF; its pages as pdftotext lays them out.
+QString pdfPages(const QByteArray& pdf)
+{
+    QTemporaryDir work;
+    const QString file = work.filePath(QStringLiteral("report.pdf"));
+    QFile out(file);
+    if (!work.isValid() || !out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size())
+        return QStringLiteral("could not write the PDF");
+    out.close();
+    const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    if (check.exitCode != 0)
+        return QStringLiteral("qpdf --check failed: ") + QString::fromUtf8(check.output + check.errors);
+    const ToolRun text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    return text.exitCode == 0 ? QString::fromUtf8(text.output) : QStringLiteral("pdftotext failed");
+}
+
+// A CDM document's "checkSum", recomputed by Python: the MD5 of the text between the outer
+// braces as it was before the field was added.
+bool cdmChecksumHolds(const QByteArray& document)
+{
+    return runTool(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("import hashlib, json, re, sys\n"
+                                   "text = sys.stdin.buffer.read()\n"
+                                   "field = re.search(rb',\\n    \"checkSum\": \"([0-9a-f]{32})\"', text)\n"
+                                   "plain = text[:field.start()] + text[field.end():]\n"
+                                   "inner = plain[plain.index(b'{') + 1:plain.rindex(b'}')]\n"
+                                   "digest = hashlib.md5(inner).hexdigest()\n"
+                                   "sys.exit(0 if digest == field.group(1).decode() == json.loads(text)['checkSum'] else 1)\n")},
+                   document)
+               .exitCode == 0;
+}
+
+// The first number of a text shown on the instrument ("53.2°" gives 53.2).
+double shownNumber(const QString& text, bool* ok)
+{
+    const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("-?\\d+(\\.\\d+)?")).match(text);
+    *ok = number.hasMatch();
+    return number.hasMatch() ? number.captured().toDouble() : 0.0;
+}
+
+// Runs nothing, as a development host does, but tells standard output of each command the
+// instrument starts: the parent reads there that the power-off was asked for, after the
+// process that asked has ended.
+class AnnouncingProcessLauncher : public IProcessLauncher
+{
+public:
+    int Launch(const QByteArray& command, LaunchedProcess* process) override
+    {
+        std::fprintf(stdout, "instrument command: %s\n", command.constData());
+        std::fflush(stdout);
+        return m_recording.Launch(command, process);
+    }
+
+private:
+    RecordingProcessLauncher m_recording;
+};
+
+struct StageRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// This program again, as a child playing the stage, in the same instrument root; its
+// output goes to this program's log whatever it holds.
+StageRun runStage(const QByteArray& stage, const QByteArray& left = QByteArray())
+{
+    StageRun run;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(StageVariable), QString::fromLatin1(stage));
+    if (!left.isEmpty())
+        environment.insert(QString::fromLatin1(LeftVariable), QString::fromUtf8(left));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    if (child.waitForStarted(10000)) {
+        run.finished = child.waitForFinished(180000);
+        if (!run.finished) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+    }
+    run.output = child.readAll();
+    run.exitCode = run.finished && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    std::fprintf(stdout, "---- the %s, in a process of its own ----\n%s---- end of the %s ----\n", stage.constData(),
+                 run.output.constData(), stage.constData());
+    std::fflush(stdout);
+    return run;
+}
 }
 
 class TestEndToEnd : public QObject
@@ -128,8 +303,9 @@ class TestEndToEnd : public QObject
 private slots:
     void initTestCase()
     {
-        // Off target at first: the heading 20 degrees away, the instrument tipped.
-        m_receiver.SetScenario(ReceiverScenario().WithHeading(100.0));
+        // Off target at first: the heading 20 degrees away, the instrument tipped. The
+        // receiver's clock runs, so that each measurement has a time of its own.
+        m_receiver.SetScenario(ReceiverScenario().WithHeading(100.0).WithUtcNow());
         QVERIFY(m_receiver.Start());
         qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(m_receiver.Port()));
         m_restPort = FreeLoopbackPort();
@@ -139,6 +315,15 @@ private slots:
         QVERIFY(m_accelerometer);
         m_accelerometer->SetAngles(4.0, -6.0);
         QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/sys/class/backlight/lcd-bl"))));
+        // A board of revision 8 with a charged battery: its power button is watched, and
+        // not pressed for now.
+        for (const auto& device : QList<QPair<QString, QByteArray>>{
+                 {QStringLiteral("/proc/device-tree/hardware,revision"), QByteArray("8\n")},
+                 {QStringLiteral("/sys/class/power_supply/ds2780-battery.0/voltage_now"), QByteArray("4100000\n")},
+                 {QStringLiteral("/sys/class/gpio/gpio7/value"), QByteArray("0\n")}})
+            QVERIFY(writeDeviceFile(device.first, device.second));
+        // The shell commands of the instrument ("poweroff") are told on standard output.
+        m_launchedCommands = std::make_unique<ScopedEffect<IProcessLauncher>>(DeviceEffects::Processes(), &m_launcher);
 
         m_clock.start();
         m_application = std::make_unique<EndToEndApplication>();
@@ -150,6 +335,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), MainMenu);
         qInfo("start-up to the main menu: %lld ms", m_clock.restart());
+    }
+
+    // A failure anywhere keeps the instrument from being switched off at the end of the day.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            m_earlierFailure = true;
     }
 
     void cleanupTestCase()
@@ -236,6 +428,148 @@ private slots:
         qInfo("second site save: %lld ms", m_clock.restart());
     }
 
+    // Two more antennas of the site, each at a target of its own typed on the keyboard:
+    // the display turns green only once the instrument has moved onto that target.
+    void otherAntennasOfTheSiteAreAlignedAndSaved()
+    {
+        struct Antenna
+        {
+            QString sector, antenna, azimuth, tilt, roll;
+        };
+        for (const Antenna& target : {Antenna{"A", "1", "45", "-2", "1"}, Antenna{"C", "2", "300", "3", "-1"}}) {
+            openTheEntry();
+            for (const auto& entry : QList<QPair<QString, QString>>{{QStringLiteral("SectorTextBox"), target.sector},
+                                                                   {QStringLiteral("AntennaTextBox"), target.antenna},
+                                                                   {QStringLiteral("AzimuthTextbox"), target.azimuth},
+                                                                   {QStringLiteral("TiltTextBox"), target.tilt},
+                                                                   {QStringLiteral("RollTextBox"), target.roll}}) {
+                typeOnTheKeyboard(shown<QLineEdit>(entry.first), entry.first, entry.second);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            acceptTheEntry(QStringLiteral("Site ID: E2E\nSector: %1\nAntenna: %2").arg(target.sector, target.antenna));
+
+            // Still where the last antenna was: the new target is not met.
+            auto* azimuth = shown<AzimuthIndicatorView>();
+            auto* tilt = shown<TiltIndicatorView>();
+            auto* roll = shown<RollIndicatorView>();
+            QVERIFY(azimuth && tilt && roll);
+            QTRY_VERIFY2(azimuth->TargetText().startsWith(target.azimuth), qPrintable(azimuth->TargetText()));
+            QVERIFY2(azimuth->ValueColour() != OnTarget, qPrintable(orientationShown()));
+
+            m_receiver.SetScenario(m_receiver.Scenario().WithHeading(target.azimuth.toDouble()));
+            // The instrument shows the accelerometer's roll with the other sign.
+            m_accelerometer->SetAngles(-target.roll.toDouble(), target.tilt.toDouble());
+            QTRY_VERIFY2_WITH_TIMEOUT(azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget &&
+                                          roll->ValueColour() == OnTarget,
+                                      qPrintable(orientationShown()), 10000);
+            QVERIFY2(azimuth->ValueText().startsWith(target.azimuth), qPrintable(orientationShown()));
+            QVERIFY2(tilt->ValueText().startsWith(target.tilt), qPrintable(orientationShown()));
+            saveAndSeeItStored();
+            qInfo("site save at sector %s: %lld ms", qPrintable(target.sector), m_clock.restart());
+        }
+    }
+
+    // A microwave path: the instrument's height typed on the height entry screen, the far
+    // end on the path entry; the display shows the target the two make, and turns green
+    // once the instrument points there.
+    void aPathIsAlignedWithAManualHeight()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        // The instrument's height comes from the technician: Settings, Height Input, Manual.
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("SettingsButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Settings);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("HeightButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), HeightSettings);
+        auto* sources = shown<QListWidget>(QStringLiteral("HeightList"));
+        QVERIFY(sources);
+        const QList<QListWidgetItem*> manual = sources->findItems(QStringLiteral("Manual Height"), Qt::MatchExactly);
+        QCOMPARE(manual.size(), 1);
+        QTest::mouseClick(sources->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          sources->visualItemRect(manual.first()).center());
+        QTRY_VERIFY(manual.first()->isSelected());
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Settings);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("PointToPointAlignmentButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Alignment);
+        openTheEntry();
+        QTRY_COMPARE(views->CurrentScreen(), PathInformationEntry);
+        // The far end, about a mile north-east of the receiver's position, 1850 ft above the
+        // geoid (the instrument shows feet and miles until told otherwise).
+        for (const auto& entry : QList<QPair<QString, QString>>{{QStringLiteral("PathIDTextBox"), QStringLiteral("MW7")},
+                                                               {QStringLiteral("LatitudeTextBox"), QStringLiteral("48.1263")},
+                                                               {QStringLiteral("LongitudeTextBox"), QStringLiteral("11.5347")},
+                                                               {QStringLiteral("HeightTextBox"), QStringLiteral("1850")},
+                                                               {QStringLiteral("MaxPathTextBox"), QStringLiteral("5")}}) {
+            typeOnTheKeyboard(shown<QLineEdit>(entry.first), entry.first, entry.second);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        acceptTheEntry(QStringLiteral("Path ID: MW7"));
+
+        auto* azimuth = shown<AzimuthIndicatorView>();
+        auto* tilt = shown<TiltIndicatorView>();
+        auto* position = shown<GpsAlignmentInformationView>();
+        QVERIFY(azimuth && tilt && position);
+        // A path has no roll to align.
+        QTRY_VERIFY(!shown<RollIndicatorView>());
+        QTRY_VERIFY2_WITH_TIMEOUT(position->PathText().contains(QLatin1String("Path Length: ")) &&
+                                      !position->PathText().contains(QLatin1String("---")),
+                                  qPrintable(position->PathText()), 10000);
+
+        // The target the technician reads: north-east, a little upwards, as the far end
+        // lies (about 18 m higher over the path's 1.04 miles). The target azimuth is set in
+        // whole degrees; a tilt upwards reads negative.
+        bool ok = false;
+        QTRY_VERIFY2(shownNumber(tilt->TargetText(), &ok) != 0.0 && ok, qPrintable(tilt->TargetText()));
+        QVERIFY2(position->PathText().contains(QLatin1String("1.04 mi")), qPrintable(position->PathText()));
+        const double targetAzimuth = shownNumber(azimuth->TargetText(), &ok);
+        QVERIFY2(ok && targetAzimuth == 53.0, qPrintable(azimuth->TargetText()));
+        const double targetTilt = shownNumber(tilt->TargetText(), &ok);
+        QVERIFY2(ok && std::fabs(targetTilt + 0.6) < 0.3, qPrintable(tilt->TargetText()));
+
+        // The instrument's own height, typed on the height entry, shows beside the position
+        // and goes with the measurement.
+        QTest::mouseClick(position, Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ManualHeightEntry);
+        typeOnTheKeyboard(shown<QLineEdit>(QStringLiteral("HeightTextBox")), QStringLiteral("HeightTextBox"),
+                          QStringLiteral("62.5"));
+        if (QTest::currentTestFailed())
+            return;
+        auto* acceptHeight = shown<QPushButton>(QStringLiteral("AcceptButton"));
+        QVERIFY(acceptHeight);
+        QTRY_VERIFY(acceptHeight->isEnabled());
+        QTest::mouseClick(acceptHeight, Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Alignment);
+        QTRY_VERIFY2(position->InformationText().contains(QLatin1String("Height: 62.5 ft")),
+                     qPrintable(position->InformationText()));
+        QVERIFY(azimuth->ValueColour() != OnTarget);
+
+        m_receiver.SetScenario(m_receiver.Scenario().WithHeading(targetAzimuth));
+        m_accelerometer->SetAngles(0.0, targetTilt);
+        QTRY_VERIFY2_WITH_TIMEOUT(azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget,
+                                  qPrintable(orientationShown()), 10000);
+        grabTheScreen(QStringLiteral("path-aligned"));
+        saveAndSeeItStored();
+
+        // The path's report: its row holds the far end, the target and the typed height.
+        const QMap<QString, QByteArray> reports = filesUnder(ReportsFolder);
+        const QString pages = pdfPages(fileEndingWith(reports, QStringLiteral("/MW7-M-Report.pdf")));
+        for (const QString& shownText : {QStringLiteral("MW7"), QStringLiteral("62.5"), QStringLiteral("Manual"),
+                                         QStringLiteral("48.1263"), QStringLiteral("11.5347")})
+            QVERIFY2(pages.contains(shownText), qPrintable(shownText + QLatin1Char('\n') + pages));
+        const QStringList records = csvRecords(fileEndingWith(reports, QStringLiteral("/MW7-M-Report.csv")));
+        QVERIFY2(records.size() == 2, qPrintable(records.join(QLatin1Char('\n'))));
+        QVERIFY2(pythonReadsJson(fileEndingWith(reports, QStringLiteral("/MW7-M-Report.json"))),
+                 qPrintable(reports.keys().join(QLatin1Char(' '))));
+        qInfo("path save: %lld ms", m_clock.restart());
+    }
+
     // The back office switches on the hotspot and fetches what is waiting: each report
     // whole, with its metadata, then marks it synced.
     void theBackOfficeFetchesTheSiteReports()
@@ -312,12 +646,16 @@ private slots:
         // The CSV: a header, then one record for each of the two measurements, the second
         // with its note.
         const QStringList records = csvRecords(downloaded.value(QStringLiteral("E2E-A-Report.csv")));
-        QVERIFY2(records.size() == 3, qPrintable(records.join(QLatin1Char('\n'))));
+        QVERIFY2(records.size() == 1 + m_savesOfSite.value(QStringLiteral("E2E")),
+                 qPrintable(records.join(QLatin1Char('\n'))));
         const QStringList header = records.at(0).split(QLatin1Char('\t'));
         QCOMPARE(header.first(), QStringLiteral("Sector"));
         QCOMPARE(header.last(), QStringLiteral("Notes"));
+        // Antenna 3's two records, in the order they were saved.
+        const QStringList antenna3 = records.filter(QRegularExpression(QStringLiteral("^B\t3\t")));
+        QVERIFY2(antenna3.size() == 2, qPrintable(records.join(QLatin1Char('\n'))));
         for (int record = 1; record <= 2; ++record) {
-            const QStringList fields = records.at(record).split(QLatin1Char('\t'));
+            const QStringList fields = antenna3.at(record - 1).split(QLatin1Char('\t'));
             QCOMPARE(fields.size(), header.size());
             QCOMPARE(fields.mid(0, 8), QStringList({"B", "3", "120", "1.5", "0", "120", "1.5", "0"}));
             QCOMPARE(fields.last(), record == 2 ? QStringLiteral("Clamped") : QString());
@@ -339,11 +677,165 @@ private slots:
         qInfo("REST fetch of the site's reports: %lld ms", m_clock.restart());
     }
 
-    // The database the measurements went into is whole and holds exactly them.
+    // The report browser opens the site's report and steps through its measurements; the
+    // technician deletes the one with the note. The site's PDF and CSV are written again
+    // without it, its antenna's CDM document now tells of the antenna's earlier
+    // measurement, and the other antennas' documents stay as they were.
+    void theReportBrowserDeletesAMeasurement()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        backToTheMainMenu();
+        const QMap<QString, QByteArray> before = filesUnder(ReportsFolder);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("ViewReportsButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ReportView);
+
+        // The path's report is listed under its own tab.
+        auto* tabs = shown<QTabWidget>(QStringLiteral("AlignmentModeTabs"));
+        QVERIFY(tabs);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+        QTRY_COMPARE(tabs->currentIndex(), 1);
+        auto* paths = shown<QListWidget>(QStringLiteral("PathListView"));
+        QVERIFY(paths);
+        QTRY_VERIFY2(!paths->findItems(QStringLiteral("MW7"), Qt::MatchExactly).isEmpty(), qPrintable(listed(paths)));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(0).center());
+        QTRY_COMPARE(tabs->currentIndex(), 0);
+        auto* sites = shown<QListWidget>(QStringLiteral("IDListView"));
+        QVERIFY(sites);
+        QList<QListWidgetItem*> site;
+        QTRY_VERIFY2(!(site = sites->findItems(QStringLiteral("E2E"), Qt::MatchExactly)).isEmpty(), qPrintable(listed(sites)));
+        QTest::mouseClick(sites->viewport(), Qt::LeftButton, Qt::NoModifier, sites->visualItemRect(site.first()).center());
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("OpenReportButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ReportTable);
+
+        // Step by step through the measurements: the title counts, the table shows each.
+        const int count = m_savesOfSite.value(QStringLiteral("E2E"));
+        auto* title = shown<QLabel>(QStringLiteral("TitleLabel"));
+        auto* table = shown<SiteReportTableView>();
+        auto* next = shown<QPushButton>(QStringLiteral("RightButton"));
+        auto* previous = shown<QPushButton>(QStringLiteral("LeftButton"));
+        auto* notes = shown<QPushButton>(QStringLiteral("NotesButton"));
+        QVERIFY(title && table && next && previous && notes);
+        QStringList targets;
+        int withNote = -1;
+        for (int step = 1; step <= count; ++step) {
+            const QString position = QStringLiteral(" (%1 of %2)").arg(step).arg(count);
+            QTRY_VERIFY2(title->text().startsWith(QLatin1String("E2E")) && title->text().endsWith(position),
+                         qPrintable(title->text()));
+            QCOMPARE(next->isEnabled(), step < count);
+            QCOMPARE(previous->isEnabled(), step > 1);
+            targets << table->CellText(1, 0) + QLatin1Char(' ') + table->CellText(1, 1);
+            if (notes->isEnabled())
+                withNote = step;
+            if (step < count)
+                QTest::mouseClick(next, Qt::LeftButton);
+        }
+        // The antennas and their targets as saved: B 3 at 120 twice, A 1 at 45, C 2 at 300.
+        for (const QString& antenna : {"3 120", "1 45", "2 300"})
+            QVERIFY2(targets.filter(QRegularExpression(QStringLiteral("^%1\\b").arg(antenna))).size() ==
+                         (antenna == QLatin1String("3 120") ? 2 : 1),
+                     qPrintable(targets.join(QLatin1String(", "))));
+        QVERIFY2(withNote > 0, qPrintable(targets.join(QLatin1String(", "))));
+        for (int step = count; step > withNote; --step)
+            QTest::mouseClick(previous, Qt::LeftButton);
+        QTRY_VERIFY2(title->text().endsWith(QStringLiteral(" (%1 of %2)").arg(withNote).arg(count)),
+                     qPrintable(title->text()));
+        QVERIFY(notes->isEnabled());
+
+        // Delete, then Yes on "Delete?".
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("DeleteButton")), Qt::LeftButton);
+        ChoicePromptView* prompt = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((prompt = shown<ChoicePromptView>(QStringLiteral("DeletePrompt"))) != nullptr, 5000);
+        QTest::mouseClick(prompt->GetAcceptButton(), Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(title->text().endsWith(QStringLiteral(" of %1)").arg(count - 1)),
+                                  qPrintable(title->text()), 15000);
+        QTRY_VERIFY(!prompt->isVisible());
+        --m_savesOfSite[QStringLiteral("E2E")];
+        --m_siteMeasurements;
+        grabTheScreen(QStringLiteral("report-browser"));
+
+        const QMap<QString, QByteArray> after = filesUnder(ReportsFolder);
+        // The CSV: one record fewer, the note gone with its measurement.
+        const QStringList recordsBefore = csvRecords(fileEndingWith(before, QStringLiteral("/E2E-A-Report.csv")));
+        const QStringList recordsAfter = csvRecords(fileEndingWith(after, QStringLiteral("/E2E-A-Report.csv")));
+        QVERIFY2(recordsAfter.size() == recordsBefore.size() - 1 && recordsAfter.size() == count,
+                 qPrintable(recordsAfter.join(QLatin1Char('\n'))));
+        QVERIFY2(!recordsAfter.join(QLatin1Char('\n')).contains(QLatin1String("Clamped")),
+                 qPrintable(recordsAfter.join(QLatin1Char('\n'))));
+        // The PDF: one row of antenna 3 left, the others as they were.
+        const QString pagesBefore = pdfPages(fileEndingWith(before, QStringLiteral("/E2E-A-Report.pdf")));
+        const QString pagesAfter = pdfPages(fileEndingWith(after, QStringLiteral("/E2E-A-Report.pdf")));
+        const QRegularExpression antenna3(QStringLiteral("\\bB +3 +120 +1\\.5 +0 +120 +1\\.5 +0 "));
+        QVERIFY2(pagesBefore.count(antenna3) == 2 && pagesAfter.count(antenna3) == 1, qPrintable(pagesAfter));
+        for (const QString& other : {QStringLiteral("\\bA +1 +45 +-2\\.0 +1 "), QStringLiteral("\\bC +2 +300 +3\\.0 +-1 ")})
+            QVERIFY2(pagesAfter.count(QRegularExpression(other)) == 1, qPrintable(other + QLatin1Char('\n') + pagesAfter));
+        QVERIFY2(!pagesAfter.contains(QLatin1String("Clamped")), qPrintable(pagesAfter));
+
+        // The CDM documents: antenna 3's rewritten from its first measurement, the others
+        // byte for byte as before.
+        const QByteArray antenna3Before = fileEndingWith(before, QStringLiteral("/E2E-B-3-A-Report.json"));
+        const QByteArray antenna3After = fileEndingWith(after, QStringLiteral("/E2E-B-3-A-Report.json"));
+        QVERIFY2(antenna3Before.contains("Clamped"), antenna3Before.constData());
+        QVERIFY2(pythonReadsJson(antenna3After) && !antenna3After.contains("Clamped"), antenna3After.constData());
+        QVERIFY2(cdmChecksumHolds(antenna3Before) && cdmChecksumHolds(antenna3After), antenna3After.constData());
+        int unchanged = 0;
+        for (auto file = before.cbegin(); file != before.cend(); ++file) {
+            if (!file.key().endsWith(QLatin1String("-Report.json")) || file.key().endsWith(QLatin1String("E2E-B-3-A-Report.json")))
+                continue;
+            QVERIFY2(after.value(file.key()) == file.value(), qPrintable(file.key()));
+            ++unchanged;
+        }
+        QVERIFY2(unchanged >= 3, qPrintable(before.keys().join(QLatin1Char(' '))));
+        qInfo("report browser and deletion: %lld ms", m_clock.restart());
+    }
+
+    // The database the measurements went into is whole and holds exactly them: in the main
+    // file each measurement with its two orientations, its positions and its height, in the
+    // second file each measurement's thresholds.
     void theDatabaseIsWhole()
     {
-        QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        QCOMPARE(sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;")), QStringLiteral("2"));
+        for (const QString& file : {mainDatabaseFile(), pathLengthDatabaseFile()}) {
+            QCOMPARE(sqliteIn(file, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+            QCOMPARE(sqliteIn(file, QStringLiteral("PRAGMA foreign_key_check;")), QString());
+        }
+        const int sites = m_siteMeasurements;
+        const int paths = m_pathMeasurements;
+        const QList<QPair<QString, int>> mainRows{{QStringLiteral("AntennaAlignment"), sites},
+                                                  {QStringLiteral("PathAlignment"), paths},
+                                                  {QStringLiteral("Orientation"), 2 * (sites + paths)},
+                                                  {QStringLiteral("Geolocation"), sites + 2 * paths},
+                                                  {QStringLiteral("Height"), sites + paths},
+                                                  {QStringLiteral("Sites"), m_savesOfSite.size()},
+                                                  {QStringLiteral("Paths"), m_savesOfPath.size()}};
+        for (const auto& table : mainRows)
+            QVERIFY2(sqlite(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table.first)) == QString::number(table.second),
+                     qPrintable(table.first));
+        for (const auto& table : QList<QPair<QString, int>>{{QStringLiteral("AntennaAlignmentThresholds"), sites},
+                                                            {QStringLiteral("PathAlignmentThresholds"), paths}})
+            QVERIFY2(sqliteIn(pathLengthDatabaseFile(), QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table.first)) ==
+                         QString::number(table.second),
+                     qPrintable(table.first));
+    }
+
+    // The technician holds the power button: the prompt comes up. Cancel keeps the
+    // instrument on; held again and answered with Shutdown, it switches off, and the
+    // process ends there. Only a day without failures gets this far: a failure must reach
+    // the log, which the end of the process would cut short.
+    void theInstrumentIsSwitchedOffThroughItsPrompt()
+    {
+        if (m_earlierFailure)
+            QFAIL("the day failed before: the instrument stays on");
+        backToTheMainMenu();
+        PoweroffView* prompt = holdThePowerButton();
+        QVERIFY(prompt);
+        QTest::mouseClick(prompt->GetRejectButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), 5000);
+        QCOMPARE(m_application->GetViewManager()->CurrentScreen(), MainMenu);
+
+        prompt = holdThePowerButton();
+        QVERIFY(prompt);
+        grabTheScreen(QStringLiteral("power-off-prompt"));
+        QTest::mouseClick(prompt->GetAcceptButton(), Qt::LeftButton);
+        QFAIL("Shutdown on the power-off prompt left the instrument on");
     }
 
 private:
@@ -375,7 +867,14 @@ private:
     // popup says "Report Saved" and the database holds one more row.
     void saveAndSeeItStored()
     {
-        const int rows = sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;")).toInt() + 1;
+        // A site's measurement or a path's, as the panel shows.
+        auto* panel = shown<SitePathInformationView>();
+        QVERIFY(panel);
+        const QString shownTarget = panel->InformationText();
+        const bool path = shownTarget.startsWith(QLatin1String("Path ID: "));
+        const QString count = path ? QStringLiteral("SELECT COUNT(*) FROM PathAlignment;")
+                                   : QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;");
+        const int rows = sqlite(count).toInt() + 1;
         auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
         QVERIFY(save);
         QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
@@ -386,7 +885,15 @@ private:
         saved.resize(result->size());
         saved.SetResult(true);
         QCOMPARE(rendered(result), rendered(&saved));
-        QCOMPARE(sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;")), QString::number(rows));
+        QCOMPARE(sqlite(count), QString::number(rows));
+        const QString name = shownTarget.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(": "), 1);
+        if (path) {
+            ++m_pathMeasurements;
+            ++m_savesOfPath[name];
+        } else {
+            ++m_siteMeasurements;
+            ++m_savesOfSite[name];
+        }
         // The popup goes by itself.
         QTRY_VERIFY_WITH_TIMEOUT(!result->isVisible(), 10000);
     }
@@ -439,12 +946,293 @@ private:
         return WhileServing<HttpReply>([port, path] { return HttpTestClient::Get(port, path); });
     }
 
+    // The three orientation tiles as shown: value and colour of each.
+    QString orientationShown()
+    {
+        QString text;
+        for (OrientationView* view : {static_cast<OrientationView*>(shown<AzimuthIndicatorView>()),
+                                      static_cast<OrientationView*>(shown<TiltIndicatorView>()),
+                                      static_cast<OrientationView*>(shown<RollIndicatorView>())}) {
+            if (view)
+                text += view->ValueText() + QLatin1String(" (target ") + view->TargetText() + QLatin1String(") ") +
+                        view->ValueColour().name() + QLatin1Char(' ');
+        }
+        return text;
+    }
+
+    // The screen as a picture, for review.
+    void grabTheScreen(const QString& name)
+    {
+        const QString pictures = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
+        QDir().mkpath(pictures);
+        m_application->Views()->Window()->grab().save(
+            QDir(pictures).filePath(QStringLiteral("tst_endtoend-%1.png").arg(name)));
+    }
+
+    // Back, screen by screen, to the main menu.
+    void backToTheMainMenu()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        for (int step = 0; step < 6 && views->CurrentScreen() != MainMenu; ++step) {
+            QPushButton* back = shown<QPushButton>(QStringLiteral("backButton"));
+            if (!back)
+                back = shown<QPushButton>(QStringLiteral("BackButton"));
+            QVERIFY2(back, qPrintable(QString::number(views->CurrentScreen())));
+            const int screen = views->CurrentScreen();
+            QTest::mouseClick(back, Qt::LeftButton);
+            QTRY_VERIFY(views->CurrentScreen() != screen);
+        }
+        QCOMPARE(views->CurrentScreen(), MainMenu);
+    }
+
+    // The button held until the prompt shows (three polls of the line), then let go: the
+    // prompt stays until it is answered.
+    PoweroffView* holdThePowerButton()
+    {
+        PoweroffView* prompt = nullptr;
+        if (!writeDeviceFile(QStringLiteral("/sys/class/gpio/gpio7/value"), "1\n"))
+            return nullptr;
+        QTest::qWaitFor([&prompt] { return (prompt = shown<PoweroffView>()) != nullptr; }, 10000);
+        writeDeviceFile(QStringLiteral("/sys/class/gpio/gpio7/value"), "0\n");
+        return prompt;
+    }
+
     ReceiverSimulator m_receiver;
     SimulatedI2cBus* m_accelerometer = nullptr;
     quint16 m_restPort = 0;
     QElapsedTimer m_clock;
     std::unique_ptr<EndToEndApplication> m_application;
+    AnnouncingProcessLauncher m_launcher;
+    std::unique_ptr<ScopedEffect<IProcessLauncher>> m_launchedCommands;
+    bool m_earlierFailure = false;
+    // What the day stored: the measurements now held, and the saves by site and by path.
+    int m_siteMeasurements = 0;
+    int m_pathMeasurements = 0;
+    QMap<QString, int> m_savesOfSite;
+    QMap<QString, int> m_savesOfPath;
 };
 
-TARVELL_GUI_TEST_MAIN(TestEndToEnd)
+// The instrument started again after the day's power-off, in the same root: it lists the
+// reports the day left and still holds the last targets the technician entered.
+class TestEndToEndRestart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_left = QJsonDocument::fromJson(qgetenv(LeftVariable)).object();
+        QVERIFY2(!m_left.isEmpty(), "the parent tells what the day left");
+        m_receiver.SetScenario(ReceiverScenario().WithHeading(100.0).WithUtcNow());
+        QVERIFY(m_receiver.Start());
+        qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(m_receiver.Port()));
+        const quint16 restPort = FreeLoopbackPort();
+        QVERIFY(restPort != 0);
+        qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(restPort));
+
+        QElapsedTimer clock;
+        clock.start();
+        m_application = std::make_unique<EndToEndApplication>();
+        m_application->GetViewManager()->Show();
+        MainWindow* window = m_application->Views()->Window();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), MainMenu);
+        qInfo("restart to the main menu: %lld ms", clock.elapsed());
+    }
+
+    void cleanupTestCase()
+    {
+        m_application.reset();
+        qunsetenv("TARVELL_RECEIVER_ADDRESS");
+        qunsetenv("TARVELL_REST_LISTEN");
+    }
+
+    // The Reports screen lists every site and path the day left, and the site's report
+    // opens on its measurements as they were after the deletion.
+    void theReportsAreListedAsLeft()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("ViewReportsButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ReportView);
+        auto* tabs = shown<QTabWidget>(QStringLiteral("AlignmentModeTabs"));
+        QVERIFY(tabs);
+        for (int tab : {1, 0}) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(tab).center());
+            QTRY_COMPARE(tabs->currentIndex(), tab);
+            auto* list = shown<QListWidget>(tab == 0 ? QStringLiteral("IDListView") : QStringLiteral("PathListView"));
+            QVERIFY(list);
+            QStringList expected;
+            for (const QJsonValue& name : m_left.value(tab == 0 ? QLatin1String("sites") : QLatin1String("paths")).toArray())
+                expected << name.toString();
+            expected.sort();
+            QTRY_VERIFY2(sortedRows(list) == expected,
+                         qPrintable(listed(list) + QLatin1String(" instead of ") + expected.join(QLatin1String(", "))));
+        }
+
+        auto* sites = shown<QListWidget>(QStringLiteral("IDListView"));
+        const QList<QListWidgetItem*> site = sites->findItems(QStringLiteral("E2E"), Qt::MatchExactly);
+        QCOMPARE(site.size(), 1);
+        QTest::mouseClick(sites->viewport(), Qt::LeftButton, Qt::NoModifier, sites->visualItemRect(site.first()).center());
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("OpenReportButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ReportTable);
+        auto* title = shown<QLabel>(QStringLiteral("TitleLabel"));
+        QVERIFY(title);
+        const int measurements = m_left.value(QLatin1String("E2E")).toInt();
+        QTRY_VERIFY2(title->text().endsWith(QStringLiteral(" (1 of %1)").arg(measurements)), qPrintable(title->text()));
+
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ReportView);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("backButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+    }
+
+    // The alignment screens show the last site and the last path entered before the
+    // power-off.
+    void theLastTargetsAreStillEntered()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        for (const auto& mode : QList<QPair<QString, QString>>{
+                 {QStringLiteral("AntennaAlignmentButton"), QStringLiteral("Site ID: E2E\nSector: C\nAntenna: 2")},
+                 {QStringLiteral("PointToPointAlignmentButton"), QStringLiteral("Path ID: MW7")}}) {
+            QTest::mouseClick(shown<QPushButton>(mode.first), Qt::LeftButton);
+            QTRY_COMPARE(views->CurrentScreen(), Alignment);
+            auto* panel = shown<SitePathInformationView>();
+            QVERIFY(panel);
+            QTRY_VERIFY2(panel->InformationText().startsWith(mode.second), qPrintable(panel->InformationText()));
+            QTest::mouseClick(shown<QPushButton>(QStringLiteral("backButton")), Qt::LeftButton);
+            QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+        }
+    }
+
+private:
+    static QStringList sortedRows(QListWidget* list)
+    {
+        QStringList rows;
+        for (int row = 0; row < list->count(); ++row)
+            rows << list->item(row)->text();
+        rows.sort();
+        return rows;
+    }
+
+    QJsonObject m_left;
+    ReceiverSimulator m_receiver;
+    std::unique_ptr<EndToEndApplication> m_application;
+};
+
+// The whole day in two processes: the day up to the power-off, then the restart. Each
+// child's log is this program's log; a failure in either fails this program.
+class TestTechniciansDay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theDayEndsWithThePowerOff()
+    {
+        const StageRun day = runStage(DayStage);
+        QVERIFY2(day.finished, "the day did not come to an end");
+        QVERIFY2(!day.output.contains("FAIL!"), "the day failed: see its log above");
+        // Each of the day's slots passed before the power-off ended the process, and the
+        // process ended there, with the power-off asked of the system.
+        const QMetaObject& daySlots = TestEndToEnd::staticMetaObject;
+        for (int index = daySlots.methodOffset(); index < daySlots.methodCount(); ++index) {
+            const QMetaMethod slot = daySlots.method(index);
+            const QByteArray name = slot.name();
+            if (slot.methodType() != QMetaMethod::Slot || slot.access() != QMetaMethod::Private || name == "cleanup" ||
+                name == "cleanupTestCase" || name == PowerOffSlot)
+                continue;
+            QVERIFY2(day.output.contains("PASS   : TestEndToEnd::" + name + "()"), name.constData());
+        }
+        QVERIFY2(!day.output.contains("Totals:"), "the day ran to its end without the power-off");
+        QVERIFY2(day.output.contains("instrument command: poweroff\n"), "no power-off asked of the system");
+        QCOMPARE(day.exitCode, 0);
+
+        m_reportsLeft = filesUnder(ReportsFolder);
+        m_rowsLeft = rowsOfBothFiles();
+        QVERIFY(!m_reportsLeft.isEmpty());
+        QJsonObject left;
+        left.insert(QStringLiteral("sites"),
+                    QJsonArray::fromStringList(sqlite(QStringLiteral(
+                        "SELECT SiteIdentifier FROM Sites WHERE SiteKey IN (SELECT SiteKey FROM AntennaAlignment);"))
+                                                   .split(QLatin1Char('\n'), QString::SkipEmptyParts)));
+        left.insert(QStringLiteral("paths"),
+                    QJsonArray::fromStringList(sqlite(QStringLiteral(
+                        "SELECT PathIdentifier FROM Paths WHERE PathKey IN (SELECT PathKey FROM PathAlignment);"))
+                                                   .split(QLatin1Char('\n'), QString::SkipEmptyParts)));
+        left.insert(QStringLiteral("E2E"),
+                    sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment JOIN Sites USING (SiteKey) "
+                                          "WHERE SiteIdentifier = 'E2E';"))
+                        .toInt());
+        m_left = QJsonDocument(left).toJson(QJsonDocument::Compact);
+    }
+
+    // The restarted instrument shows what the day left, and leaves the reports byte for
+    // byte and the rows of both database files as they were.
+    void theRestartFindsEverythingAsLeft()
+    {
+        QVERIFY2(!m_left.isEmpty(), "the day must have ended in the power-off");
+        const StageRun restart = runStage(RestartStage, m_left);
+        QVERIFY2(restart.finished, "the restart did not come to an end");
+        QVERIFY2(!restart.output.contains("FAIL!"), "the restart failed: see its log above");
+        QVERIFY2(restart.output.contains("Totals: ") && restart.output.contains(" passed, 0 failed"),
+                 "the restart did not run to its end");
+        QCOMPARE(restart.exitCode, 0);
+
+        const QMap<QString, QByteArray> reports = filesUnder(ReportsFolder);
+        QCOMPARE(reports.keys(), m_reportsLeft.keys());
+        for (auto file = reports.cbegin(); file != reports.cend(); ++file)
+            QVERIFY2(file.value() == m_reportsLeft.value(file.key()), qPrintable(file.key()));
+        QCOMPARE(rowsOfBothFiles(), m_rowsLeft);
+    }
+
+private:
+    // The rows of every measurement table of both database files, as sqlite3 counts them.
+    static QString rowsOfBothFiles()
+    {
+        QString rows;
+        for (const char* table :
+             {"AntennaAlignment", "PathAlignment", "Orientation", "Geolocation", "Height", "Sites", "Paths"})
+            rows += QStringLiteral("%1=%2 ").arg(QLatin1String(table), sqlite(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table))));
+        for (const char* table : {"AntennaAlignmentThresholds", "PathAlignmentThresholds"})
+            rows += QStringLiteral("%1=%2 ").arg(QLatin1String(table),
+                                                 sqliteIn(pathLengthDatabaseFile(),
+                                                          QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table))));
+        return rows;
+    }
+
+    QMap<QString, QByteArray> m_reportsLeft;
+    QString m_rowsLeft;
+    QByteArray m_left;
+};
+
+// Without a stage this is the parent, with the instrument root of the whole day; a child
+// plays its stage in that root.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    const QByteArray stage = qgetenv(StageVariable);
+    if (stage.isEmpty()) {
+        TestRoot root;
+        if (!root.IsValid())
+            return 2;
+        QApplication app(argc, argv);
+        TestTechniciansDay test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (qEnvironmentVariableIsEmpty("TARVELL_ROOT"))
+        return 2;
+    QApplication app(argc, argv);
+    if (stage == DayStage) {
+        TestEndToEnd test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    if (stage == RestartStage) {
+        TestEndToEndRestart test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    return 2;
+}
 #include "tst_endtoend.moc"
