@@ -142,7 +142,8 @@ summary=$campaign/summary-$(date +%Y%m%d-%H%M%S).txt
         # The fork mode's last progress line: "#<executions>: cov: ... time: <s>s ...".
         line=$(grep -E '^#[0-9]+:' "$work/fuzz.log" | tail -n 1)
         execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$line")
-        secs=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$line")
+        secs=$(sed -nE 's/^INFO: exiting: .* time: ([0-9]+)s.*/\1/p' "$work/fuzz.log" | tail -n 1)
+        [ -n "$secs" ] || secs=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$line")
         printf '%-22s %8s %12s %8s %8s %8s %8s\n' "$name" "${secs:-?}" "${execs:-?}" "${before[$name]}" \
             "$(count_files "$work/corpus")" "$(cat "$work/added" 2>/dev/null || echo -)" \
             "$(count_files "$work/crashes")"
