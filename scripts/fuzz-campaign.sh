@@ -66,6 +66,7 @@ run_one() {
     work=$campaign/$name
     [ -n "$exe" ] || { echo "$name: not built" >"$work.missing"; return 1; }
     mkdir -p "$work/corpus" "$work/crashes"
+    rm -f "$work/added"
     # Fork mode keeps the campaign going past a crash, a leak or a time-out; each is
     # written to crashes/ with the input that caused it.
     "$exe" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
@@ -132,10 +133,10 @@ elapsed=$(($(date +%s) - started))
 
 summary=$campaign/summary-$(date +%Y%m%d-%H%M%S).txt
 {
-    printf '%-22s %8s %12s %8s %8s %8s %8s\n' target seconds executions seeds corpus seeds+ crashes
+    printf '%-28s %8s %12s %8s %8s %8s %8s\n' target seconds executions seeds corpus seeds+ crashes
     for name in "${targets[@]}"; do
         work=$campaign/$name
-        [ -d "$work" ] || { printf '%-22s not built\n' "$name"; continue; }
+        [ -d "$work" ] || { printf '%-28s not built\n' "$name"; continue; }
         if [ "$merge" -eq 1 ]; then
             merge_one "$name"
         fi
@@ -144,16 +145,22 @@ summary=$campaign/summary-$(date +%Y%m%d-%H%M%S).txt
         execs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$line")
         secs=$(sed -nE 's/^INFO: exiting: .* time: ([0-9]+)s.*/\1/p' "$work/fuzz.log" | tail -n 1)
         [ -n "$secs" ] || secs=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$line")
-        printf '%-22s %8s %12s %8s %8s %8s %8s\n' "$name" "${secs:-?}" "${execs:-?}" "${before[$name]}" \
+        printf '%-28s %8s %12s %8s %8s %8s %8s\n' "$name" "${secs:-?}" "${execs:-?}" "${before[$name]}" \
             "$(count_files "$work/corpus")" "$(cat "$work/added" 2>/dev/null || echo -)" \
             "$(count_files "$work/crashes")"
     done
     echo "wall time ${elapsed}s"
 } | tee "$summary"
 
-if compgen -G "$campaign/*/crashes/*" >/dev/null; then
+findings=()
+for name in "${targets[@]}"; do
+    for file in "$campaign/$name"/crashes/*; do
+        [ -e "$file" ] && findings+=("$file")
+    done
+done
+if [ ${#findings[@]} -gt 0 ]; then
     echo "Findings (reproduce with: <target> <file>):"
-    ls -1 "$campaign"/*/crashes/*
+    printf '%s\n' "${findings[@]}"
     exit 1
 fi
 exit 0
