@@ -1,18 +1,18 @@
 // A technician's day on the whole instrument, timed by stage: the real application object
 // started in a temporary root against the receiver simulator on loopback, driven through
 // its screens by taps and key presses. The stages:
-//   - start-up to the main menu;
+//   - start-up to the main menu, on a database that holds earlier days' measurements;
 //   - each save of a short day (sites and a path), from the tap on Save to "Report Saved";
 //   - the report rewrite after a measurement is deleted in the report browser;
-//   - the back office's fetch of every pending report and its metadata over the REST API;
-//   - a restart with a few hundred stored measurements.
+//   - the back office's fetch of every pending report and its metadata over the REST API.
 // A save runs in the command's two stages of 500 ms (capture, then store), which the
 // technician waits through: beside the tap-to-"Report Saved" time each save shows the
 // work of its stages, timed from the moment the command's timer fires to the end of the
-// stage. Last, the store stage of a save on a site that already holds N = 1, 50 and 200
-// measurements against the bare database save of the same measurement in the same run.
-// The figures are printed only: there is no target. Exits non-zero only when it could
-// not measure (a stage that did not finish or failed).
+// stage. The start-up likewise waits for the receiver's replies; its work is the GUI
+// thread's CPU time. Last, the store stage of a save on a site that already holds N = 1,
+// 50 and 200 measurements against the bare database save of the same measurement in the
+// same run. The figures are printed only: there is no target. Exits non-zero only when
+// it could not measure (a stage that did not finish or failed).
 
 #include "BenchmarkRun.h"
 #include "ChoicePromptView.h"
@@ -57,6 +57,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -64,6 +65,15 @@ namespace
 double Milliseconds(qint64 nanoseconds)
 {
     return double(nanoseconds) / 1e6;
+}
+
+// The CPU time of the calling (GUI) thread: the start-up's own work, without its waits
+// for the receiver's replies.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> samples)
@@ -507,14 +517,30 @@ int main(int argc, char** argv)
                                            {"RIDGE", "C", "1", 5.0, 1.0, 0.5}};
     // Two at least, so that the deletion leaves a report to rewrite.
     const size_t siteSaves = run.Count<size_t>(sites.size(), 2);
+    // One site for each size of the save's series, filled beforehand as earlier days'
+    // work, each measurement with its screenshot: the instrument starts on them.
+    const std::vector<int> sizes = run.Quick() ? std::vector<int>{1, 5, 20} : std::vector<int>{1, 50, 200};
+    const int runs = run.Count(5, 1);
+    int stored = 0;
+    {
+        ReportFixture fill(false);
+        for (int size : sizes) {
+            fill.AddSiteMeasurements(size - 1, QStringLiteral("LOAD%1").arg(size));
+            stored += size - 1;
+        }
+    }
+
     std::vector<Stage> stages;
     QElapsedTimer road;
     road.start();
 
     TechnicianDay day(&receiver, accelerometer);
-    stages.push_back({QStringLiteral("start-up to the main menu"), day.Start(), -1});
+    const double threadCpu = ThreadCpuMs();
+    const double startUp = day.Start();
     if (day.Failed())
         return 1;
+    stages.push_back({QStringLiteral("start-up to the main menu (%1 stored), GUI CPU").arg(stored), startUp,
+                      ThreadCpuMs() - threadCpu});
 
     // The sites, then a path to a far end about 2 km north with its height entered.
     if (!day.OpenAlignment("AntennaAlignmentButton"))
@@ -553,23 +579,6 @@ int main(int argc, char** argv)
     fetch.name = QStringLiteral("REST fetch of all reports (%1 files, %2 KB)").arg(files).arg(bytes / 1024);
     stages.push_back(fetch);
     const double roadMs = Milliseconds(road.nsecsElapsed());
-    day.Stop();
-
-    // One site at each size, filled beforehand as a day's earlier work, each measurement
-    // with its screenshot; the instrument then starts again on them.
-    const std::vector<int> sizes = run.Quick() ? std::vector<int>{1, 5, 20} : std::vector<int>{1, 50, 200};
-    const int runs = run.Count(5, 1);
-    int stored = 0;
-    {
-        ReportFixture fill(false);
-        for (int size : sizes) {
-            fill.AddSiteMeasurements(size - 1, QStringLiteral("LOAD%1").arg(size));
-            stored += size - 1;
-        }
-    }
-    stages.push_back({QStringLiteral("restart with %1 more stored measurements").arg(stored), day.Start(), -1});
-    if (day.Failed())
-        return 1;
 
     struct Row
     {
@@ -603,7 +612,8 @@ int main(int argc, char** argv)
     }
     day.Stop();
 
-    std::printf("A technician's day (%s), ms; work = the stages' own time, without the screen's pauses\n",
+    std::printf("A technician's day (%s), ms. Work: a save's capture and store stages and the deletion,\n"
+                "without the screen's pauses; for the start-up, the GUI thread's CPU time\n",
                 run.Quick() ? "quick" : "full");
     std::printf("  %-46s %10s %10s\n", "stage", "wall", "work");
     for (const Stage& stage : stages)
@@ -619,6 +629,7 @@ int main(int argc, char** argv)
     std::printf("baseline: store stage / bare database save at N=%d: %.1f\n", rows.front().size,
                 rows.front().store / std::max(rows.front().bare, 0.001));
     std::printf("no target: the figures are printed only\n");
+    std::fflush(stdout);
     qunsetenv("TARVELL_RECEIVER_ADDRESS");
     qunsetenv("TARVELL_REST_LISTEN");
     return 0;
