@@ -26,6 +26,7 @@
 #include "IGpsModel.h"
 #include "IHeight.h"
 #include "IOrientationModel.h"
+#include "IPathManager.h"
 #include "IPreferencesModel.h"
 #include "IReportMeasurementManager.h"
 #include "IRestServerModel.h"
@@ -228,17 +229,17 @@ public:
         m_application.reset();
     }
 
-    TarvellApplication* Application() const { return m_application.get(); }
     bool Failed() const { return m_failed; }
 
-    // From the main menu, Antenna Alignment (or Point to Point) and the target's entry;
-    // the alignment screen then shows long enough for Save to come on.
+    // From the main menu to the alignment screen, by Antenna Alignment or Point to Point.
     bool OpenAlignment(const char* menuButton)
     {
         return Tap(shown<QPushButton>(QString::fromLatin1(menuButton)), "menu button") &&
                WaitScreen(Alignment, "the alignment screen");
     }
 
+    // The site panel opens the entry, where the target is typed and accepted; the
+    // simulated instrument is turned and levelled onto it.
     bool EnterSite(const SiteTarget& target)
     {
         m_receiver->SetScenario(m_receiver->Scenario().WithHeading(target.azimuth));
@@ -291,8 +292,7 @@ public:
         QElapsedTimer wall;
         wall.start();
         QTest::mouseClick(button, Qt::LeftButton);
-        SavePopupView* popup = nullptr;
-        if (!WaitFor([&] { return clock.Finished() && (popup = shown<SavePopupView>()) != nullptr; }))
+        if (!WaitFor([&] { return clock.Finished() && shown<SavePopupView>() != nullptr; }))
             return Fail("no result after Save");
         figures->tapToSaved = Milliseconds(wall.nsecsElapsed());
         if (!clock.Succeeded())
@@ -365,6 +365,10 @@ public:
             return Fail("no Delete prompt");
         IReportMeasurementManager* browser = m_application->GetReportMeasurementManager();
         const int before = browser->MeasurementCount();
+        const QDir folder(m_application->GetPathManager()->GetDirectory(2).filePath(siteId + QStringLiteral("-A-Report")));
+        const QString pdf = folder.filePath(siteId + QStringLiteral("-A-Report.pdf"));
+        const QString csv = folder.filePath(siteId + QStringLiteral("-A-Report.csv"));
+        const QDateTime written = std::max(QFileInfo(pdf).lastModified(), QFileInfo(csv).lastModified());
         StageClock clock(m_application->GetCommand(DeleteReportMeasurement));
         if (!clock.Valid())
             return Fail("the delete command has no timer");
@@ -377,8 +381,12 @@ public:
         stage->wall = Milliseconds(wall.nsecsElapsed());
         stage->work = clock.LastStageMs();
         // The command's outcome says nothing (the deletion reports false in every case):
-        // the report shown again must hold one measurement less.
-        return (before > 1 && browser->MeasurementCount() == before - 1) || Fail("the deletion failed");
+        // the report shown again must hold one measurement less, in a PDF and CSV written
+        // anew.
+        if (before < 2 || browser->MeasurementCount() != before - 1)
+            return Fail("the deletion failed");
+        return (QFileInfo(pdf).lastModified() > written && QFileInfo(csv).lastModified() > written) ||
+               Fail("the site's PDF and CSV were not written again");
     }
 
     // The back office on the instrument's hotspot: the pending list, then every file in
@@ -401,16 +409,14 @@ public:
         QList<QByteArray> uris;
         for (const QJsonValue& document : documents)
             uris << document.toObject().value(QLatin1String("fileUri")).toString().toUtf8();
-        const HttpReply* failed = nullptr;
-        std::vector<HttpReply> replies;
-        replies.reserve(size_t(uris.size()) * 2);
+        bool failed = false;
         for (const QByteArray& uri : uris) {
             for (const char* route : {"/api/syncfiles/v1/userfiles", "/api/syncfiles/v1/metadata"}) {
                 const QByteArray path = QByteArray(route) + uri;
-                replies.push_back(WhileServing<HttpReply>([port, path] { return HttpTestClient::Get(port, path); }));
-                if (replies.back().status != 200 && !failed)
-                    failed = &replies.back();
-                *bytes += replies.back().body.size();
+                const HttpReply reply =
+                    WhileServing<HttpReply>([port, path] { return HttpTestClient::Get(port, path); });
+                failed = failed || reply.status != 200 || reply.body.isEmpty();
+                *bytes += reply.body.size();
             }
         }
         stage->wall = Milliseconds(wall.nsecsElapsed());
@@ -462,9 +468,8 @@ private:
     bool Accept()
     {
         auto* accept = shown<QPushButton>(QStringLiteral("AcceptButton"));
-        if (!accept || !WaitFor([accept] { return accept->isEnabled(); }, 5000)) {
+        if (!accept || !WaitFor([accept] { return accept->isEnabled(); }, 5000))
             return Fail("the entry was not accepted");
-        }
         return Tap(accept, "Accept") && WaitScreen(Alignment, "back on the alignment screen");
     }
 
@@ -589,11 +594,9 @@ int main(int argc, char** argv)
     };
     std::vector<Row> rows;
     for (int size : sizes) {
-        const SiteTarget target{"", "A", "2", 90.0, 2.0, 0.0};
         const QByteArray siteId = "LOAD" + QByteArray::number(size);
-        SiteTarget named = target;
-        named.site = siteId.constData();
-        if (!day.Home() || !day.OpenAlignment("AntennaAlignmentButton") || !day.EnterSite(named))
+        const SiteTarget target{siteId.constData(), "A", "2", 90.0, 2.0, 0.0};
+        if (!day.Home() || !day.OpenAlignment("AntennaAlignmentButton") || !day.EnterSite(target))
             return 1;
         std::vector<double> taps, saves, bares;
         // Saves and bare saves alternate, so that both meet the same disk and the same
