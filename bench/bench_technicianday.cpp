@@ -327,6 +327,14 @@ public:
         return elapsed;
     }
 
+    QString SiteReportFile(const QString& siteId, const char* extension) const
+    {
+        return m_application->GetPathManager()->GetDirectory(2).filePath(
+            siteId + QStringLiteral("-A-Report/") + siteId + QStringLiteral("-A-Report.") + QLatin1String(extension));
+    }
+
+    qint64 SitePdfBytes(const QString& siteId) const { return QFileInfo(SiteReportFile(siteId, "pdf")).size(); }
+
     // Back to the main menu, one screen at a time.
     bool Home()
     {
@@ -365,9 +373,8 @@ public:
             return Fail("no Delete prompt");
         IReportMeasurementManager* browser = m_application->GetReportMeasurementManager();
         const int before = browser->MeasurementCount();
-        const QDir folder(m_application->GetPathManager()->GetDirectory(2).filePath(siteId + QStringLiteral("-A-Report")));
-        const QString pdf = folder.filePath(siteId + QStringLiteral("-A-Report.pdf"));
-        const QString csv = folder.filePath(siteId + QStringLiteral("-A-Report.csv"));
+        const QString pdf = SiteReportFile(siteId, "pdf");
+        const QString csv = SiteReportFile(siteId, "csv");
         const QDateTime written = std::max(QFileInfo(pdf).lastModified(), QFileInfo(csv).lastModified());
         StageClock clock(m_application->GetCommand(DeleteReportMeasurement));
         if (!clock.Valid())
@@ -591,6 +598,7 @@ int main(int argc, char** argv)
         double tapToSaved;
         double store;
         double bare;
+        qint64 pdfBytes;
     };
     std::vector<Row> rows;
     for (int size : sizes) {
@@ -611,7 +619,7 @@ int main(int argc, char** argv)
             if (day.Failed())
                 return 1;
         }
-        rows.push_back({size, Median(taps), Median(saves), Median(bares)});
+        rows.push_back({size, Median(taps), Median(saves), Median(bares), day.SitePdfBytes(QString::fromLatin1(siteId))});
     }
     day.Stop();
 
@@ -625,10 +633,10 @@ int main(int argc, char** argv)
     std::printf("Save on a site holding N measurements (median of %d): tap to \"Report Saved\", the store stage,\n"
                 "and the bare database save of the same measurement\n",
                 runs);
-    std::printf("  %6s %14s %12s %12s %10s\n", "N", "tap-to-saved", "store", "bare save", "ratio");
+    std::printf("  %6s %14s %12s %12s %10s %12s\n", "N", "tap-to-saved", "store", "bare save", "ratio", "PDF bytes");
     for (const Row& row : rows)
-        std::printf("  %6d %14.1f %12.2f %12.3f %10.1f\n", row.size, row.tapToSaved, row.store, row.bare,
-                    row.store / std::max(row.bare, 0.001));
+        std::printf("  %6d %14.1f %12.2f %12.3f %10.1f %12lld\n", row.size, row.tapToSaved, row.store, row.bare,
+                    row.store / std::max(row.bare, 0.001), static_cast<long long>(row.pdfBytes));
     std::printf("baseline: store stage / bare database save at N=%d: %.1f\n", rows.front().size,
                 rows.front().store / std::max(rows.front().bare, 0.001));
     std::printf("no target: the figures are printed only\n");
