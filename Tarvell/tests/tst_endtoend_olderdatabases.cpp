@@ -36,6 +36,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -208,6 +211,16 @@ private slots:
         window->grab().save(
             QDir(pictures).filePath(QStringLiteral("tst_endtoend_olderdatabases-reports-v%1.png").arg(version)));
 
+        // The path's report is on the Microwave tab.
+        auto* tabs = shown<QTabWidget>(QStringLiteral("AlignmentModeTabs"));
+        QVERIFY(tabs);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+        auto* paths = shown<QListWidget>(QStringLiteral("PathListView"));
+        QVERIFY(paths);
+        QTRY_COMPARE(rows(paths), QStringList{QStringLiteral("P-100")});
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(0).center());
+        QTRY_VERIFY(sites->isVisible());
+
         // The site's report opens on its first measurement (sector A) with the values the
         // old file holds; there is no screenshot of it.
         tapRow(sites, 1);
@@ -335,7 +348,10 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TARVELL_OLDER_DATABASE_CASE"), QString::number(version));
         child->setProcessEnvironment(environment);
+        // What it says goes to a file: a pipe that nobody reads while the parent waits for
+        // an earlier case would hold the child up once full.
         child->setProcessChannelMode(QProcess::MergedChannels);
+        child->setStandardOutputFile(CaseOutput(version));
         child->start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("anOlderDatabaseIsUpgradedShownAndExtended:version %1").arg(version)});
         m_cases.insert(version, child);
@@ -353,7 +369,9 @@ private:
             StartCase(version + ConcurrentCases);
         // Its timings, and on a failure all it said but the debug output.
         QStringList said;
-        for (const QString& line : QString::fromLocal8Bit(child->readAll()).split(QLatin1Char('\n'))) {
+        QFile output(CaseOutput(version));
+        QVERIFY(output.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromLocal8Bit(output.readAll()).split(QLatin1Char('\n'))) {
             if (!line.startsWith(QLatin1String("QDEBUG")) && !line.contains(QLatin1String("QCssParser")))
                 said.append(line);
         }
@@ -368,6 +386,12 @@ private:
         QVERIFY2(passed, "the case failed");
     }
 
+    QString CaseOutput(unsigned version) const
+    {
+        return m_caseOutputs.filePath(QStringLiteral("version-%1.txt").arg(version));
+    }
+
+    QTemporaryDir m_caseOutputs;
     QMap<unsigned, QProcess*> m_cases;
     ReceiverSimulator m_receiver;
     SimulatedI2cBus* m_accelerometer = nullptr;
