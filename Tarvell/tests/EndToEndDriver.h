@@ -73,7 +73,7 @@ inline QStringList csvRecords(const QByteArray& bytes)
         bytes);
     if (run.exitCode != 0)
         return {QStringLiteral("python3 csv failed: ") + run.errors};
-    return QString::fromUtf8(run.output).split(QLatin1Char('\n'), QString::SkipEmptyParts);
+    return QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The text of the PDF file's pages in their layout, after qpdf has found the file sound;

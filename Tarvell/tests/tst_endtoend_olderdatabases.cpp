@@ -37,8 +37,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -100,14 +100,11 @@ class TestEndToEndOlderDatabases : public QObject
 private slots:
     void initTestCase()
     {
-        // The test executable runs each case in a child of its own, a few at a time: the
-        // application lives once per process, as on the instrument, and most of a start
-        // is spent waiting on the receiver, which the cases can do side by side.
-        if (!InCase()) {
-            for (unsigned version = 1; version <= ConcurrentCases; ++version)
-                StartCase(version);
+        // The test executable runs each case in a child of its own (below), a few at a
+        // time: the application lives once per process, as on the instrument, and most of
+        // a start is spent waiting on the receiver, which the cases can do side by side.
+        if (!InCase())
             return;
-        }
         QVERIFY(m_receiver.Start());
         qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(m_receiver.Port()));
         m_accelerometer = dynamic_cast<SimulatedI2cBus*>(&DeviceEffects::I2c().Get());
@@ -211,13 +208,24 @@ private slots:
         window->grab().save(
             QDir(pictures).filePath(QStringLiteral("tst_endtoend_olderdatabases-reports-v%1.png").arg(version)));
 
-        // The path's report is on the Microwave tab.
+        // The path's report is on the Microwave tab: its one measurement with the target
+        // and measured azimuths (starred: taken with an azimuth offset).
         auto* tabs = shown<QTabWidget>(QStringLiteral("AlignmentModeTabs"));
         QVERIFY(tabs);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
         auto* paths = shown<QListWidget>(QStringLiteral("PathListView"));
         QVERIFY(paths);
         QTRY_COMPARE(rows(paths), QStringList{QStringLiteral("P-100")});
+        tapRow(paths, 0);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("OpenReportButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ReportTable);
+        QTRY_COMPARE(shown<QLabel>(QStringLiteral("TitleLabel"))->text(), QStringLiteral("P-100 (1 of 1)"));
+        auto* pathTable = shown<SiteReportTableView>();
+        QVERIFY(pathTable);
+        QCOMPARE(pathTable->CellText(1, 3), QStringLiteral("271.5"));
+        QCOMPARE(pathTable->CellText(1, 5), QStringLiteral("*269.25"));
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), ReportView);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(0).center());
         QTRY_VERIFY(sites->isVisible());
 
@@ -286,7 +294,10 @@ private slots:
         qInfo("aligned and saved: %lld ms", clock.restart());
 
         // The old rows stay as they were beside the new one.
-        QVERIFY(sqlite(StoredMeasurements).startsWith(stored.section(QLatin1Char('\n'), 0, 2)));
+        const QString storedNow = sqlite(StoredMeasurements);
+        QCOMPARE(storedNow.count(QLatin1Char('\n')), 5);
+        QCOMPARE(storedNow.section(QLatin1Char('\n'), 0, 3), stored.section(QLatin1Char('\n'), 0, 3));
+        QCOMPARE(storedNow.section(QLatin1Char('\n'), -1), stored.section(QLatin1Char('\n'), -1));
         QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
         QCOMPARE(sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment a JOIN Sites s USING (SiteKey) "
                                        "WHERE s.SiteIdentifier = 'North Ridge';")),
@@ -333,7 +344,6 @@ private slots:
         if (!note.isEmpty())
             QVERIFY2(pages.contains(note), qPrintable(pages));
         qInfo("reports checked: %lld ms", clock.restart());
-        application.reset();
     }
 
 private:
@@ -357,16 +367,17 @@ private:
         m_cases.insert(version, child);
     }
 
-    // Waits for the case's child and passes on what it said; the next case starts in its
-    // place.
+    // Starts the case's child, and those of the next cases to run beside it, waits for it
+    // and passes on what it said.
     void SeeCasePass(unsigned version)
     {
+        for (unsigned next = version; next < version + ConcurrentCases && next <= NewestOlderVersion; ++next) {
+            if (!m_cases.contains(next))
+                StartCase(next);
+        }
         QProcess* child = m_cases.value(version);
-        QVERIFY(child);
         QVERIFY2(child->waitForStarted(10000), qPrintable(child->errorString()));
         const bool finished = child->waitForFinished(150000);
-        if (version + ConcurrentCases <= NewestOlderVersion)
-            StartCase(version + ConcurrentCases);
         // Its timings, and on a failure all it said but the debug output.
         QStringList said;
         QFile output(CaseOutput(version));
