@@ -34,7 +34,8 @@ public:
 
     // Holds the instrument at a roll and tilt in degrees: gravity is spread over the
     // axes so that an uncalibrated reading gives these angles back (roll from the y
-    // axis, tilt from the x axis, both with the sign the instrument shows).
+    // axis, tilt from the x axis, both with the sign the accelerometer reading has; the
+    // alignment screen shows the roll the other way round).
     void SetAngles(double roll, double tilt);
     // Sets the raw counts of the three axes (1000 to the g; kept within 12 bits).
     void SetCounts(int x, int y, int z);
