@@ -35,14 +35,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -54,6 +61,28 @@ class EndToEndApplication : public TarvellApplication
 public:
     ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
 };
+
+// The office's work order: an antenna job of two antennas of one site, and a microwave
+// job of one path, as its system sends them.
+const QByteArray WorkOrders = R"json({"cdm": [
+  {"jobModifiedOn": "2026-12-11T16:00:00Z",
+   "workflow": {"workOrderId": "WO-2611", "type": "mobileJob", "date": "2026-12-14T08:30:00Z",
+                "techInfo": {"techId": "T_17"}, "workflowId": 2611, "contractorId": "C-4"},
+   "tests": [
+     {"type": "AntennaAlign", "testPlanIndex": 0, "workflowId": 7001,
+      "configuration": {"siteId": "HILL", "sector": "A", "antenna": "1",
+                        "target": {"azimuth": 45, "tilt": 2, "roll": 0}}},
+     {"type": "AntennaAlign", "testPlanIndex": 1, "workflowId": 7002,
+      "configuration": {"siteId": "HILL", "sector": "C", "antenna": "2",
+                        "target": {"azimuth": 210, "tilt": -1.5, "roll": 1}}}]},
+  {"jobModifiedOn": "2026-12-11T16:05:00Z",
+   "workflow": {"workOrderId": "WO-2612", "type": "mobileJob", "date": "2026-12-15T07:00:00Z",
+                "techInfo": {"techId": "T_17"}},
+   "tests": [
+     {"type": "MicrowaveAlign", "testPlanIndex": 0, "workflowId": 7003,
+      "configuration": {"pathId": "LINK5", "units": "Meters (m)", "DATUM": "WGS84",
+                        "target": {"height": 560, "geoLocation": {"latitude": 48.1373, "longitude": 11.5367}}}}]}
+]})json";
 
 struct ToolRun
 {
@@ -118,6 +147,138 @@ bool pythonReadsJson(const QByteArray& bytes)
                    {QStringLiteral("-c"), QStringLiteral("import json, sys; json.loads(sys.stdin.buffer.read())")},
                    bytes)
                .exitCode == 0;
+}
+
+// A work-order report as the office checks it: Python's json reads it, the checksum
+// line stands last, the rest is the instrument's indented form of the document (the
+// independent reference writer), and the MD5 of the text between the outer braces is
+// the checksum. Prints the checksum, or the first thing that does not hold.
+QString cdmChecksumProblem(const QByteArray& bytes)
+{
+    const ToolRun run = runTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import hashlib, json, os, sys\n"
+                        "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+                        "import qtjson\n"
+                        "text = sys.stdin.buffer.read()\n"
+                        "document = json.loads(text)\n"
+                        "digest = document.pop('checkSum')\n"
+                        "line = (',\\n    \"checkSum\": \"%s\"' % digest).encode()\n"
+                        "if not text.endswith(line + b'\\n}\\n'):\n"
+                        "    sys.exit('the checksum is not the last line')\n"
+                        "hashed = text[:-len(line + b'\\n}\\n')] + b'\\n}\\n'\n"
+                        "if qtjson.dumps(document) != hashed:\n"
+                        "    sys.exit('not in the indented form')\n"
+                        "if hashlib.md5(hashed[1:-2]).hexdigest() != digest:\n"
+                        "    sys.exit('checksum %s, the text hashes to %s' % (digest, hashlib.md5(hashed[1:-2]).hexdigest()))\n"),
+         QStringLiteral(TARVELL_QTJSON_SCRIPT)},
+        bytes);
+    return run.exitCode == 0 ? QString() : QStringLiteral("python3: ") + QString::fromUtf8(run.errors).trimmed();
+}
+
+// A paint device that keeps, instead of pixels, what is painted on it that a person
+// reads: each text, and each picture that is one of the known icons, by its name.
+class ReadingPaintEngine : public QPaintEngine
+{
+public:
+    struct Mark
+    {
+        QPointF at;
+        QString text;
+    };
+
+    explicit ReadingPaintEngine(const QMap<QString, QImage>& icons)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_icons(icons)
+    {
+    }
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
+    {
+        const QImage image = pixmap.copy(source.toRect()).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (auto icon = m_icons.cbegin(); icon != m_icons.cend(); ++icon) {
+            if (image == icon.value())
+                marks.append({where(target.topLeft()), QLatin1Char('[') + icon.key() + QLatin1Char(']')});
+        }
+    }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override { marks.append({where(at), item.text()}); }
+    Type type() const override { return QPaintEngine::User; }
+
+    QVector<Mark> marks;
+
+private:
+    QPointF where(const QPointF& at) const { return painter() ? painter()->deviceTransform().map(at) : at; }
+
+    QMap<QString, QImage> m_icons;
+};
+
+class ReadingPaintDevice : public QPaintDevice
+{
+public:
+    ReadingPaintDevice(const QSize& size, const QMap<QString, QImage>& icons)
+        : m_size(size)
+        , m_engine(icons)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QVector<ReadingPaintEngine::Mark>& Marks() const { return m_engine.marks; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return 0;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    mutable ReadingPaintEngine m_engine;
+};
+
+// The rows of a list as the technician reads them: for each row, what is painted in it
+// from left to right, the status icons by name ("[passed]", "[not passed]").
+QStringList shownRows(QListWidget* list)
+{
+    static const QMap<QString, QImage> icons{
+        {QStringLiteral("passed"),
+         QImage(QStringLiteral(":/icons/selected-icon-32.png")).convertToFormat(QImage::Format_ARGB32)},
+        {QStringLiteral("not passed"),
+         QImage(QStringLiteral(":/icons/Actions-edit-delete-icon-32.png")).convertToFormat(QImage::Format_ARGB32)}};
+    ReadingPaintDevice device(list->viewport()->size(), icons);
+    list->viewport()->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect area = list->visualItemRect(list->item(row));
+        QVector<ReadingPaintEngine::Mark> marks;
+        for (const ReadingPaintEngine::Mark& mark : device.Marks()) {
+            if (area.contains(mark.at.toPoint()))
+                marks.append(mark);
+        }
+        std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+        QStringList texts;
+        for (const ReadingPaintEngine::Mark& mark : marks)
+            texts << mark.text;
+        rows << texts.join(QLatin1Char(' '));
+    }
+    return rows;
 }
 }
 
@@ -236,14 +397,139 @@ private slots:
         qInfo("second site save: %lld ms", m_clock.restart());
     }
 
+    // The office sends a work order over the REST API: an antenna job of two antennas of
+    // one site, and a microwave job of one path. The instrument lists both, each in the
+    // tab of its kind, with none of its tasks done yet.
+    void aWorkOrderArrivesOverRest()
+    {
+        serveTheBackOffice();
+        if (QTest::currentTestFailed())
+            return;
+        const HttpReply posted = post("/api/workflow/v1/workorders", WorkOrders);
+        QCOMPARE(posted.status, 200);
+        QVERIFY2(pythonReadsJson(posted.body), posted.body.constData());
+        QCOMPARE(posted.body, QByteArray("{\n}\n"));
+
+        const HttpReply listed = get("/api/workflow/v1/list");
+        QCOMPARE(listed.status, 200);
+        QVERIFY2(pythonReadsJson(listed.body), listed.body.constData());
+        const QJsonObject list = QJsonDocument::fromJson(listed.body).object();
+        QCOMPARE(list.value(QLatin1String("workOrderIds")).toArray(), QJsonArray({"WO-2611", "WO-2612"}));
+        QCOMPARE(list.value(QLatin1String("workOrderInfo")).toArray().at(1).toObject(),
+                 QJsonObject({{"workOrderId", "WO-2612"}, {"modifiedTime", "2026-12-11T16:05:00Z"}}));
+
+        // The technician finds them under Job Manager.
+        backToTheMainMenu();
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("JobManagerButton")), Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), JobManager);
+        auto* antennaJobs = shown<QListWidget>(QStringLiteral("AntennaListView"));
+        QVERIFY(antennaJobs);
+        QTRY_COMPARE(shownRows(antennaJobs), QStringList{"WO-2611 0/2 12-14-26 08:30:00"});
+        saveTheScreen(QStringLiteral("tst_endtoend-joblist.png"));
+        showTab(1);
+        auto* microwaveJobs = shown<QListWidget>(QStringLiteral("MicrowaveListView"));
+        QVERIFY(microwaveJobs);
+        QTRY_COMPARE(shownRows(microwaveJobs), QStringList{"WO-2612 0/1 12-15-26 07:00:00"});
+        qInfo("work order posted and listed: %lld ms", m_clock.restart());
+    }
+
+    // From the job list to the task list, and each task aligned and saved from there:
+    // the alignment screen opens on the task's target, and the task list marks the
+    // task as passed once its measurement is stored.
+    void theTechnicianRunsTheWorkOrdersTasks()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        QTRY_COMPARE(views->CurrentScreen(), JobManager);
+        showTab(0);
+        setUpTheJob(QStringLiteral("AntennaListView"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(shown<QLabel>(QStringLiteral("JobLabel"))->text(), QStringLiteral("Job: WO-2611"));
+        QCOMPARE(shown<QLabel>(QStringLiteral("SiteOrPathIdLabel"))->text(), QStringLiteral("Site ID: HILL"));
+        auto* tasks = shown<QListWidget>(QStringLiteral("TaskList"));
+        QVERIFY(tasks);
+        QTRY_COMPARE(shownRows(tasks), (QStringList{"A - 1", "C - 2"}));
+
+        struct SiteTask
+        {
+            QString shown;
+            double azimuth, tilt, roll;
+            QStringList marks;
+        };
+        const SiteTask siteTasks[] = {{QStringLiteral("Site ID: HILL\nSector: A\nAntenna: 1"), 45, 2, 0, {"A - 1 [passed]", "C - 2"}},
+                                      {QStringLiteral("Site ID: HILL\nSector: C\nAntenna: 2"), 210, -1.5, 1,
+                                       {"A - 1 [passed]", "C - 2 [passed]"}}};
+        for (int row = 0; row < 2; ++row) {
+            const SiteTask& task = siteTasks[row];
+            alignTheTask(row, task.shown);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(shown<AzimuthIndicatorView>()->TargetText().startsWith(QString::number(task.azimuth)),
+                     qPrintable(shown<AzimuthIndicatorView>()->TargetText()));
+            alignOnto(task.azimuth, task.tilt, task.roll);
+            if (QTest::currentTestFailed())
+                return;
+            saveAndSeeItStored();
+            if (QTest::currentTestFailed())
+                return;
+            backToTheTaskList();
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("TaskList"))), task.marks);
+        }
+        saveTheScreen(QStringLiteral("tst_endtoend-tasklist.png"));
+        qInfo("antenna job's tasks: %lld ms", m_clock.restart());
+
+        // The job list counts the done tasks.
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), JobManager);
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("AntennaListView"))),
+                     QStringList{"WO-2611 2/2 12-14-26 08:30:00"});
+
+        // The microwave job: its one path, the target worked out from where the
+        // instrument stands and the far end.
+        showTab(1);
+        setUpTheJob(QStringLiteral("MicrowaveListView"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(shown<QLabel>(QStringLiteral("JobLabel"))->text(), QStringLiteral("Job: WO-2612"));
+        QCOMPARE(shown<QLabel>(QStringLiteral("SiteOrPathIdLabel"))->text(), QStringLiteral("Path ID: LINK5"));
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("TaskList"))), QStringList{"LINK5"});
+        alignTheTask(0, QStringLiteral("Path ID: LINK5"));
+        if (QTest::currentTestFailed())
+            return;
+        auto* azimuth = shown<AzimuthIndicatorView>();
+        auto* tilt = shown<TiltIndicatorView>();
+        const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+        QTRY_VERIFY_WITH_TIMEOUT(number.match(azimuth->TargetText()).hasMatch() && number.match(tilt->TargetText()).hasMatch(),
+                                 10000);
+        const double targetAzimuth = number.match(azimuth->TargetText()).captured().toDouble();
+        const double targetTilt = number.match(tilt->TargetText()).captured().toDouble();
+        qInfo("path target shown: %s %s", qPrintable(azimuth->TargetText()), qPrintable(tilt->TargetText()));
+        alignOnto(targetAzimuth, targetTilt, 0);
+        if (QTest::currentTestFailed())
+            return;
+        saveAndSeeItStoredIn(QStringLiteral("PathAlignment"));
+        if (QTest::currentTestFailed())
+            return;
+        backToTheTaskList();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("TaskList"))), QStringList{"LINK5 [passed]"});
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), JobManager);
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("MicrowaveListView"))),
+                     QStringList{"WO-2612 1/1 12-15-26 07:00:00"});
+        qInfo("microwave job's task: %lld ms", m_clock.restart());
+    }
+
     // The back office switches on the hotspot and fetches what is waiting: each report
     // whole, with its metadata, then marks it synced.
     void theBackOfficeFetchesTheSiteReports()
     {
-        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
-        QVERIFY(hotspot && hotspot->IsEnabled());
-        hotspot->Execute();
-        QTRY_VERIFY_WITH_TIMEOUT(m_application->GetRestServerModel()->Running(), 15000);
+        serveTheBackOffice();
+        if (QTest::currentTestFailed())
+            return;
 
         const HttpReply pending = get("/api/syncfiles/v1/pendingfiles");
         QCOMPARE(pending.status, 200);
@@ -343,7 +629,9 @@ private slots:
     void theDatabaseIsWhole()
     {
         QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-        QCOMPARE(sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;")), QStringLiteral("2"));
+        for (auto table = m_savedRows.cbegin(); table != m_savedRows.cend(); ++table)
+            QCOMPARE(sqlite(QStringLiteral("SELECT COUNT(*) FROM ") + table.key() + QLatin1Char(';')),
+                     QString::number(table.value()));
     }
 
 private:
@@ -387,6 +675,7 @@ private:
         saved.SetResult(true);
         QCOMPARE(rendered(result), rendered(&saved));
         QCOMPARE(sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;")), QString::number(rows));
+        ++m_savedRows[QStringLiteral("AntennaAlignment")];
         // The popup goes by itself.
         QTRY_VERIFY_WITH_TIMEOUT(!result->isVisible(), 10000);
     }
@@ -439,10 +728,157 @@ private:
         return WhileServing<HttpReply>([port, path] { return HttpTestClient::Get(port, path); });
     }
 
+    // The hotspot brings up the REST server through which the office reaches the
+    // instrument; switched on once, by the first exchange that needs it.
+    void serveTheBackOffice()
+    {
+        if (m_application->GetRestServerModel()->Running())
+            return;
+        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
+        QVERIFY(hotspot && hotspot->IsEnabled());
+        hotspot->Execute();
+        QTRY_VERIFY_WITH_TIMEOUT(m_application->GetRestServerModel()->Running(), 15000);
+    }
+
+    HttpReply post(const QByteArray& path, const QByteArray& body, const QByteArray& headers = QByteArray())
+    {
+        const quint16 port = m_restPort;
+        const QByteArray request = HttpTestClient::Request("POST", path, body, headers);
+        return WhileServing<HttpReply>([port, request] { return HttpTestClient(port).Exchange(request, 20000); });
+    }
+
+    void saveTheScreen(const QString& name)
+    {
+        const QString pictures = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
+        QDir().mkpath(pictures);
+        m_application->Views()->Window()->grab().save(QDir(pictures).filePath(name));
+    }
+
+    // Back buttons, each where the screen has it, until the main menu shows.
+    void backToTheMainMenu()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        for (int step = 0; step < 5 && views->CurrentScreen() != MainMenu; ++step) {
+            QPushButton* back = shown<QPushButton>(QStringLiteral("backButton"));
+            if (!back)
+                back = shown<QPushButton>(QStringLiteral("BackButton"));
+            QVERIFY(back);
+            const int before = views->CurrentScreen();
+            QTest::mouseClick(back, Qt::LeftButton);
+            QTRY_VERIFY(views->CurrentScreen() != before);
+        }
+        QCOMPARE(views->CurrentScreen(), MainMenu);
+    }
+
+    // Touches the tab of the job manager's lists: 0 Antenna, 1 Microwave.
+    void showTab(int tab)
+    {
+        auto* tabs = shown<QTabWidget>(QStringLiteral("AlignmentModeTabs"));
+        QVERIFY(tabs);
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        QTRY_COMPARE(tabs->currentIndex(), tab);
+    }
+
+    void tapTheRow(QListWidget* list, int row)
+    {
+        QVERIFY(list);
+        QTRY_VERIFY(list->count() > row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+        QTRY_COMPARE(list->currentRow(), row);
+    }
+
+    // The only job of the list touched, then Setup Job: its task list shows.
+    void setUpTheJob(const QString& listName)
+    {
+        tapTheRow(shown<QListWidget>(listName), 0);
+        auto* setup = shown<QPushButton>(QStringLiteral("SetupJobButton"));
+        QVERIFY(setup);
+        QTRY_VERIFY(setup->isEnabled());
+        QTest::mouseClick(setup, Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), TaskManager);
+    }
+
+    // A task touched, then Align: the alignment screen shows the task's target.
+    void alignTheTask(int row, const QString& shownTarget)
+    {
+        tapTheRow(shown<QListWidget>(QStringLiteral("TaskList")), row);
+        auto* align = shown<QPushButton>(QStringLiteral("AlignButton"));
+        QVERIFY(align);
+        QTRY_VERIFY(align->isEnabled());
+        QTest::mouseClick(align, Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), Alignment);
+        auto* panel = shown<SitePathInformationView>();
+        QVERIFY(panel);
+        QTRY_VERIFY2(panel->InformationText().contains(shownTarget), qPrintable(panel->InformationText()));
+    }
+
+    // In a job the alignment screen offers the task list in place of Add To Job: the
+    // button above the "Task Manager" label.
+    void backToTheTaskList()
+    {
+        auto* label = shown<QLabel>(QStringLiteral("JobLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Task Manager"));
+        QWidget* window = label->window();
+        auto* button = qobject_cast<QPushButton*>(window->childAt(label->mapTo(window, QPoint(label->width() / 2, -30))));
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), TaskManager);
+    }
+
+    // The heading and the tilt and roll of the simulated instrument brought onto the
+    // target: every indicator shown turns green (a path has no roll to show).
+    void alignOnto(double azimuth, double tilt, double roll)
+    {
+        QList<OrientationView*> indicators{shown<AzimuthIndicatorView>(), shown<TiltIndicatorView>()};
+        QVERIFY(indicators.at(0) && indicators.at(1));
+        if (auto* rollView = shown<RollIndicatorView>())
+            indicators << rollView;
+        m_receiver.SetScenario(m_receiver.Scenario().WithHeading(azimuth));
+        // The instrument shows the roll its accelerometer reads with the opposite sign.
+        m_accelerometer->SetAngles(-roll, tilt);
+        auto display = [indicators] {
+            QString text;
+            for (OrientationView* view : indicators)
+                text += view->ValueText() + QLatin1Char('/') + view->TargetText() + QLatin1Char(' ') +
+                        view->ValueColour().name() + QLatin1Char(' ');
+            return text;
+        };
+        auto green = [indicators] {
+            return std::all_of(indicators.begin(), indicators.end(),
+                               [](OrientationView* view) { return view->ValueColour() == OnTarget; });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(green(), qPrintable(display()), 10000);
+    }
+
+    // As saveAndSeeItStored, for the measurements of the given table.
+    void saveAndSeeItStoredIn(const QString& table)
+    {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + table + QLatin1Char(';');
+        const int rows = sqlite(count).toInt() + 1;
+        auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
+        QVERIFY(save);
+        QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
+        QTest::mouseClick(save, Qt::LeftButton);
+        SavePopupView* result = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((result = shown<SavePopupView>()) != nullptr, 10000);
+        SavePopupView saved(nullptr);
+        saved.resize(result->size());
+        saved.SetResult(true);
+        QCOMPARE(rendered(result), rendered(&saved));
+        QCOMPARE(sqlite(count), QString::number(rows));
+        ++m_savedRows[table];
+        QTRY_VERIFY_WITH_TIMEOUT(!result->isVisible(), 10000);
+    }
+
     ReceiverSimulator m_receiver;
     SimulatedI2cBus* m_accelerometer = nullptr;
     quint16 m_restPort = 0;
     QElapsedTimer m_clock;
+    // Measurements saved so far, by the database table they go into.
+    QMap<QString, int> m_savedRows;
     std::unique_ptr<EndToEndApplication> m_application;
 };
 
