@@ -70,17 +70,17 @@ const QByteArray WorkOrders = R"json({"cdm": [
                 "techInfo": {"techId": "T_17"}, "workflowId": 2611, "contractorId": "C-4"},
    "tests": [
      {"type": "AntennaAlign", "testPlanIndex": 0, "workflowId": 7001,
-      "configuration": {"siteId": "HILL", "sector": "A", "antenna": "1",
+      "configuration": {"siteId": "HILL", "sector": "A", "antenna": "1", "azimuthRequired": "yes", "azimuthThreshold": 2,
                         "target": {"azimuth": 45, "tilt": 2, "roll": 0}}},
      {"type": "AntennaAlign", "testPlanIndex": 1, "workflowId": 7002,
-      "configuration": {"siteId": "HILL", "sector": "C", "antenna": "2",
+      "configuration": {"siteId": "HILL", "sector": "C", "antenna": "2", "azimuthRequired": "yes", "azimuthThreshold": 2,
                         "target": {"azimuth": 210, "tilt": -1.5, "roll": 1}}}]},
   {"jobModifiedOn": "2026-12-11T16:05:00Z",
    "workflow": {"workOrderId": "WO-2612", "type": "mobileJob", "date": "2026-12-15T07:00:00Z",
                 "techInfo": {"techId": "T_17"}},
    "tests": [
      {"type": "MicrowaveAlign", "testPlanIndex": 0, "workflowId": 7003,
-      "configuration": {"pathId": "LINK5", "units": "Meters (m)", "DATUM": "WGS84",
+      "configuration": {"pathId": "LINK5", "units": "Meters (m)", "DATUM": "WGS84", "azimuthRequired": "yes",
                         "target": {"height": 560, "geoLocation": {"latitude": 48.1373, "longitude": 11.5367}}}}]}
 ]})json";
 
@@ -149,32 +149,68 @@ bool pythonReadsJson(const QByteArray& bytes)
                .exitCode == 0;
 }
 
-// A work-order report as the office checks it: Python's json reads it, the checksum
-// line stands last, the rest is the instrument's indented form of the document (the
-// independent reference writer), and the MD5 of the text between the outer braces is
-// the checksum. Prints the checksum, or the first thing that does not hold.
-QString cdmChecksumProblem(const QByteArray& bytes)
+// Python's json module on many documents in one run: the documents that it refuses, by
+// their place in the list. (No JSON text holds a NUL byte, so NULs part them.)
+QList<int> refusedByPythonJson(const QList<QByteArray>& documents)
 {
+    QByteArray input;
+    for (const QByteArray& document : documents)
+        input += document + '\0';
+    const ToolRun run = runTool(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import json, sys\n"
+                                                "for i, text in enumerate(sys.stdin.buffer.read().split(b'\\0')[:-1]):\n"
+                                                "    try:\n"
+                                                "        json.loads(text)\n"
+                                                "    except ValueError:\n"
+                                                "        print(i)\n")},
+                                input);
+    if (run.exitCode != 0)
+        return {-1};
+    QList<int> refused;
+    for (const QByteArray& line : run.output.split('\n')) {
+        if (!line.isEmpty())
+            refused << line.toInt();
+    }
+    return refused;
+}
+
+// Work-order reports as the office checks them: Python's json reads each, its checksum
+// line stands last, the rest is the instrument's indented form of the document (as the
+// independent reference writer puts it), and the MD5 of the text between the outer
+// braces is the checksum. For each document, what does not hold, or an empty text.
+QStringList cdmChecksumProblems(const QList<QByteArray>& documents)
+{
+    QByteArray input;
+    for (const QByteArray& document : documents)
+        input += document + '\0';
     const ToolRun run = runTool(
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
          QStringLiteral("import hashlib, json, os, sys\n"
                         "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
                         "import qtjson\n"
-                        "text = sys.stdin.buffer.read()\n"
-                        "document = json.loads(text)\n"
-                        "digest = document.pop('checkSum')\n"
-                        "line = (',\\n    \"checkSum\": \"%s\"' % digest).encode()\n"
-                        "if not text.endswith(line + b'\\n}\\n'):\n"
-                        "    sys.exit('the checksum is not the last line')\n"
-                        "hashed = text[:-len(line + b'\\n}\\n')] + b'\\n}\\n'\n"
-                        "if qtjson.dumps(document) != hashed:\n"
-                        "    sys.exit('not in the indented form')\n"
-                        "if hashlib.md5(hashed[1:-2]).hexdigest() != digest:\n"
-                        "    sys.exit('checksum %s, the text hashes to %s' % (digest, hashlib.md5(hashed[1:-2]).hexdigest()))\n"),
+                        "def problem(text):\n"
+                        "    document = json.loads(text)\n"
+                        "    digest = document.pop('checkSum')\n"
+                        "    line = (',\\n    \"checkSum\": \"%s\"' % digest).encode()\n"
+                        "    if not text.endswith(line + b'\\n}\\n'):\n"
+                        "        return 'the checksum is not the last line'\n"
+                        "    hashed = text[:-len(line + b'\\n}\\n')] + b'\\n}\\n'\n"
+                        "    if qtjson.dumps(document) != hashed:\n"
+                        "        return 'not in the indented form'\n"
+                        "    computed = hashlib.md5(hashed[1:-2]).hexdigest()\n"
+                        "    return '' if computed == digest else 'checksum %s, the text hashes to %s' % (digest, computed)\n"
+                        "for text in sys.stdin.buffer.read().split(b'\\0')[:-1]:\n"
+                        "    try:\n"
+                        "        print(problem(text))\n"
+                        "    except Exception as error:\n"
+                        "        print(repr(error))\n"),
          QStringLiteral(TARVELL_QTJSON_SCRIPT)},
-        bytes);
-    return run.exitCode == 0 ? QString() : QStringLiteral("python3: ") + QString::fromUtf8(run.errors).trimmed();
+        input);
+    if (run.exitCode != 0)
+        return {QStringLiteral("python3 failed: ") + QString::fromUtf8(run.errors)};
+    return QString::fromUtf8(run.output).split(QLatin1Char('\n')).mid(0, documents.size());
 }
 
 // A paint device that keeps, instead of pixels, what is painted on it that a person
@@ -521,6 +557,92 @@ private slots:
         QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("MicrowaveListView"))),
                      QStringList{"WO-2612 1/1 12-15-26 07:00:00"});
         qInfo("microwave job's task: %lld ms", m_clock.restart());
+    }
+
+    // Each measured task left its work-order report, named after its antenna or path and
+    // the work order: the office fetches them, checks each checksum, and finds the
+    // measurement in the work order it sent, with the job's own settings. The work order
+    // read back carries the results, without the pictures.
+    void theWorkOrdersReportsFollow()
+    {
+        const HttpReply pending = get("/api/syncfiles/v1/pendingfiles");
+        QCOMPARE(pending.status, 200);
+        QVERIFY(pythonReadsJson(pending.body));
+        QMap<QString, QString> pendingFiles;
+        for (const QJsonValue& document : QJsonDocument::fromJson(pending.body).array())
+            pendingFiles.insert(document.toObject().value(QLatin1String("name")).toString(),
+                                document.toObject().value(QLatin1String("fileUri")).toString());
+
+        struct TaskReport
+        {
+            QString name, workOrder, idKey, id, sector, antenna;
+            int planIndex, workflowId;
+        };
+        const QList<TaskReport> reports{
+            {"HILL-A-1-WO-2611-A-Report.json", "WO-2611", "siteId", "HILL", "A", "1", 0, 7001},
+            {"HILL-C-2-WO-2611-A-Report.json", "WO-2611", "siteId", "HILL", "C", "2", 1, 7002},
+            {"LINK5-WO-2612-M-Report.json", "WO-2612", "pathId", "LINK5", QString(), QString(), 0, 7003}};
+        QList<QByteArray> documents;
+        QList<QByteArray> metadata;
+        for (const TaskReport& report : reports) {
+            QVERIFY2(pendingFiles.contains(report.name), pending.body.constData());
+            const QByteArray uri = pendingFiles.value(report.name).toUtf8();
+            const HttpReply document = get("/api/syncfiles/v1/userfiles" + uri);
+            QCOMPARE(document.status, 200);
+            documents << document.body;
+            metadata << get("/api/syncfiles/v1/metadata" + uri).body;
+        }
+        QCOMPARE(refusedByPythonJson(documents + metadata), QList<int>());
+        QCOMPARE(cdmChecksumProblems(documents), QStringList({QString(), QString(), QString()}));
+
+        for (int i = 0; i < reports.size(); ++i) {
+            const TaskReport& report = reports.at(i);
+            const QJsonObject document = QJsonDocument::fromJson(documents.at(i)).object();
+            QCOMPARE(document.value(QLatin1String("workflow")).toObject().value(QLatin1String("workOrderId")).toString(),
+                     report.workOrder);
+            const QJsonArray tests = document.value(QLatin1String("tests")).toArray();
+            QCOMPARE(tests.size(), 1);
+            const QJsonObject test = tests.first().toObject();
+            QCOMPARE(test.value(QLatin1String("testPlanIndex")).toInt(-1), report.planIndex);
+            QCOMPARE(test.value(QLatin1String("workflowId")).toInt(-1), report.workflowId);
+            const QJsonObject configuration = test.value(QLatin1String("configuration")).toObject();
+            QCOMPARE(configuration.value(report.idKey).toString(), report.id);
+            QCOMPARE(configuration.value(QLatin1String("sector")).toString(), report.sector);
+            QCOMPARE(configuration.value(QLatin1String("antenna")).toString(), report.antenna);
+            QCOMPARE(configuration.value(QLatin1String("azimuthRequired")).toString(), QStringLiteral("yes"));
+            const QJsonObject results = test.value(QLatin1String("results")).toObject();
+            QCOMPARE(results.value(QLatin1String("status")).toString(), QStringLiteral("pass"));
+
+            const QJsonObject fields = QJsonDocument::fromJson(metadata.at(i)).object();
+            QCOMPARE(fields.value(QLatin1String("name")).toString(), report.name);
+            QCOMPARE(fields.value(QLatin1String("cdm")).toBool(), true);
+            QCOMPARE(fields.value(QLatin1String("workOrderId")).toString(), report.workOrder);
+            QCOMPARE(fields.value(QLatin1String("workflowId")).toInt(), report.workflowId);
+            QCOMPARE(fields.value(QLatin1String("result")).toString(), QStringLiteral("pass"));
+            QCOMPARE(fields.value(QLatin1String("techId")).toString(), QStringLiteral("T_17"));
+            QCOMPARE(fields.value(report.idKey).toString(), report.id);
+        }
+        // The antenna job's azimuth threshold was in force when its antennas were saved.
+        QCOMPARE(QJsonDocument::fromJson(documents.at(0)).object().value(QLatin1String("tests")).toArray().first()
+                     .toObject().value(QLatin1String("configuration")).toObject().value(QLatin1String("azimuthThreshold")),
+                 QJsonValue(2));
+
+        const HttpReply workOrder = get("/api/workflow/v1/workorder/WO-2611");
+        QCOMPARE(workOrder.status, 200);
+        QVERIFY2(pythonReadsJson(workOrder.body), workOrder.body.constData());
+        const QJsonObject job = QJsonDocument::fromJson(workOrder.body).object().value(QLatin1String("cdm")).toObject();
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A[0-9a-f]{32}\\z"))
+                     .match(job.value(QLatin1String("checkSum")).toString())
+                     .hasMatch(),
+                 workOrder.body.constData());
+        const QJsonArray tests = job.value(QLatin1String("tests")).toArray();
+        QCOMPARE(tests.size(), 2);
+        for (const QJsonValue& test : tests) {
+            const QJsonObject results = test.toObject().value(QLatin1String("results")).toObject();
+            QCOMPARE(results.value(QLatin1String("status")).toString(), QStringLiteral("pass"));
+            QVERIFY(!results.value(QLatin1String("data")).toObject().contains(QLatin1String("imageData")));
+        }
+        qInfo("work-order reports fetched: %lld ms", m_clock.restart());
     }
 
     // The back office switches on the hotspot and fetches what is waiting: each report
