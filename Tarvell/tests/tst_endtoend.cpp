@@ -681,21 +681,9 @@ private slots:
             QCOMPARE(fields.value(QLatin1String("fileSize")).toDouble(), double(file.body.size()));
         }
 
-        // Every CDM document waiting is JSON that Python reads, and its metadata says so.
-        int cdmDocuments = 0;
-        for (const QString& name : pendingFiles.keys()) {
-            if (!name.endsWith(QLatin1String(".json")))
-                continue;
-            const QByteArray uri = pendingFiles.value(name).toUtf8();
-            const HttpReply document = get("/api/syncfiles/v1/userfiles" + uri);
-            QCOMPARE(document.status, 200);
-            QVERIFY2(pythonReadsJson(document.body), qPrintable(name));
-            const HttpReply metadata = get("/api/syncfiles/v1/metadata" + uri);
-            QVERIFY2(pythonReadsJson(metadata.body), metadata.body.constData());
-            QCOMPARE(QJsonDocument::fromJson(metadata.body).object().value(QLatin1String("cdm")).toBool(), true);
-            ++cdmDocuments;
-        }
-        QVERIFY2(cdmDocuments >= 1, qPrintable(pendingFiles.keys().join(QLatin1Char(' '))));
+        // The site's work-order report waits beside them (each work-order report is
+        // checked with every other report below).
+        QVERIFY2(pendingFiles.contains(QStringLiteral("E2E-B-3-A-Report.json")), pending.body.constData());
 
         // The PDF opens in qpdf, and its pages show the site and the measured values.
         QTemporaryDir work;
@@ -731,16 +719,26 @@ private slots:
             QCOMPARE(fields.last(), record == 2 ? QStringLiteral("Clamped") : QString());
         }
 
+        checkEveryPendingReport(pendingFiles);
+        if (QTest::currentTestFailed())
+            return;
+
         // Marked synced, they leave the pending list and stay in the full one.
+        QList<QByteArray> replies;
         for (const QString& name : pendingFiles.keys()) {
-            if (!name.startsWith(QLatin1String("E2E-A-Report.")))
-                continue;
             const HttpReply marked = send("PUT", "/api/syncfiles/v1/userfiles" + pendingFiles.value(name).toUtf8());
             QCOMPARE(marked.status, 200);
-            QVERIFY(pythonReadsJson(marked.body));
+            QCOMPARE(marked.body, QByteArray("{\n}\n"));
+            replies << marked.body;
         }
+        QCOMPARE(refusedByPythonJson(replies), QList<int>());
         const HttpReply after = get("/api/syncfiles/v1/pendingfiles");
         QVERIFY(pythonReadsJson(after.body));
+        QVERIFY2(QJsonDocument::fromJson(after.body).array().isEmpty(), after.body.constData());
+        const HttpReply all = get("/api/syncfiles/v1/pendingfiles/all");
+        QVERIFY(pythonReadsJson(all.body));
+        for (const QString& name : pendingFiles.keys())
+            QVERIFY2(all.body.contains(name.toUtf8()), qPrintable(name));
         QVERIFY2(!after.body.contains("E2E-A-Report.pdf") && !after.body.contains("E2E-A-Report.csv"),
                  after.body.constData());
         QVERIFY(get("/api/syncfiles/v1/pendingfiles/all").body.contains("E2E-A-Report.pdf"));
@@ -848,6 +846,118 @@ private:
     {
         const quint16 port = m_restPort;
         return WhileServing<HttpReply>([port, path] { return HttpTestClient::Get(port, path); });
+    }
+
+    // Every report waiting, of every site, path and work order, as the office opens it:
+    // the metadata of each names it, its size and kind; each PDF passes qpdf and shows,
+    // one row each, the measurements of the CSV beside it; each CSV holds one record for
+    // each measurement the instrument keeps of that site or path; each work-order report
+    // carries its checksum and the site or path its metadata names.
+    void checkEveryPendingReport(const QMap<QString, QString>& pendingFiles)
+    {
+        const QRegularExpression reportName(QStringLiteral("\\A(.+)-([AM])-Report\\.(pdf|csv|json)\\z"));
+        QMap<QString, QByteArray> files;
+        QMap<QString, QJsonObject> metadata;
+        QList<QByteArray> jsonTexts;
+        QStringList cdmNames;
+        for (auto pending = pendingFiles.cbegin(); pending != pendingFiles.cend(); ++pending) {
+            const QString& name = pending.key();
+            QVERIFY2(reportName.match(name).hasMatch(), qPrintable(name));
+            const QByteArray uri = pending.value().toUtf8();
+            const HttpReply file = get("/api/syncfiles/v1/userfiles" + uri);
+            QCOMPARE(file.status, 200);
+            QVERIFY2(!file.body.isEmpty(), qPrintable(name));
+            files.insert(name, file.body);
+            const HttpReply fields = get("/api/syncfiles/v1/metadata" + uri);
+            QCOMPARE(fields.status, 200);
+            jsonTexts << fields.body;
+            metadata.insert(name, QJsonDocument::fromJson(fields.body).object());
+            if (name.endsWith(QLatin1String(".json"))) {
+                jsonTexts << file.body;
+                cdmNames << name;
+            }
+        }
+        QCOMPARE(refusedByPythonJson(jsonTexts), QList<int>());
+        QList<QByteArray> cdmTexts;
+        for (const QString& name : cdmNames)
+            cdmTexts << files.value(name);
+        QCOMPARE(cdmChecksumProblems(cdmTexts), QVector<QString>(cdmNames.size()).toList());
+
+        // The measurements the instrument keeps, by kind and site or path ("A-HILL 2").
+        QMap<QString, int> stored;
+        const QStringList counts =
+            sqlite(QStringLiteral("SELECT 'A-' || SiteIdentifier, COUNT(*) FROM AntennaAlignment JOIN Sites USING (SiteKey) "
+                                  "GROUP BY SiteIdentifier; "
+                                  "SELECT 'M-' || PathIdentifier, COUNT(*) FROM PathAlignment JOIN Paths USING (PathKey) "
+                                  "GROUP BY PathIdentifier;"))
+                .split(QLatin1Char('\n'));
+        for (const QString& count : counts)
+            stored.insert(count.section(QLatin1Char('|'), 0, 0), count.section(QLatin1Char('|'), 1).toInt());
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
+            const QString& name = file.key();
+            const QRegularExpressionMatch parts = reportName.match(name);
+            const bool antenna = parts.captured(2) == QLatin1String("A");
+            const QString extension = parts.captured(3);
+            const QJsonObject fields = metadata.value(name);
+            const QString idKey = antenna ? QStringLiteral("siteId") : QStringLiteral("pathId");
+            QCOMPARE(fields.value(QLatin1String("name")).toString(), name);
+            QCOMPARE(fields.value(QLatin1String("fileSize")).toDouble(), double(file.value().size()));
+            QCOMPARE(fields.value(QLatin1String("type")).toString(),
+                     antenna ? QStringLiteral("TESTDATA.AntennaAlign") : QStringLiteral("TESTDATA.MicrowaveAlign"));
+            QCOMPARE(fields.value(QLatin1String("cdm")).toBool(), extension == QLatin1String("json"));
+            if (extension == QLatin1String("json")) {
+                const QJsonObject test =
+                    QJsonDocument::fromJson(file.value()).object().value(QLatin1String("tests")).toArray().first().toObject();
+                QCOMPARE(fields.value(idKey).toString(),
+                         test.value(QLatin1String("configuration")).toObject().value(idKey).toString());
+                continue;
+            }
+            QCOMPARE(fields.value(idKey).toString(), parts.captured(1));
+            if (extension != QLatin1String("pdf"))
+                continue;
+
+            // The report as a pair: its PDF and its CSV.
+            const QString id = parts.captured(1);
+            const QString csvName = name.chopped(3) + QStringLiteral("csv");
+            QVERIFY2(files.contains(csvName), qPrintable(csvName));
+            const QString pdf = work.filePath(name);
+            {
+                QFile out(pdf);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(file.value());
+            }
+            const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+            QVERIFY2(check.exitCode == 0, qPrintable(name + QLatin1Char(' ') + check.output + check.errors));
+            const ToolRun text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            QCOMPARE(text.exitCode, 0);
+            const QString pages = QString::fromUtf8(text.output);
+            QVERIFY2(pages.contains((antenna ? QStringLiteral("Antenna Alignment Report: ") : QStringLiteral("Microwave Alignment Report: ")) + id),
+                     qPrintable(pages));
+
+            const QStringList records = csvRecords(files.value(csvName));
+            const int measurements = stored.value(parts.captured(2) + QLatin1Char('-') + id);
+            QVERIFY2(records.size() - 1 == measurements && measurements > 0,
+                     qPrintable(csvName + QStringLiteral(": ") + counts.join(QLatin1Char(' ')) + QLatin1Char('\n') +
+                                records.join(QLatin1Char('\n'))));
+            const QStringList header = records.first().split(QLatin1Char('\t'));
+            QCOMPARE(header.first(), antenna ? QStringLiteral("Sector") : QStringLiteral("Path ID"));
+            // What was aimed at and what was measured, the first eight fields, as one row.
+            QMap<QString, int> rows;
+            for (const QString& record : records.mid(1)) {
+                const QStringList fields = record.split(QLatin1Char('\t'));
+                QCOMPARE(fields.size(), header.size());
+                QStringList cells;
+                for (const QString& field : fields.mid(0, 8))
+                    cells << QRegularExpression::escape(field).replace(QStringLiteral("\\ "), QStringLiteral(" +"));
+                ++rows[QStringLiteral("(^|\\s)") + cells.join(QStringLiteral(" +")) + QStringLiteral("\\s")];
+            }
+            for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+                QVERIFY2(pages.count(QRegularExpression(row.key(), QRegularExpression::MultilineOption)) == row.value(),
+                         qPrintable(name + QLatin1Char(' ') + row.key() + QLatin1Char('\n') + pages));
+        }
     }
 
     // The hotspot brings up the REST server through which the office reaches the
