@@ -545,6 +545,7 @@ private slots:
         alignOnto(targetAzimuth, targetTilt, 0);
         if (QTest::currentTestFailed())
             return;
+        saveTheScreen(QStringLiteral("tst_endtoend-path-task-aligned.png"));
         saveAndSeeItStoredIn(QStringLiteral("PathAlignment"));
         if (QTest::currentTestFailed())
             return;
@@ -743,6 +744,76 @@ private slots:
                  after.body.constData());
         QVERIFY(get("/api/syncfiles/v1/pendingfiles/all").body.contains("E2E-A-Report.pdf"));
         qInfo("REST fetch of the site's reports: %lld ms", m_clock.restart());
+    }
+
+    // The office names the technician and hands over a file of its own through the user
+    // files: listed, downloaded byte for byte as it went up, described by metadata that
+    // carries the technician, then deleted and gone.
+    void theOfficeSetsTheTechnicianAndSharesAFile()
+    {
+        serveTheBackOffice();
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray emptyReply("{\n}\n");
+        const HttpReply technician = post("/api/v1/techinfo", R"({"techId": "TECH_42"})");
+        QCOMPARE(technician.status, 200);
+        QCOMPARE(technician.body, emptyReply);
+        const HttpReply refused = post("/api/v1/techinfo", R"({"techId": "TECH 42"})");
+        QCOMPARE(refused.body, QByteArray("{\n    \"errorMessage\": \"Invalid techId\"\n}\n"));
+
+        const HttpReply tree = get("/api/filemgr/v2/userfiles");
+        QCOMPARE(tree.status, 200);
+        const QString root = QJsonDocument::fromJson(tree.body).object().value(QLatin1String("fileUri")).toString();
+        QVERIFY2(!root.isEmpty(), tree.body.constData());
+        const QByteArray path = (root + QStringLiteral("/handover-notes.bin")).toUtf8();
+
+        // Bytes that look like the multipart frame must go through as they are.
+        QByteArray content;
+        for (int i = 0; i < 40000; ++i)
+            content += char((i * 7919) >> 3);
+        content += "\r\n--e2e-boundary\r\n\r\n";
+        const QByteArray delimiter = "--e2e-boundary-1f7c";
+        const QByteArray body =
+            delimiter + "\r\nContent-Disposition: form-data; name=\"descriptor\"\r\nContent-Type: application/json\r\n\r\n" +
+            QJsonDocument(QJsonObject{{"fileUri", QString::fromUtf8(path)}, {"fileSize", content.size()}})
+                .toJson(QJsonDocument::Compact) +
+            "\r\n" + delimiter +
+            "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"handover-notes.bin\"\r\n"
+            "Content-Type: application/octet-stream\r\n\r\n" +
+            content + "\r\n" + delimiter + "--\r\n";
+        const HttpReply uploaded =
+            post("/api/filemgr/v2/userfiles", body, "Content-Type: multipart/form-data; boundary=" + delimiter.mid(2) + "\r\n");
+        QCOMPARE(uploaded.status, 200);
+        QCOMPARE(uploaded.body, emptyReply);
+
+        const HttpReply listed = get("/api/filemgr/v2/userfiles");
+        const HttpReply metadata = get("/api/filemgr/v2/metadata" + path);
+        const HttpReply downloaded = get("/api/filemgr/v2/userfiles" + path);
+        QCOMPARE(downloaded.status, 200);
+        QVERIFY2(downloaded.body == content, qPrintable(QString::number(downloaded.body.size())));
+        QJsonObject listedFile;
+        for (const QJsonValue& file : QJsonDocument::fromJson(listed.body).object().value(QLatin1String("files")).toArray()) {
+            if (file.toObject().value(QLatin1String("name")).toString() == QLatin1String("handover-notes.bin"))
+                listedFile = file.toObject();
+        }
+        const QJsonObject fields = QJsonDocument::fromJson(metadata.body).object();
+        QCOMPARE(listedFile, fields);
+        QCOMPARE(fields.value(QLatin1String("fileUri")).toString(), QString::fromUtf8(path));
+        QCOMPARE(fields.value(QLatin1String("fileSize")).toDouble(), double(content.size()));
+        QCOMPARE(fields.value(QLatin1String("type")).toString(), QStringLiteral("MISC.File"));
+        QCOMPARE(fields.value(QLatin1String("techId")).toString(), QStringLiteral("TECH_42"));
+
+        const HttpReply deleted = send("DELETE", "/api/filemgr/v2/userfiles" + path);
+        QCOMPARE(deleted.status, 200);
+        QCOMPARE(deleted.body, emptyReply);
+        const HttpReply after = get("/api/filemgr/v2/userfiles");
+        QVERIFY2(!after.body.contains("handover-notes.bin"), after.body.constData());
+        const HttpReply gone = get("/api/filemgr/v2/userfiles" + path);
+        QCOMPARE(gone.body, QByteArray("{\n    \"errorMessage\": \"File read failure\"\n}\n"));
+        QCOMPARE(refusedByPythonJson({technician.body, refused.body, tree.body, uploaded.body, listed.body, metadata.body,
+                                      deleted.body, after.body, gone.body}),
+                 QList<int>());
+        qInfo("technician and user file: %lld ms", m_clock.restart());
     }
 
     // The database the measurements went into is whole and holds exactly them.
