@@ -70,10 +70,12 @@ const QByteArray WorkOrders = R"json({"cdm": [
                 "techInfo": {"techId": "T_17"}, "workflowId": 2611, "contractorId": "C-4"},
    "tests": [
      {"type": "AntennaAlign", "testPlanIndex": 0, "workflowId": 7001,
-      "configuration": {"siteId": "HILL", "sector": "A", "antenna": "1", "azimuthRequired": "yes", "azimuthThreshold": 2,
+      "configuration": {"siteId": "HILL", "sector": "A", "antenna": "1",
+                        "azimuthRequired": "yes", "azimuthThreshold": 2,
                         "target": {"azimuth": 45, "tilt": 2, "roll": 0}}},
      {"type": "AntennaAlign", "testPlanIndex": 1, "workflowId": 7002,
-      "configuration": {"siteId": "HILL", "sector": "C", "antenna": "2", "azimuthRequired": "yes", "azimuthThreshold": 2,
+      "configuration": {"siteId": "HILL", "sector": "C", "antenna": "2",
+                        "azimuthRequired": "yes", "azimuthThreshold": 2,
                         "target": {"azimuth": 210, "tilt": -1.5, "roll": 1}}}]},
   {"jobModifiedOn": "2026-12-11T16:05:00Z",
    "workflow": {"workOrderId": "WO-2612", "type": "mobileJob", "date": "2026-12-15T07:00:00Z",
@@ -159,7 +161,8 @@ QList<int> refusedByPythonJson(const QList<QByteArray>& documents)
     const ToolRun run = runTool(QStringLiteral("/usr/bin/python3"),
                                 {QStringLiteral("-c"),
                                  QStringLiteral("import json, sys\n"
-                                                "for i, text in enumerate(sys.stdin.buffer.read().split(b'\\0')[:-1]):\n"
+                                                "texts = sys.stdin.buffer.read().split(b'\\0')[:-1]\n"
+                                                "for i, text in enumerate(texts):\n"
                                                 "    try:\n"
                                                 "        json.loads(text)\n"
                                                 "    except ValueError:\n"
@@ -200,7 +203,9 @@ QStringList cdmChecksumProblems(const QList<QByteArray>& documents)
                         "    if qtjson.dumps(document) != hashed:\n"
                         "        return 'not in the indented form'\n"
                         "    computed = hashlib.md5(hashed[1:-2]).hexdigest()\n"
-                        "    return '' if computed == digest else 'checksum %s, the text hashes to %s' % (digest, computed)\n"
+                        "    if computed != digest:\n"
+                        "        return 'checksum %s, the text hashes to %s' % (digest, computed)\n"
+                        "    return ''\n"
                         "for text in sys.stdin.buffer.read().split(b'\\0')[:-1]:\n"
                         "    try:\n"
                         "        print(problem(text))\n"
@@ -480,8 +485,8 @@ private slots:
         setUpTheJob(QStringLiteral("AntennaListView"));
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(shown<QLabel>(QStringLiteral("JobLabel"))->text(), QStringLiteral("Job: WO-2611"));
-        QCOMPARE(shown<QLabel>(QStringLiteral("SiteOrPathIdLabel"))->text(), QStringLiteral("Site ID: HILL"));
+        QTRY_COMPARE(shownText(QStringLiteral("JobLabel")), QStringLiteral("Job: WO-2611"));
+        QCOMPARE(shownText(QStringLiteral("SiteOrPathIdLabel")), QStringLiteral("Site ID: HILL"));
         auto* tasks = shown<QListWidget>(QStringLiteral("TaskList"));
         QVERIFY(tasks);
         QTRY_COMPARE(shownRows(tasks), (QStringList{"A - 1", "C - 2"}));
@@ -492,9 +497,9 @@ private slots:
             double azimuth, tilt, roll;
             QStringList marks;
         };
-        const SiteTask siteTasks[] = {{QStringLiteral("Site ID: HILL\nSector: A\nAntenna: 1"), 45, 2, 0, {"A - 1 [passed]", "C - 2"}},
-                                      {QStringLiteral("Site ID: HILL\nSector: C\nAntenna: 2"), 210, -1.5, 1,
-                                       {"A - 1 [passed]", "C - 2 [passed]"}}};
+        const SiteTask siteTasks[] = {
+            {QStringLiteral("Site ID: HILL\nSector: A\nAntenna: 1"), 45, 2, 0, {"A - 1 [passed]", "C - 2"}},
+            {QStringLiteral("Site ID: HILL\nSector: C\nAntenna: 2"), 210, -1.5, 1, {"A - 1 [passed]", "C - 2 [passed]"}}};
         for (int row = 0; row < 2; ++row) {
             const SiteTask& task = siteTasks[row];
             alignTheTask(row, task.shown);
@@ -528,8 +533,8 @@ private slots:
         setUpTheJob(QStringLiteral("MicrowaveListView"));
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(shown<QLabel>(QStringLiteral("JobLabel"))->text(), QStringLiteral("Job: WO-2612"));
-        QCOMPARE(shown<QLabel>(QStringLiteral("SiteOrPathIdLabel"))->text(), QStringLiteral("Path ID: LINK5"));
+        QTRY_COMPARE(shownText(QStringLiteral("JobLabel")), QStringLiteral("Job: WO-2612"));
+        QCOMPARE(shownText(QStringLiteral("SiteOrPathIdLabel")), QStringLiteral("Path ID: LINK5"));
         QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("TaskList"))), QStringList{"LINK5"});
         alignTheTask(0, QStringLiteral("Path ID: LINK5"));
         if (QTest::currentTestFailed())
@@ -537,11 +542,10 @@ private slots:
         auto* azimuth = shown<AzimuthIndicatorView>();
         auto* tilt = shown<TiltIndicatorView>();
         const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
-        QTRY_VERIFY_WITH_TIMEOUT(number.match(azimuth->TargetText()).hasMatch() && number.match(tilt->TargetText()).hasMatch(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            number.match(azimuth->TargetText()).hasMatch() && number.match(tilt->TargetText()).hasMatch(), 10000);
         const double targetAzimuth = number.match(azimuth->TargetText()).captured().toDouble();
         const double targetTilt = number.match(tilt->TargetText()).captured().toDouble();
-        qInfo("path target shown: %s %s", qPrintable(azimuth->TargetText()), qPrintable(tilt->TargetText()));
         alignOnto(targetAzimuth, targetTilt, 0);
         if (QTest::currentTestFailed())
             return;
@@ -599,8 +603,8 @@ private slots:
         for (int i = 0; i < reports.size(); ++i) {
             const TaskReport& report = reports.at(i);
             const QJsonObject document = QJsonDocument::fromJson(documents.at(i)).object();
-            QCOMPARE(document.value(QLatin1String("workflow")).toObject().value(QLatin1String("workOrderId")).toString(),
-                     report.workOrder);
+            const QJsonObject workflow = document.value(QLatin1String("workflow")).toObject();
+            QCOMPARE(workflow.value(QLatin1String("workOrderId")).toString(), report.workOrder);
             const QJsonArray tests = document.value(QLatin1String("tests")).toArray();
             QCOMPARE(tests.size(), 1);
             const QJsonObject test = tests.first().toObject();
@@ -624,8 +628,9 @@ private slots:
             QCOMPARE(fields.value(report.idKey).toString(), report.id);
         }
         // The antenna job's azimuth threshold was in force when its antennas were saved.
-        QCOMPARE(QJsonDocument::fromJson(documents.at(0)).object().value(QLatin1String("tests")).toArray().first()
-                     .toObject().value(QLatin1String("configuration")).toObject().value(QLatin1String("azimuthThreshold")),
+        const QJsonObject firstTest =
+            QJsonDocument::fromJson(documents.at(0)).object().value(QLatin1String("tests")).toArray().first().toObject();
+        QCOMPARE(firstTest.value(QLatin1String("configuration")).toObject().value(QLatin1String("azimuthThreshold")),
                  QJsonValue(2));
 
         const HttpReply workOrder = get("/api/workflow/v1/workorder/WO-2611");
@@ -774,15 +779,16 @@ private slots:
         content += "\r\n--e2e-boundary\r\n\r\n";
         const QByteArray delimiter = "--e2e-boundary-1f7c";
         const QByteArray body =
-            delimiter + "\r\nContent-Disposition: form-data; name=\"descriptor\"\r\nContent-Type: application/json\r\n\r\n" +
+            delimiter +
+            "\r\nContent-Disposition: form-data; name=\"descriptor\"\r\nContent-Type: application/json\r\n\r\n" +
             QJsonDocument(QJsonObject{{"fileUri", QString::fromUtf8(path)}, {"fileSize", content.size()}})
                 .toJson(QJsonDocument::Compact) +
             "\r\n" + delimiter +
             "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"handover-notes.bin\"\r\n"
             "Content-Type: application/octet-stream\r\n\r\n" +
             content + "\r\n" + delimiter + "--\r\n";
-        const HttpReply uploaded =
-            post("/api/filemgr/v2/userfiles", body, "Content-Type: multipart/form-data; boundary=" + delimiter.mid(2) + "\r\n");
+        const HttpReply uploaded = post("/api/filemgr/v2/userfiles", body,
+                                        "Content-Type: multipart/form-data; boundary=" + delimiter.mid(2) + "\r\n");
         QCOMPARE(uploaded.status, 200);
         QCOMPARE(uploaded.body, emptyReply);
 
@@ -792,7 +798,8 @@ private slots:
         QCOMPARE(downloaded.status, 200);
         QVERIFY2(downloaded.body == content, qPrintable(QString::number(downloaded.body.size())));
         QJsonObject listedFile;
-        for (const QJsonValue& file : QJsonDocument::fromJson(listed.body).object().value(QLatin1String("files")).toArray()) {
+        const QJsonArray rootFiles = QJsonDocument::fromJson(listed.body).object().value(QLatin1String("files")).toArray();
+        for (const QJsonValue& file : rootFiles) {
             if (file.toObject().value(QLatin1String("name")).toString() == QLatin1String("handover-notes.bin"))
                 listedFile = file.toObject();
         }
@@ -810,8 +817,8 @@ private slots:
         QVERIFY2(!after.body.contains("handover-notes.bin"), after.body.constData());
         const HttpReply gone = get("/api/filemgr/v2/userfiles" + path);
         QCOMPARE(gone.body, QByteArray("{\n    \"errorMessage\": \"File read failure\"\n}\n"));
-        QCOMPARE(refusedByPythonJson({technician.body, refused.body, tree.body, uploaded.body, listed.body, metadata.body,
-                                      deleted.body, after.body, gone.body}),
+        QCOMPARE(refusedByPythonJson({technician.body, refused.body, tree.body, uploaded.body, listed.body,
+                                      metadata.body, deleted.body, after.body, gone.body}),
                  QList<int>());
         qInfo("technician and user file: %lld ms", m_clock.restart());
     }
@@ -957,10 +964,10 @@ private:
         // The measurements the instrument keeps, by kind and site or path ("A-HILL 2").
         QMap<QString, int> stored;
         const QStringList counts =
-            sqlite(QStringLiteral("SELECT 'A-' || SiteIdentifier, COUNT(*) FROM AntennaAlignment JOIN Sites USING (SiteKey) "
-                                  "GROUP BY SiteIdentifier; "
-                                  "SELECT 'M-' || PathIdentifier, COUNT(*) FROM PathAlignment JOIN Paths USING (PathKey) "
-                                  "GROUP BY PathIdentifier;"))
+            sqlite(QStringLiteral("SELECT 'A-' || SiteIdentifier, COUNT(*) FROM AntennaAlignment "
+                                  "JOIN Sites USING (SiteKey) GROUP BY SiteIdentifier; "
+                                  "SELECT 'M-' || PathIdentifier, COUNT(*) FROM PathAlignment "
+                                  "JOIN Paths USING (PathKey) GROUP BY PathIdentifier;"))
                 .split(QLatin1Char('\n'));
         for (const QString& count : counts)
             stored.insert(count.section(QLatin1Char('|'), 0, 0), count.section(QLatin1Char('|'), 1).toInt());
@@ -980,10 +987,10 @@ private:
                      antenna ? QStringLiteral("TESTDATA.AntennaAlign") : QStringLiteral("TESTDATA.MicrowaveAlign"));
             QCOMPARE(fields.value(QLatin1String("cdm")).toBool(), extension == QLatin1String("json"));
             if (extension == QLatin1String("json")) {
-                const QJsonObject test =
-                    QJsonDocument::fromJson(file.value()).object().value(QLatin1String("tests")).toArray().first().toObject();
-                QCOMPARE(fields.value(idKey).toString(),
-                         test.value(QLatin1String("configuration")).toObject().value(idKey).toString());
+                const QJsonObject document = QJsonDocument::fromJson(file.value()).object();
+                const QJsonObject test = document.value(QLatin1String("tests")).toArray().first().toObject();
+                const QJsonObject configuration = test.value(QLatin1String("configuration")).toObject();
+                QCOMPARE(fields.value(idKey).toString(), configuration.value(idKey).toString());
                 continue;
             }
             QCOMPARE(fields.value(idKey).toString(), parts.captured(1));
@@ -1002,11 +1009,22 @@ private:
             }
             const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
             QVERIFY2(check.exitCode == 0, qPrintable(name + QLatin1Char(' ') + check.output + check.errors));
-            const ToolRun text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            const ToolRun text =
+                runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
             QCOMPARE(text.exitCode, 0);
             const QString pages = QString::fromUtf8(text.output);
-            QVERIFY2(pages.contains((antenna ? QStringLiteral("Antenna Alignment Report: ") : QStringLiteral("Microwave Alignment Report: ")) + id),
-                     qPrintable(pages));
+            const QString title = antenna ? QStringLiteral("Antenna Alignment Report: ")
+                                          : QStringLiteral("Microwave Alignment Report: ");
+            QVERIFY2(pages.contains(title + id), qPrintable(pages));
+            // The report of a work order names it, and its technician, on its job page.
+            const QString workOrder = fields.value(QLatin1String("workOrderId")).toString();
+            if (!workOrder.isEmpty()) {
+                const QString technician = fields.value(QLatin1String("techId")).toString();
+                const QRegularExpression jobPage(
+                    QStringLiteral("Work Order ID +") + QRegularExpression::escape(workOrder) +
+                    QStringLiteral("\\s+Technician ID +") + QRegularExpression::escape(technician));
+                QVERIFY2(pages.contains(jobPage), qPrintable(name + QLatin1Char('\n') + pages));
+            }
 
             const QStringList records = csvRecords(files.value(csvName));
             const int measurements = stored.value(parts.captured(2) + QLatin1Char('-') + id);
@@ -1048,6 +1066,13 @@ private:
         const quint16 port = m_restPort;
         const QByteArray request = HttpTestClient::Request("POST", path, body, headers);
         return WhileServing<HttpReply>([port, request] { return HttpTestClient(port).Exchange(request, 20000); });
+    }
+
+    // The text of the shown label of that name, or a note that none shows.
+    static QString shownText(const QString& name)
+    {
+        auto* label = shown<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<no label ") + name + QLatin1Char('>');
     }
 
     void saveTheScreen(const QString& name)
@@ -1125,7 +1150,8 @@ private:
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Task Manager"));
         QWidget* window = label->window();
-        auto* button = qobject_cast<QPushButton*>(window->childAt(label->mapTo(window, QPoint(label->width() / 2, -30))));
+        const QPoint above = label->mapTo(window, QPoint(label->width() / 2, -30));
+        auto* button = qobject_cast<QPushButton*>(window->childAt(above));
         QVERIFY(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), TaskManager);
