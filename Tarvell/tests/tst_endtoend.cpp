@@ -458,6 +458,7 @@ private slots:
         QCOMPARE(list.value(QLatin1String("workOrderIds")).toArray(), QJsonArray({"WO-2611", "WO-2612"}));
         QCOMPARE(list.value(QLatin1String("workOrderInfo")).toArray().at(1).toObject(),
                  QJsonObject({{"workOrderId", "WO-2612"}, {"modifiedTime", "2026-12-11T16:05:00Z"}}));
+        QCOMPARE(get("/api/workflow/v1/active").body, QByteArray("{\n    \"activeWorkOrderId\": \"\"\n}\n"));
 
         // The technician finds them under Job Manager.
         backToTheMainMenu();
@@ -632,6 +633,12 @@ private slots:
             QJsonDocument::fromJson(documents.at(0)).object().value(QLatin1String("tests")).toArray().first().toObject();
         QCOMPARE(firstTest.value(QLatin1String("configuration")).toObject().value(QLatin1String("azimuthThreshold")),
                  QJsonValue(2));
+
+        // The job the technician set up last is the active one.
+        const HttpReply active = get("/api/workflow/v1/active");
+        QVERIFY2(pythonReadsJson(active.body), active.body.constData());
+        QCOMPARE(QJsonDocument::fromJson(active.body).object().value(QLatin1String("activeWorkOrderId")).toString(),
+                 QStringLiteral("WO-2612"));
 
         const HttpReply workOrder = get("/api/workflow/v1/workorder/WO-2611");
         QCOMPARE(workOrder.status, 200);
