@@ -201,7 +201,7 @@ QJsonObject MetadataManager::BuildMetadata(MetadataOptions* options, bool* ok)
     FileClassification classification = ClassifyFile(file.fileName());
     // A work-order report names the work order after its antenna or path. A work order
     // such as "WO-2611" holds a "-" of its own, which the name patterns would take for
-    // one more part of the site: read the identifier from the name without the work order.
+    // part of the site or path: read the identifier from the name without the work order.
     const QString workOrderId = options->GetWorkOrderId();
     if (classification.format == FileFormat::Json && !workOrderId.isEmpty()) {
         const QString ending = QLatin1Char('-') + workOrderId +
