@@ -198,7 +198,18 @@ QJsonObject MetadataManager::BuildMetadata(MetadataOptions* options, bool* ok)
     if (!file.exists())
         return QJsonObject();
     *ok = true;
-    const FileClassification classification = ClassifyFile(file.fileName());
+    FileClassification classification = ClassifyFile(file.fileName());
+    // A work-order report names the work order after its antenna or path. A work order
+    // such as "WO-2611" holds a "-" of its own, which the name patterns would take for
+    // part of the site or path: read the identifier from the name without the work order.
+    const QString workOrderId = options->GetWorkOrderId();
+    if (classification.format == FileFormat::Json && !workOrderId.isEmpty()) {
+        const QString ending = QLatin1Char('-') + workOrderId +
+                               (classification.testKind == TestKind::Antenna ? QStringLiteral("-A-Report.json")
+                                                                             : QStringLiteral("-M-Report.json"));
+        if (file.fileName().size() > ending.size() && file.fileName().endsWith(ending))
+            classification.identifier = ExtractLeadingIdentifier(file.fileName().chopped(ending.size()));
+    }
     IPreferencesModel* preferences = m_applicationModel ? m_applicationModel->GetPreferencesModel() : nullptr;
 
     // On Linux the toolkit's "creation" time of a file is its last status change; the

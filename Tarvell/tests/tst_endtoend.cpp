@@ -46,6 +46,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaMethod>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -57,6 +59,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -68,6 +71,30 @@ class EndToEndApplication : public TarvellApplication
 public:
     ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
 };
+
+// The office's work order: an antenna job of two antennas of one site, and a microwave
+// job of one path, as its system sends them.
+const QByteArray WorkOrders = R"json({"cdm": [
+  {"jobModifiedOn": "2026-12-11T16:00:00Z",
+   "workflow": {"workOrderId": "WO-2611", "type": "mobileJob", "date": "2026-12-14T08:30:00Z",
+                "techInfo": {"techId": "T_17"}, "workflowId": 2611, "contractorId": "C-4"},
+   "tests": [
+     {"type": "AntennaAlign", "testPlanIndex": 0, "workflowId": 7001,
+      "configuration": {"siteId": "HILL", "sector": "A", "antenna": "1",
+                        "azimuthRequired": "yes", "azimuthThreshold": 2,
+                        "target": {"azimuth": 45, "tilt": 2, "roll": 0}}},
+     {"type": "AntennaAlign", "testPlanIndex": 1, "workflowId": 7002,
+      "configuration": {"siteId": "HILL", "sector": "C", "antenna": "2",
+                        "azimuthRequired": "yes", "azimuthThreshold": 2,
+                        "target": {"azimuth": 210, "tilt": -1.5, "roll": 1}}}]},
+  {"jobModifiedOn": "2026-12-11T16:05:00Z",
+   "workflow": {"workOrderId": "WO-2612", "type": "mobileJob", "date": "2026-12-15T07:00:00Z",
+                "techInfo": {"techId": "T_17"}},
+   "tests": [
+     {"type": "MicrowaveAlign", "testPlanIndex": 0, "workflowId": 7003,
+      "configuration": {"pathId": "LINK5", "units": "Meters (m)", "DATUM": "WGS84", "azimuthRequired": "yes",
+                        "target": {"height": 560, "geoLocation": {"latitude": 48.1373, "longitude": 11.5367}}}}]}
+]})json";
 
 struct ToolRun
 {
@@ -293,6 +320,177 @@ StageRun runStage(const QByteArray& stage, const QByteArray& left = QByteArray()
                  run.output.constData(), stage.constData());
     std::fflush(stdout);
     return run;
+}
+
+// Python's json module on many documents in one run: the documents that it refuses, by
+// their place in the list. (No JSON text holds a NUL byte, so NULs part them.)
+QList<int> refusedByPythonJson(const QList<QByteArray>& documents)
+{
+    QByteArray input;
+    for (const QByteArray& document : documents)
+        input += document + '\0';
+    const ToolRun run = runTool(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import json, sys\n"
+                                                "texts = sys.stdin.buffer.read().split(b'\\0')[:-1]\n"
+                                                "for i, text in enumerate(texts):\n"
+                                                "    try:\n"
+                                                "        json.loads(text)\n"
+                                                "    except ValueError:\n"
+                                                "        print(i)\n")},
+                                input);
+    if (run.exitCode != 0)
+        return {-1};
+    QList<int> refused;
+    for (const QByteArray& line : run.output.split('\n')) {
+        if (!line.isEmpty())
+            refused << line.toInt();
+    }
+    return refused;
+}
+
+// Work-order reports as the office checks them: Python's json reads each, its checksum
+// line stands last, the rest is the instrument's indented form of the document (as the
+// independent reference writer puts it), and the MD5 of the text between the outer
+// braces is the checksum. For each document, what does not hold, or an empty text.
+QStringList cdmChecksumProblems(const QList<QByteArray>& documents)
+{
+    QByteArray input;
+    for (const QByteArray& document : documents)
+        input += document + '\0';
+    const ToolRun run = runTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import hashlib, json, os, sys\n"
+                        "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+                        "import qtjson\n"
+                        "def problem(text):\n"
+                        "    document = json.loads(text)\n"
+                        "    digest = document.pop('checkSum')\n"
+                        "    line = (',\\n    \"checkSum\": \"%s\"' % digest).encode()\n"
+                        "    if not text.endswith(line + b'\\n}\\n'):\n"
+                        "        return 'the checksum is not the last line'\n"
+                        "    hashed = text[:-len(line + b'\\n}\\n')] + b'\\n}\\n'\n"
+                        "    if qtjson.dumps(document) != hashed:\n"
+                        "        return 'not in the indented form'\n"
+                        "    computed = hashlib.md5(hashed[1:-2]).hexdigest()\n"
+                        "    if computed != digest:\n"
+                        "        return 'checksum %s, the text hashes to %s' % (digest, computed)\n"
+                        "    return ''\n"
+                        "for text in sys.stdin.buffer.read().split(b'\\0')[:-1]:\n"
+                        "    try:\n"
+                        "        print(problem(text))\n"
+                        "    except Exception as error:\n"
+                        "        print(repr(error))\n"),
+         QStringLiteral(TARVELL_QTJSON_SCRIPT)},
+        input);
+    if (run.exitCode != 0)
+        return {QStringLiteral("python3 failed: ") + QString::fromUtf8(run.errors)};
+    return QString::fromUtf8(run.output).split(QLatin1Char('\n')).mid(0, documents.size());
+}
+
+// A paint device that keeps, instead of pixels, what is painted on it that a person
+// reads: each text, and each picture that is one of the known icons, by its name.
+class ReadingPaintEngine : public QPaintEngine
+{
+public:
+    struct Mark
+    {
+        QPointF at;
+        QString text;
+    };
+
+    explicit ReadingPaintEngine(const QMap<QString, QImage>& icons)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_icons(icons)
+    {
+    }
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPixmap(const QRectF& target, const QPixmap& pixmap, const QRectF& source) override
+    {
+        const QImage image = pixmap.copy(source.toRect()).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (auto icon = m_icons.cbegin(); icon != m_icons.cend(); ++icon) {
+            if (image == icon.value())
+                marks.append({where(target.topLeft()), QLatin1Char('[') + icon.key() + QLatin1Char(']')});
+        }
+    }
+    void drawTextItem(const QPointF& at, const QTextItem& item) override { marks.append({where(at), item.text()}); }
+    Type type() const override { return QPaintEngine::User; }
+
+    QVector<Mark> marks;
+
+private:
+    QPointF where(const QPointF& at) const { return painter() ? painter()->deviceTransform().map(at) : at; }
+
+    QMap<QString, QImage> m_icons;
+};
+
+class ReadingPaintDevice : public QPaintDevice
+{
+public:
+    ReadingPaintDevice(const QSize& size, const QMap<QString, QImage>& icons)
+        : m_size(size)
+        , m_engine(icons)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QVector<ReadingPaintEngine::Mark>& Marks() const { return m_engine.marks; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return 0;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    mutable ReadingPaintEngine m_engine;
+};
+
+// The rows of a list as the technician reads them: for each row, what is painted in it
+// from left to right, the status icons by name ("[passed]", "[not passed]").
+QStringList shownRows(QListWidget* list)
+{
+    static const QMap<QString, QImage> icons{
+        {QStringLiteral("passed"),
+         QImage(QStringLiteral(":/icons/selected-icon-32.png")).convertToFormat(QImage::Format_ARGB32)},
+        {QStringLiteral("not passed"),
+         QImage(QStringLiteral(":/icons/Actions-edit-delete-icon-32.png")).convertToFormat(QImage::Format_ARGB32)}};
+    ReadingPaintDevice device(list->viewport()->size(), icons);
+    list->viewport()->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row) {
+        const QRect area = list->visualItemRect(list->item(row));
+        QVector<ReadingPaintEngine::Mark> marks;
+        for (const ReadingPaintEngine::Mark& mark : device.Marks()) {
+            if (area.contains(mark.at.toPoint()))
+                marks.append(mark);
+        }
+        std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+        QStringList texts;
+        for (const ReadingPaintEngine::Mark& mark : marks)
+            texts << mark.text;
+        rows << texts.join(QLatin1Char(' '));
+    }
+    return rows;
 }
 }
 
@@ -570,14 +768,233 @@ private slots:
         qInfo("path save: %lld ms", m_clock.restart());
     }
 
+    // The office sends a work order over the REST API: an antenna job of two antennas of
+    // one site, and a microwave job of one path. The instrument lists both, each in the
+    // tab of its kind, with none of its tasks done yet.
+    void aWorkOrderArrivesOverRest()
+    {
+        serveTheBackOffice();
+        if (QTest::currentTestFailed())
+            return;
+        const HttpReply posted = post("/api/workflow/v1/workorders", WorkOrders);
+        QCOMPARE(posted.status, 200);
+        QVERIFY2(pythonReadsJson(posted.body), posted.body.constData());
+        QCOMPARE(posted.body, QByteArray("{\n}\n"));
+
+        const HttpReply listed = get("/api/workflow/v1/list");
+        QCOMPARE(listed.status, 200);
+        QVERIFY2(pythonReadsJson(listed.body), listed.body.constData());
+        const QJsonObject list = QJsonDocument::fromJson(listed.body).object();
+        QCOMPARE(list.value(QLatin1String("workOrderIds")).toArray(), QJsonArray({"WO-2611", "WO-2612"}));
+        QCOMPARE(list.value(QLatin1String("workOrderInfo")).toArray().at(1).toObject(),
+                 QJsonObject({{"workOrderId", "WO-2612"}, {"modifiedTime", "2026-12-11T16:05:00Z"}}));
+        QCOMPARE(get("/api/workflow/v1/active").body, QByteArray("{\n    \"activeWorkOrderId\": \"\"\n}\n"));
+
+        // The technician finds them under Job Manager.
+        backToTheMainMenu();
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("JobManagerButton")), Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), JobManager);
+        auto* antennaJobs = shown<QListWidget>(QStringLiteral("AntennaListView"));
+        QVERIFY(antennaJobs);
+        QTRY_COMPARE(shownRows(antennaJobs), QStringList{"WO-2611 0/2 12-14-26 08:30:00"});
+        grabTheScreen(QStringLiteral("joblist"));
+        showTab(1);
+        auto* microwaveJobs = shown<QListWidget>(QStringLiteral("MicrowaveListView"));
+        QVERIFY(microwaveJobs);
+        QTRY_COMPARE(shownRows(microwaveJobs), QStringList{"WO-2612 0/1 12-15-26 07:00:00"});
+        qInfo("work order posted and listed: %lld ms", m_clock.restart());
+    }
+
+    // From the job list to the task list, and each task aligned and saved from there:
+    // the alignment screen opens on the task's target, and the task list marks the
+    // task as passed once its measurement is stored.
+    void theTechnicianRunsTheWorkOrdersTasks()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        QTRY_COMPARE(views->CurrentScreen(), JobManager);
+        showTab(0);
+        setUpTheJob(QStringLiteral("AntennaListView"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(shownText(QStringLiteral("JobLabel")), QStringLiteral("Job: WO-2611"));
+        QCOMPARE(shownText(QStringLiteral("SiteOrPathIdLabel")), QStringLiteral("Site ID: HILL"));
+        auto* tasks = shown<QListWidget>(QStringLiteral("TaskList"));
+        QVERIFY(tasks);
+        QTRY_COMPARE(shownRows(tasks), (QStringList{"A - 1", "C - 2"}));
+
+        struct SiteTask
+        {
+            QString shown;
+            double azimuth, tilt, roll;
+            QStringList marks;
+        };
+        const SiteTask siteTasks[] = {
+            {QStringLiteral("Site ID: HILL\nSector: A\nAntenna: 1"), 45, 2, 0, {"A - 1 [passed]", "C - 2"}},
+            {QStringLiteral("Site ID: HILL\nSector: C\nAntenna: 2"), 210, -1.5, 1, {"A - 1 [passed]", "C - 2 [passed]"}}};
+        for (int row = 0; row < 2; ++row) {
+            const SiteTask& task = siteTasks[row];
+            alignTheTask(row, task.shown);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(shown<AzimuthIndicatorView>()->TargetText().startsWith(QString::number(task.azimuth)),
+                     qPrintable(shown<AzimuthIndicatorView>()->TargetText()));
+            alignOnto(task.azimuth, task.tilt, task.roll);
+            if (QTest::currentTestFailed())
+                return;
+            saveAndSeeItStored();
+            if (QTest::currentTestFailed())
+                return;
+            backToTheTaskList();
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("TaskList"))), task.marks);
+        }
+        grabTheScreen(QStringLiteral("tasklist"));
+        qInfo("antenna job's tasks: %lld ms", m_clock.restart());
+
+        // The job list counts the done tasks.
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), JobManager);
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("AntennaListView"))),
+                     QStringList{"WO-2611 2/2 12-14-26 08:30:00"});
+
+        // The microwave job: its one path, the target worked out from where the
+        // instrument stands and the far end.
+        showTab(1);
+        setUpTheJob(QStringLiteral("MicrowaveListView"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(shownText(QStringLiteral("JobLabel")), QStringLiteral("Job: WO-2612"));
+        QCOMPARE(shownText(QStringLiteral("SiteOrPathIdLabel")), QStringLiteral("Path ID: LINK5"));
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("TaskList"))), QStringList{"LINK5"});
+        alignTheTask(0, QStringLiteral("Path ID: LINK5"));
+        if (QTest::currentTestFailed())
+            return;
+        auto* azimuth = shown<AzimuthIndicatorView>();
+        auto* tilt = shown<TiltIndicatorView>();
+        const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            number.match(azimuth->TargetText()).hasMatch() && number.match(tilt->TargetText()).hasMatch(), 10000);
+        const double targetAzimuth = number.match(azimuth->TargetText()).captured().toDouble();
+        const double targetTilt = number.match(tilt->TargetText()).captured().toDouble();
+        alignOnto(targetAzimuth, targetTilt, 0);
+        if (QTest::currentTestFailed())
+            return;
+        grabTheScreen(QStringLiteral("path-task-aligned"));
+        saveAndSeeItStored();
+        if (QTest::currentTestFailed())
+            return;
+        backToTheTaskList();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("TaskList"))), QStringList{"LINK5 [passed]"});
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), JobManager);
+        QTRY_COMPARE(shownRows(shown<QListWidget>(QStringLiteral("MicrowaveListView"))),
+                     QStringList{"WO-2612 1/1 12-15-26 07:00:00"});
+        qInfo("microwave job's task: %lld ms", m_clock.restart());
+    }
+
+    // Each measured task left its work-order report, named after its antenna or path and
+    // the work order: the office fetches them, checks each checksum, and finds the
+    // measurement in the work order it sent, with the job's own settings. The work order
+    // read back carries the results, without the pictures.
+    void theWorkOrdersReportsFollow()
+    {
+        const HttpReply pending = get("/api/syncfiles/v1/pendingfiles");
+        QCOMPARE(pending.status, 200);
+        QVERIFY(pythonReadsJson(pending.body));
+        QMap<QString, QString> pendingFiles;
+        for (const QJsonValue& document : QJsonDocument::fromJson(pending.body).array())
+            pendingFiles.insert(document.toObject().value(QLatin1String("name")).toString(),
+                                document.toObject().value(QLatin1String("fileUri")).toString());
+
+        struct TaskReport
+        {
+            QString name, workOrder, idKey, id, sector, antenna;
+            int planIndex, workflowId;
+        };
+        const QList<TaskReport> reports{
+            {"HILL-A-1-WO-2611-A-Report.json", "WO-2611", "siteId", "HILL", "A", "1", 0, 7001},
+            {"HILL-C-2-WO-2611-A-Report.json", "WO-2611", "siteId", "HILL", "C", "2", 1, 7002},
+            {"LINK5-WO-2612-M-Report.json", "WO-2612", "pathId", "LINK5", QString(), QString(), 0, 7003}};
+        QList<QByteArray> documents;
+        QList<QByteArray> metadata;
+        for (const TaskReport& report : reports) {
+            QVERIFY2(pendingFiles.contains(report.name), pending.body.constData());
+            const QByteArray uri = pendingFiles.value(report.name).toUtf8();
+            const HttpReply document = get("/api/syncfiles/v1/userfiles" + uri);
+            QCOMPARE(document.status, 200);
+            documents << document.body;
+            metadata << get("/api/syncfiles/v1/metadata" + uri).body;
+        }
+        QCOMPARE(refusedByPythonJson(documents + metadata), QList<int>());
+        QCOMPARE(cdmChecksumProblems(documents), QStringList({QString(), QString(), QString()}));
+
+        for (int i = 0; i < reports.size(); ++i) {
+            const TaskReport& report = reports.at(i);
+            const QJsonObject document = QJsonDocument::fromJson(documents.at(i)).object();
+            const QJsonObject workflow = document.value(QLatin1String("workflow")).toObject();
+            QCOMPARE(workflow.value(QLatin1String("workOrderId")).toString(), report.workOrder);
+            const QJsonArray tests = document.value(QLatin1String("tests")).toArray();
+            QCOMPARE(tests.size(), 1);
+            const QJsonObject test = tests.first().toObject();
+            QCOMPARE(test.value(QLatin1String("testPlanIndex")).toInt(-1), report.planIndex);
+            QCOMPARE(test.value(QLatin1String("workflowId")).toInt(-1), report.workflowId);
+            const QJsonObject configuration = test.value(QLatin1String("configuration")).toObject();
+            QCOMPARE(configuration.value(report.idKey).toString(), report.id);
+            QCOMPARE(configuration.value(QLatin1String("sector")).toString(), report.sector);
+            QCOMPARE(configuration.value(QLatin1String("antenna")).toString(), report.antenna);
+            QCOMPARE(configuration.value(QLatin1String("azimuthRequired")).toString(), QStringLiteral("yes"));
+            const QJsonObject results = test.value(QLatin1String("results")).toObject();
+            QCOMPARE(results.value(QLatin1String("status")).toString(), QStringLiteral("pass"));
+
+            const QJsonObject fields = QJsonDocument::fromJson(metadata.at(i)).object();
+            QCOMPARE(fields.value(QLatin1String("name")).toString(), report.name);
+            QCOMPARE(fields.value(QLatin1String("cdm")).toBool(), true);
+            QCOMPARE(fields.value(QLatin1String("workOrderId")).toString(), report.workOrder);
+            QCOMPARE(fields.value(QLatin1String("workflowId")).toInt(), report.workflowId);
+            QCOMPARE(fields.value(QLatin1String("result")).toString(), QStringLiteral("pass"));
+            QCOMPARE(fields.value(QLatin1String("techId")).toString(), QStringLiteral("T_17"));
+            QCOMPARE(fields.value(report.idKey).toString(), report.id);
+        }
+        // The antenna job's azimuth threshold was in force when its antennas were saved.
+        const QJsonObject firstTest =
+            QJsonDocument::fromJson(documents.at(0)).object().value(QLatin1String("tests")).toArray().first().toObject();
+        QCOMPARE(firstTest.value(QLatin1String("configuration")).toObject().value(QLatin1String("azimuthThreshold")),
+                 QJsonValue(2));
+
+        // The job the technician set up last is the active one.
+        const HttpReply active = get("/api/workflow/v1/active");
+        QVERIFY2(pythonReadsJson(active.body), active.body.constData());
+        QCOMPARE(QJsonDocument::fromJson(active.body).object().value(QLatin1String("activeWorkOrderId")).toString(),
+                 QStringLiteral("WO-2612"));
+
+        const HttpReply workOrder = get("/api/workflow/v1/workorder/WO-2611");
+        QCOMPARE(workOrder.status, 200);
+        QVERIFY2(pythonReadsJson(workOrder.body), workOrder.body.constData());
+        const QJsonObject job = QJsonDocument::fromJson(workOrder.body).object().value(QLatin1String("cdm")).toObject();
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A[0-9a-f]{32}\\z"))
+                     .match(job.value(QLatin1String("checkSum")).toString())
+                     .hasMatch(),
+                 workOrder.body.constData());
+        const QJsonArray tests = job.value(QLatin1String("tests")).toArray();
+        QCOMPARE(tests.size(), 2);
+        for (const QJsonValue& test : tests) {
+            const QJsonObject results = test.toObject().value(QLatin1String("results")).toObject();
+            QCOMPARE(results.value(QLatin1String("status")).toString(), QStringLiteral("pass"));
+            QVERIFY(!results.value(QLatin1String("data")).toObject().contains(QLatin1String("imageData")));
+        }
+        qInfo("work-order reports fetched: %lld ms", m_clock.restart());
+    }
+
     // The back office switches on the hotspot and fetches what is waiting: each report
     // whole, with its metadata, then marks it synced.
     void theBackOfficeFetchesTheSiteReports()
     {
-        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
-        QVERIFY(hotspot && hotspot->IsEnabled());
-        hotspot->Execute();
-        QTRY_VERIFY_WITH_TIMEOUT(m_application->GetRestServerModel()->Running(), 15000);
+        serveTheBackOffice();
+        if (QTest::currentTestFailed())
+            return;
 
         const HttpReply pending = get("/api/syncfiles/v1/pendingfiles");
         QCOMPARE(pending.status, 200);
@@ -607,21 +1024,9 @@ private slots:
             QCOMPARE(fields.value(QLatin1String("fileSize")).toDouble(), double(file.body.size()));
         }
 
-        // Every CDM document waiting is JSON that Python reads, and its metadata says so.
-        int cdmDocuments = 0;
-        for (const QString& name : pendingFiles.keys()) {
-            if (!name.endsWith(QLatin1String(".json")))
-                continue;
-            const QByteArray uri = pendingFiles.value(name).toUtf8();
-            const HttpReply document = get("/api/syncfiles/v1/userfiles" + uri);
-            QCOMPARE(document.status, 200);
-            QVERIFY2(pythonReadsJson(document.body), qPrintable(name));
-            const HttpReply metadata = get("/api/syncfiles/v1/metadata" + uri);
-            QVERIFY2(pythonReadsJson(metadata.body), metadata.body.constData());
-            QCOMPARE(QJsonDocument::fromJson(metadata.body).object().value(QLatin1String("cdm")).toBool(), true);
-            ++cdmDocuments;
-        }
-        QVERIFY2(cdmDocuments >= 1, qPrintable(pendingFiles.keys().join(QLatin1Char(' '))));
+        // The site's work-order report waits beside them (each work-order report is
+        // checked with every other report below).
+        QVERIFY2(pendingFiles.contains(QStringLiteral("E2E-B-3-A-Report.json")), pending.body.constData());
 
         // The PDF opens in qpdf, and its pages show the site and the measured values.
         QTemporaryDir work;
@@ -661,20 +1066,102 @@ private slots:
             QCOMPARE(fields.last(), record == 2 ? QStringLiteral("Clamped") : QString());
         }
 
+        checkEveryPendingReport(pendingFiles);
+        if (QTest::currentTestFailed())
+            return;
+
         // Marked synced, they leave the pending list and stay in the full one.
+        QList<QByteArray> replies;
         for (const QString& name : pendingFiles.keys()) {
-            if (!name.startsWith(QLatin1String("E2E-A-Report.")))
-                continue;
             const HttpReply marked = send("PUT", "/api/syncfiles/v1/userfiles" + pendingFiles.value(name).toUtf8());
             QCOMPARE(marked.status, 200);
-            QVERIFY(pythonReadsJson(marked.body));
+            QCOMPARE(marked.body, QByteArray("{\n}\n"));
+            replies << marked.body;
         }
+        QCOMPARE(refusedByPythonJson(replies), QList<int>());
         const HttpReply after = get("/api/syncfiles/v1/pendingfiles");
         QVERIFY(pythonReadsJson(after.body));
+        QVERIFY2(QJsonDocument::fromJson(after.body).array().isEmpty(), after.body.constData());
+        const HttpReply all = get("/api/syncfiles/v1/pendingfiles/all");
+        QVERIFY(pythonReadsJson(all.body));
+        for (const QString& name : pendingFiles.keys())
+            QVERIFY2(all.body.contains(name.toUtf8()), qPrintable(name));
         QVERIFY2(!after.body.contains("E2E-A-Report.pdf") && !after.body.contains("E2E-A-Report.csv"),
                  after.body.constData());
         QVERIFY(get("/api/syncfiles/v1/pendingfiles/all").body.contains("E2E-A-Report.pdf"));
         qInfo("REST fetch of the site's reports: %lld ms", m_clock.restart());
+    }
+
+    // The office names the technician and hands over a file of its own through the user
+    // files: listed, downloaded byte for byte as it went up, described by metadata that
+    // carries the technician, then deleted and gone.
+    void theOfficeSetsTheTechnicianAndSharesAFile()
+    {
+        serveTheBackOffice();
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray emptyReply("{\n}\n");
+        const HttpReply technician = post("/api/v1/techinfo", R"({"techId": "TECH_42"})");
+        QCOMPARE(technician.status, 200);
+        QCOMPARE(technician.body, emptyReply);
+        const HttpReply refused = post("/api/v1/techinfo", R"({"techId": "TECH 42"})");
+        QCOMPARE(refused.body, QByteArray("{\n    \"errorMessage\": \"Invalid techId\"\n}\n"));
+
+        const HttpReply tree = get("/api/filemgr/v2/userfiles");
+        QCOMPARE(tree.status, 200);
+        const QString root = QJsonDocument::fromJson(tree.body).object().value(QLatin1String("fileUri")).toString();
+        QVERIFY2(!root.isEmpty(), tree.body.constData());
+        const QByteArray path = (root + QStringLiteral("/handover-notes.bin")).toUtf8();
+
+        // Bytes that look like the multipart frame must go through as they are.
+        QByteArray content;
+        for (int i = 0; i < 40000; ++i)
+            content += char((i * 7919) >> 3);
+        content += "\r\n--e2e-boundary\r\n\r\n";
+        const QByteArray delimiter = "--e2e-boundary-1f7c";
+        const QByteArray body =
+            delimiter +
+            "\r\nContent-Disposition: form-data; name=\"descriptor\"\r\nContent-Type: application/json\r\n\r\n" +
+            QJsonDocument(QJsonObject{{"fileUri", QString::fromUtf8(path)}, {"fileSize", content.size()}})
+                .toJson(QJsonDocument::Compact) +
+            "\r\n" + delimiter +
+            "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"handover-notes.bin\"\r\n"
+            "Content-Type: application/octet-stream\r\n\r\n" +
+            content + "\r\n" + delimiter + "--\r\n";
+        const HttpReply uploaded = post("/api/filemgr/v2/userfiles", body,
+                                        "Content-Type: multipart/form-data; boundary=" + delimiter.mid(2) + "\r\n");
+        QCOMPARE(uploaded.status, 200);
+        QCOMPARE(uploaded.body, emptyReply);
+
+        const HttpReply listed = get("/api/filemgr/v2/userfiles");
+        const HttpReply metadata = get("/api/filemgr/v2/metadata" + path);
+        const HttpReply downloaded = get("/api/filemgr/v2/userfiles" + path);
+        QCOMPARE(downloaded.status, 200);
+        QVERIFY2(downloaded.body == content, qPrintable(QString::number(downloaded.body.size())));
+        QJsonObject listedFile;
+        const QJsonArray rootFiles = QJsonDocument::fromJson(listed.body).object().value(QLatin1String("files")).toArray();
+        for (const QJsonValue& file : rootFiles) {
+            if (file.toObject().value(QLatin1String("name")).toString() == QLatin1String("handover-notes.bin"))
+                listedFile = file.toObject();
+        }
+        const QJsonObject fields = QJsonDocument::fromJson(metadata.body).object();
+        QCOMPARE(listedFile, fields);
+        QCOMPARE(fields.value(QLatin1String("fileUri")).toString(), QString::fromUtf8(path));
+        QCOMPARE(fields.value(QLatin1String("fileSize")).toDouble(), double(content.size()));
+        QCOMPARE(fields.value(QLatin1String("type")).toString(), QStringLiteral("MISC.File"));
+        QCOMPARE(fields.value(QLatin1String("techId")).toString(), QStringLiteral("TECH_42"));
+
+        const HttpReply deleted = send("DELETE", "/api/filemgr/v2/userfiles" + path);
+        QCOMPARE(deleted.status, 200);
+        QCOMPARE(deleted.body, emptyReply);
+        const HttpReply after = get("/api/filemgr/v2/userfiles");
+        QVERIFY2(!after.body.contains("handover-notes.bin"), after.body.constData());
+        const HttpReply gone = get("/api/filemgr/v2/userfiles" + path);
+        QCOMPARE(gone.body, QByteArray("{\n    \"errorMessage\": \"File read failure\"\n}\n"));
+        QCOMPARE(refusedByPythonJson({technician.body, refused.body, tree.body, uploaded.body, listed.body,
+                                      metadata.body, deleted.body, after.body, gone.body}),
+                 QList<int>());
+        qInfo("technician and user file: %lld ms", m_clock.restart());
     }
 
     // The report browser opens the site's report and steps through its measurements; the
@@ -946,6 +1433,155 @@ private:
         return WhileServing<HttpReply>([port, path] { return HttpTestClient::Get(port, path); });
     }
 
+    // Every report waiting, of every site, path and work order, as the office opens it:
+    // the metadata of each names it, its size and kind; each PDF passes qpdf and shows,
+    // one row each, the measurements of the CSV beside it; each CSV holds one record for
+    // each measurement the instrument keeps of that site or path; each work-order report
+    // carries its checksum and the site or path its metadata names.
+    void checkEveryPendingReport(const QMap<QString, QString>& pendingFiles)
+    {
+        const QRegularExpression reportName(QStringLiteral("\\A(.+)-([AM])-Report\\.(pdf|csv|json)\\z"));
+        QMap<QString, QByteArray> files;
+        QMap<QString, QJsonObject> metadata;
+        QList<QByteArray> jsonTexts;
+        QStringList cdmNames;
+        for (auto pending = pendingFiles.cbegin(); pending != pendingFiles.cend(); ++pending) {
+            const QString& name = pending.key();
+            QVERIFY2(reportName.match(name).hasMatch(), qPrintable(name));
+            const QByteArray uri = pending.value().toUtf8();
+            const HttpReply file = get("/api/syncfiles/v1/userfiles" + uri);
+            QCOMPARE(file.status, 200);
+            QVERIFY2(!file.body.isEmpty(), qPrintable(name));
+            files.insert(name, file.body);
+            const HttpReply fields = get("/api/syncfiles/v1/metadata" + uri);
+            QCOMPARE(fields.status, 200);
+            jsonTexts << fields.body;
+            metadata.insert(name, QJsonDocument::fromJson(fields.body).object());
+            if (name.endsWith(QLatin1String(".json"))) {
+                jsonTexts << file.body;
+                cdmNames << name;
+            }
+        }
+        QCOMPARE(refusedByPythonJson(jsonTexts), QList<int>());
+        QList<QByteArray> cdmTexts;
+        for (const QString& name : cdmNames)
+            cdmTexts << files.value(name);
+        QCOMPARE(cdmChecksumProblems(cdmTexts), QVector<QString>(cdmNames.size()).toList());
+
+        // The measurements the instrument keeps, by kind and site or path ("A-HILL 2").
+        QMap<QString, int> stored;
+        const QStringList counts =
+            sqlite(QStringLiteral("SELECT 'A-' || SiteIdentifier, COUNT(*) FROM AntennaAlignment "
+                                  "JOIN Sites USING (SiteKey) GROUP BY SiteIdentifier; "
+                                  "SELECT 'M-' || PathIdentifier, COUNT(*) FROM PathAlignment "
+                                  "JOIN Paths USING (PathKey) GROUP BY PathIdentifier;"))
+                .split(QLatin1Char('\n'));
+        for (const QString& count : counts)
+            stored.insert(count.section(QLatin1Char('|'), 0, 0), count.section(QLatin1Char('|'), 1).toInt());
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
+            const QString& name = file.key();
+            const QRegularExpressionMatch parts = reportName.match(name);
+            const bool antenna = parts.captured(2) == QLatin1String("A");
+            const QString extension = parts.captured(3);
+            const QJsonObject fields = metadata.value(name);
+            const QString idKey = antenna ? QStringLiteral("siteId") : QStringLiteral("pathId");
+            QCOMPARE(fields.value(QLatin1String("name")).toString(), name);
+            QCOMPARE(fields.value(QLatin1String("fileSize")).toDouble(), double(file.value().size()));
+            QCOMPARE(fields.value(QLatin1String("type")).toString(),
+                     antenna ? QStringLiteral("TESTDATA.AntennaAlign") : QStringLiteral("TESTDATA.MicrowaveAlign"));
+            QCOMPARE(fields.value(QLatin1String("cdm")).toBool(), extension == QLatin1String("json"));
+            if (extension == QLatin1String("json")) {
+                const QJsonObject document = QJsonDocument::fromJson(file.value()).object();
+                const QJsonObject test = document.value(QLatin1String("tests")).toArray().first().toObject();
+                const QJsonObject configuration = test.value(QLatin1String("configuration")).toObject();
+                QCOMPARE(fields.value(idKey).toString(), configuration.value(idKey).toString());
+                continue;
+            }
+            QCOMPARE(fields.value(idKey).toString(), parts.captured(1));
+            if (extension != QLatin1String("pdf"))
+                continue;
+
+            // The report as a pair: its PDF and its CSV.
+            const QString id = parts.captured(1);
+            const QString csvName = name.chopped(3) + QStringLiteral("csv");
+            QVERIFY2(files.contains(csvName), qPrintable(csvName));
+            const QString pdf = work.filePath(name);
+            {
+                QFile out(pdf);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(file.value());
+            }
+            const ToolRun check = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+            QVERIFY2(check.exitCode == 0, qPrintable(name + QLatin1Char(' ') + check.output + check.errors));
+            const ToolRun text =
+                runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            QCOMPARE(text.exitCode, 0);
+            const QString pages = QString::fromUtf8(text.output);
+            const QString title = antenna ? QStringLiteral("Antenna Alignment Report: ")
+                                          : QStringLiteral("Microwave Alignment Report: ");
+            QVERIFY2(pages.contains(title + id), qPrintable(pages));
+            // The report of a work order names it, and its technician, on its job page.
+            const QString workOrder = fields.value(QLatin1String("workOrderId")).toString();
+            if (!workOrder.isEmpty()) {
+                const QString technician = fields.value(QLatin1String("techId")).toString();
+                const QRegularExpression jobPage(
+                    QStringLiteral("Work Order ID +") + QRegularExpression::escape(workOrder) +
+                    QStringLiteral("\\s+Technician ID +") + QRegularExpression::escape(technician));
+                QVERIFY2(pages.contains(jobPage), qPrintable(name + QLatin1Char('\n') + pages));
+            }
+
+            const QStringList records = csvRecords(files.value(csvName));
+            const int measurements = stored.value(parts.captured(2) + QLatin1Char('-') + id);
+            QVERIFY2(records.size() - 1 == measurements && measurements > 0,
+                     qPrintable(csvName + QStringLiteral(": ") + counts.join(QLatin1Char(' ')) + QLatin1Char('\n') +
+                                records.join(QLatin1Char('\n'))));
+            const QStringList header = records.first().split(QLatin1Char('\t'));
+            QCOMPARE(header.first(), antenna ? QStringLiteral("Sector") : QStringLiteral("Path ID"));
+            // What was aimed at and what was measured, the first eight fields, as one row.
+            QMap<QString, int> rows;
+            for (const QString& record : records.mid(1)) {
+                const QStringList fields = record.split(QLatin1Char('\t'));
+                QCOMPARE(fields.size(), header.size());
+                QStringList cells;
+                for (const QString& field : fields.mid(0, 8))
+                    cells << QRegularExpression::escape(field).replace(QStringLiteral("\\ "), QStringLiteral(" +"));
+                ++rows[QStringLiteral("(^|\\s)") + cells.join(QStringLiteral(" +")) + QStringLiteral("\\s")];
+            }
+            for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+                QVERIFY2(pages.count(QRegularExpression(row.key(), QRegularExpression::MultilineOption)) == row.value(),
+                         qPrintable(name + QLatin1Char(' ') + row.key() + QLatin1Char('\n') + pages));
+        }
+    }
+
+    // The hotspot brings up the REST server through which the office reaches the
+    // instrument; switched on once, by the first exchange that needs it.
+    void serveTheBackOffice()
+    {
+        if (m_application->GetRestServerModel()->Running())
+            return;
+        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
+        QVERIFY(hotspot && hotspot->IsEnabled());
+        hotspot->Execute();
+        QTRY_VERIFY_WITH_TIMEOUT(m_application->GetRestServerModel()->Running(), 15000);
+    }
+
+    HttpReply post(const QByteArray& path, const QByteArray& body, const QByteArray& headers = QByteArray())
+    {
+        const quint16 port = m_restPort;
+        const QByteArray request = HttpTestClient::Request("POST", path, body, headers);
+        return WhileServing<HttpReply>([port, request] { return HttpTestClient(port).Exchange(request, 20000); });
+    }
+
+    // The text of the shown label of that name, or a note that none shows.
+    static QString shownText(const QString& name)
+    {
+        auto* label = shown<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<no label ") + name + QLatin1Char('>');
+    }
+
     // The three orientation tiles as shown: value and colour of each.
     QString orientationShown()
     {
@@ -995,6 +1631,90 @@ private:
         QTest::qWaitFor([&prompt] { return (prompt = shown<PoweroffView>()) != nullptr; }, 10000);
         writeDeviceFile(QStringLiteral("/sys/class/gpio/gpio7/value"), "0\n");
         return prompt;
+    }
+
+    // Touches the tab of the job manager's lists: 0 Antenna, 1 Microwave.
+    void showTab(int tab)
+    {
+        auto* tabs = shown<QTabWidget>(QStringLiteral("AlignmentModeTabs"));
+        QVERIFY(tabs);
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        QTRY_COMPARE(tabs->currentIndex(), tab);
+    }
+
+    void tapTheRow(QListWidget* list, int row)
+    {
+        QVERIFY(list);
+        QTRY_VERIFY(list->count() > row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+        QTRY_COMPARE(list->currentRow(), row);
+    }
+
+    // The only job of the list touched, then Setup Job: its task list shows.
+    void setUpTheJob(const QString& listName)
+    {
+        tapTheRow(shown<QListWidget>(listName), 0);
+        auto* setup = shown<QPushButton>(QStringLiteral("SetupJobButton"));
+        QVERIFY(setup);
+        QTRY_VERIFY(setup->isEnabled());
+        QTest::mouseClick(setup, Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), TaskManager);
+    }
+
+    // A task touched, then Align: the alignment screen shows the task's target.
+    void alignTheTask(int row, const QString& shownTarget)
+    {
+        tapTheRow(shown<QListWidget>(QStringLiteral("TaskList")), row);
+        auto* align = shown<QPushButton>(QStringLiteral("AlignButton"));
+        QVERIFY(align);
+        QTRY_VERIFY(align->isEnabled());
+        QTest::mouseClick(align, Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), Alignment);
+        auto* panel = shown<SitePathInformationView>();
+        QVERIFY(panel);
+        QTRY_VERIFY2(panel->InformationText().contains(shownTarget), qPrintable(panel->InformationText()));
+    }
+
+    // In a job the alignment screen offers the task list in place of Add To Job: the
+    // button above the "Task Manager" label.
+    void backToTheTaskList()
+    {
+        auto* label = shown<QLabel>(QStringLiteral("JobLabel"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Task Manager"));
+        QWidget* window = label->window();
+        const QPoint above = label->mapTo(window, QPoint(label->width() / 2, -30));
+        auto* button = qobject_cast<QPushButton*>(window->childAt(above));
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(m_application->GetViewManager()->CurrentScreen(), TaskManager);
+    }
+
+    // The heading and the tilt and roll of the simulated instrument brought onto the
+    // target: every indicator shown turns green (a path has no roll to show).
+    void alignOnto(double azimuth, double tilt, double roll)
+    {
+        QList<OrientationView*> indicators{shown<AzimuthIndicatorView>(), shown<TiltIndicatorView>()};
+        QVERIFY(indicators.at(0) && indicators.at(1));
+        if (auto* rollView = shown<RollIndicatorView>())
+            indicators << rollView;
+        m_receiver.SetScenario(m_receiver.Scenario().WithHeading(azimuth));
+        // The instrument shows the roll its accelerometer reads with the opposite sign.
+        m_accelerometer->SetAngles(-roll, tilt);
+        auto display = [indicators] {
+            QString text;
+            for (OrientationView* view : indicators)
+                text += view->ValueText() + QLatin1Char('/') + view->TargetText() + QLatin1Char(' ') +
+                        view->ValueColour().name() + QLatin1Char(' ');
+            return text;
+        };
+        auto green = [indicators] {
+            return std::all_of(indicators.begin(), indicators.end(),
+                               [](OrientationView* view) { return view->ValueColour() == OnTarget; });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(green(), qPrintable(display()), 10000);
     }
 
     ReceiverSimulator m_receiver;

@@ -275,6 +275,35 @@ private slots:
                  contractor ? QStringLiteral("North") : QString());
     }
 
+    // The site or path of a work-order report whose work order holds a "-" itself.
+    void aWorkOrderInTheNameIsNotPartOfTheSite_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("workOrderId");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("antenna") << "S1-A-2-WO-7-A-Report.json" << "WO-7" << "siteId" << "S1";
+        QTest::newRow("antenna, work order of three parts") << "S1-A-2-W-7-1-A-Report.json" << "W-7-1" << "siteId" << "S1";
+        QTest::newRow("path") << "P9-WO-7-M-Report.json" << "WO-7" << "pathId" << "P9";
+        QTest::newRow("written outside the work order") << "S1-A-2-A-Report.json" << "WO-7" << "siteId" << "S1";
+        QTest::newRow("the work order's id of one part") << "S1-A-2-WO7-A-Report.json" << "WO7" << "siteId" << "S1";
+    }
+
+    void aWorkOrderInTheNameIsNotPartOfTheSite()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, workOrderId);
+        QFETCH(QString, key);
+        QFETCH(QString, identifier);
+        const QString path = PutReport(identifier + QStringLiteral("-Report/") + fileName);
+        MetadataOptions options(path, workOrderId, QStringLiteral("UNKOWN"), QStringLiteral("UNKOWN"), nullptr);
+        QVERIFY(m_manager->WriteMetadata(&options));
+        const QJsonObject document = SideFile(path);
+        QCOMPARE(document.value(key).toString(), identifier);
+        QCOMPARE(document.value("location").toString(), identifier);
+        QCOMPARE(document.value("info").toObject().value(key).toString(), identifier);
+    }
+
     void gettingMetadata()
     {
         // A file without side file: built now, nothing written.
