@@ -513,6 +513,8 @@ private slots:
         QVERIFY(m_accelerometer);
         m_accelerometer->SetAngles(4.0, -6.0);
         QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/sys/class/backlight/lcd-bl"))));
+        // Where the instrument keeps the lock of its data partition.
+        QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run"))));
         // A board of revision 8 with a charged battery: its power button is watched, and
         // not pressed for now.
         for (const auto& device : QList<QPair<QString, QByteArray>>{
@@ -1808,13 +1810,13 @@ private slots:
     }
 
     // The alignment screens show the last site and the last path entered before the
-    // power-off.
+    // power-off: those of the work order's last antenna task and of its path task.
     void theLastTargetsAreStillEntered()
     {
         IViewManager* views = m_application->GetViewManager();
         for (const auto& mode : QList<QPair<QString, QString>>{
-                 {QStringLiteral("AntennaAlignmentButton"), QStringLiteral("Site ID: E2E\nSector: C\nAntenna: 2")},
-                 {QStringLiteral("PointToPointAlignmentButton"), QStringLiteral("Path ID: MW7")}}) {
+                 {QStringLiteral("AntennaAlignmentButton"), QStringLiteral("Site ID: HILL\nSector: C\nAntenna: 2")},
+                 {QStringLiteral("PointToPointAlignmentButton"), QStringLiteral("Path ID: LINK5")}}) {
             QTest::mouseClick(shown<QPushButton>(mode.first), Qt::LeftButton);
             QTRY_COMPARE(views->CurrentScreen(), Alignment);
             auto* panel = shown<SitePathInformationView>();
