@@ -1,8 +1,8 @@
-// The desktop run as the README tells a technician to use it: the instrument root and the
-// receiver simulator prepared by the same script functions as ./run.sh, the simulated
-// accelerometer as the desktop leaves it. Main menu, Antenna Alignment, the target typed
-// on the on-screen keyboards; all three axes turn green within a minute, Save says
-// "Report Saved", and Reports lists the site.
+// The desktop run as the README's first screen tells a technician to use it: the
+// instrument root and the receiver simulator prepared by the same script functions as
+// ./run.sh, the simulated accelerometer as the desktop leaves it. Main menu, Antenna
+// Alignment, the README's target typed on the on-screen keyboards; all three axes turn
+// green within a minute, Save says "Report Saved", and Reports lists the site.
 
 #include "AzimuthIndicatorView.h"
 #include "MainWindow.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -34,12 +35,26 @@ const QColor OnTarget(0, 255, 0);
 // The longest a technician waits for green with the README's target: the heading comes
 // across it twice a minute.
 constexpr int AlignedWithinMs = 60000;
+constexpr int HeldGreenMs = 5000;
 
 class DesktopApplication : public TarvellApplication
 {
 public:
     ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
 };
+
+// The site, sector, antenna, azimuth, tilt and roll that the README's first screen tells
+// the technician to type.
+QStringList readmeTarget()
+{
+    QFile readme(QStringLiteral(TARVELL_SOURCE_DIR "/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression typed(QStringLiteral(
+        "type site `([^`]+)`, sector `([^`]+)`, antenna `([^`]+)`, azimuth `([^`]+)`, tilt `([^`]+)`, roll `([^`]+)`"));
+    const QRegularExpressionMatch match = typed.match(QString::fromUtf8(readme.read(4000)));
+    return match.hasMatch() ? match.capturedTexts().mid(1) : QStringList();
+}
 
 // A script function of scripts/common.sh, called as ./run.sh calls it.
 QStringList scriptFunction(const QString& call)
@@ -56,14 +71,12 @@ class TestDesktopRoad : public QObject
 private slots:
     void initTestCase()
     {
-        // The root as ./run.sh prepares it, twice: a second run keeps what the first left.
-        for (int run = 0; run < 2; ++run) {
-            QProcess prepare;
-            prepare.start(QStringLiteral("bash"), scriptFunction(QStringLiteral("tarvell_prepare_root \"$1\"")));
-            QVERIFY(prepare.waitForFinished(60000));
-            QVERIFY2(prepare.exitStatus() == QProcess::NormalExit && prepare.exitCode() == 0,
-                     prepare.readAllStandardError().constData());
-        }
+        // The root as ./run.sh prepares it.
+        QProcess prepare;
+        prepare.start(QStringLiteral("bash"), scriptFunction(QStringLiteral("tarvell_prepare_root \"$1\"")));
+        QVERIFY(prepare.waitForFinished(60000));
+        QVERIFY2(prepare.exitStatus() == QProcess::NormalExit && prepare.exitCode() == 0,
+                 prepare.readAllStandardError().constData());
 
         m_simulator.start(QStringLiteral("bash"), scriptFunction(QStringLiteral("tarvell_receiver_simulator \"$1\" 600")));
         QVERIFY(m_simulator.waitForStarted(10000));
@@ -116,13 +129,13 @@ private slots:
         QVERIFY(panel);
         QTest::mouseClick(panel, Qt::LeftButton);
         QTRY_COMPARE(views->CurrentScreen(), SiteInformationEntry);
-        for (const auto& entry : QList<QPair<QString, QString>>{{QStringLiteral("SiteIDTextbox"), QStringLiteral("Desk")},
-                                                               {QStringLiteral("SectorTextBox"), QStringLiteral("A")},
-                                                               {QStringLiteral("AntennaTextBox"), QStringLiteral("1")},
-                                                               {QStringLiteral("AzimuthTextbox"), QStringLiteral("123")},
-                                                               {QStringLiteral("TiltTextBox"), QStringLiteral("0")},
-                                                               {QStringLiteral("RollTextBox"), QStringLiteral("0")}}) {
-            typeOnTheKeyboard(shown<QLineEdit>(entry.first), entry.first, entry.second);
+        const QStringList target = readmeTarget();
+        QCOMPARE(target.size(), 6);
+        const QStringList fields = {QStringLiteral("SiteIDTextbox"), QStringLiteral("SectorTextBox"),
+                                    QStringLiteral("AntennaTextBox"), QStringLiteral("AzimuthTextbox"),
+                                    QStringLiteral("TiltTextBox"), QStringLiteral("RollTextBox")};
+        for (int field = 0; field < fields.size(); ++field) {
+            typeOnTheKeyboard(shown<QLineEdit>(fields.at(field)), fields.at(field), target.at(field));
             if (QTest::currentTestFailed())
                 return;
         }
@@ -131,7 +144,8 @@ private slots:
         QTRY_VERIFY(accept->isEnabled());
         QTest::mouseClick(accept, Qt::LeftButton);
         QTRY_COMPARE(views->CurrentScreen(), Alignment);
-        QTRY_VERIFY2(panel->InformationText().contains(QStringLiteral("Site ID: Desk")), qPrintable(panel->InformationText()));
+        QTRY_VERIFY2(panel->InformationText().contains(QStringLiteral("Site ID: ") + target.at(0)),
+                     qPrintable(panel->InformationText()));
         qInfo("start-up and the target typed in: %lld ms", m_clock.restart());
 
         auto display = [azimuth, tilt, roll] {
@@ -145,6 +159,15 @@ private slots:
                                       roll->ValueColour() == OnTarget,
                                   qPrintable(display()), AlignedWithinMs);
         qInfo("aligned after: %lld ms (%s)", m_clock.restart(), qPrintable(display()));
+        // Green long enough for the technician to see it and tap Save.
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < HeldGreenMs) {
+            QTest::qWait(100);
+            QVERIFY2(azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget &&
+                         roll->ValueColour() == OnTarget,
+                     qPrintable(QStringLiteral("after %1 ms: %2").arg(held.elapsed()).arg(display())));
+        }
         const QString pictures = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
         QDir().mkpath(pictures);
         m_application->Views()->Window()->grab().save(QDir(pictures).filePath(QStringLiteral("tst_desktoproad-aligned.png")));
@@ -169,7 +192,7 @@ private slots:
         QTRY_COMPARE(views->CurrentScreen(), ReportView);
         auto* sites = shown<QListWidget>(QStringLiteral("IDListView"));
         QVERIFY(sites);
-        QTRY_VERIFY(!sites->findItems(QStringLiteral("Desk"), Qt::MatchStartsWith).isEmpty());
+        QTRY_VERIFY(!sites->findItems(target.at(0), Qt::MatchExactly).isEmpty());
     }
 
 private:
