@@ -155,19 +155,34 @@ private slots:
                 text += view->ValueText() + QLatin1Char(' ') + view->ValueColour().name() + QLatin1Char(' ');
             return text;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget &&
-                                      roll->ValueColour() == OnTarget,
-                                  qPrintable(display()), AlignedWithinMs);
-        qInfo("aligned after: %lld ms (%s)", m_clock.restart(), qPrintable(display()));
-        // Green long enough for the technician to see it and tap Save.
-        QElapsedTimer held;
-        held.start();
-        while (held.elapsed() < HeldGreenMs) {
-            QTest::qWait(100);
-            QVERIFY2(azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget &&
-                         roll->ValueColour() == OnTarget,
-                     qPrintable(QStringLiteral("after %1 ms: %2").arg(held.elapsed()).arg(display())));
+        // Within the minute, all three stay green long enough for the technician to see it
+        // and tap Save. The screen may come up in the middle of a green stretch: only a
+        // stretch that lasts counts.
+        auto aligned = [azimuth, tilt, roll] {
+            return azimuth->ValueColour() == OnTarget && tilt->ValueColour() == OnTarget &&
+                   roll->ValueColour() == OnTarget;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        qint64 greenSince = -1;
+        QString shortStretch;
+        while (waited.elapsed() < AlignedWithinMs &&
+               (greenSince < 0 || waited.elapsed() - greenSince < HeldGreenMs)) {
+            QTest::qWait(50);
+            if (!aligned()) {
+                if (greenSince >= 0)
+                    shortStretch = QStringLiteral("green for %1 ms only, then %2")
+                                      .arg(waited.elapsed() - greenSince)
+                                      .arg(display());
+                greenSince = -1;
+            } else if (greenSince < 0) {
+                greenSince = waited.elapsed();
+            }
         }
+        QVERIFY2(greenSince >= 0 && waited.elapsed() - greenSince >= HeldGreenMs,
+                 qPrintable(display() + QLatin1Char(' ') + shortStretch));
+        qInfo("aligned after: %lld ms (%s)", greenSince, qPrintable(display()));
+        m_clock.restart();
         const QString pictures = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
         QDir().mkpath(pictures);
         m_application->Views()->Window()->grab().save(QDir(pictures).filePath(QStringLiteral("tst_desktoproad-aligned.png")));
