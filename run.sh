@@ -12,8 +12,8 @@ tarvell_install_missing
 tarvell_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELL_SANITIZE=OFF -DTARVELL_TESTS=OFF -DTARVELL_FUZZ=OFF
 
 export TARVELL_ROOT="${TARVELL_ROOT:-$TARVELL_TOP/.tarvell-root}"
-# What the kernel provides on the instrument: the backlight and the fuel gauge.
-mkdir -p "$TARVELL_ROOT/sys/class/backlight/lcd-bl" "$TARVELL_ROOT/var/run"
+# The root as an instrument from the factory has it, with its accelerometer calibrated.
+tarvell_prepare_root build
 
 simulator_output=$(mktemp)
 cleanup() {
@@ -23,10 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The receiver simulator on a free loopback port, its antenna swinging slowly and its
-# clock the host's, for a week at most.
-build/tools/receiversim/tarvell-receiver-sim --moving --lifetime 604800 \
-    --scenario tools/receiversim/scenarios/default.scenario 0 >"$simulator_output" &
+# The receiver simulator on a free loopback port, its antenna swinging slowly across the
+# heading of its scenario and its clock the host's, for a week at most.
+tarvell_receiver_simulator build >"$simulator_output" &
 simulator_pid=$!
 for _ in $(seq 50); do
     grep -q 'listening on' "$simulator_output" && break

@@ -33,3 +33,21 @@ tarvell_build() {
     find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
     cmake --build "$dir" --parallel "${TARVELL_JOBS:-$(nproc)}" --target "${TARVELL_BUILD_TARGET:-all}"
 }
+
+# tarvell_prepare_root <build-dir>: makes the instrument root named by TARVELL_ROOT what
+# the program finds on an instrument: what the kernel provides (the backlight) and what
+# the factory leaves (the accelerometer calibrated, so that tilt and roll show at once).
+tarvell_prepare_root() {
+    local dir=$1
+    mkdir -p "$TARVELL_ROOT/sys/class/backlight/lcd-bl" "$TARVELL_ROOT/var/run"
+    "$dir/tools/factorycalibration/tarvell-factory-calibration"
+}
+
+# tarvell_receiver_simulator <build-dir> [lifetime in seconds]: becomes the receiver
+# simulator of the desktop run, on a free loopback port that it prints as "listening on
+# 127.0.0.1:<port>": the desktop scenario, its antenna swinging slowly across the
+# scenario's heading, the host's clock, a week at most unless told.
+tarvell_receiver_simulator() {
+    exec "$1/tools/receiversim/tarvell-receiver-sim" --moving --lifetime "${2:-604800}" \
+        --scenario "$TARVELL_TOP/tools/receiversim/scenarios/default.scenario" 0
+}

@@ -6,7 +6,9 @@
 //
 // With --moving the antenna swings slowly about the scenario's attitude, as an
 // antenna being aligned does: the heading by up to 10 degrees and the pitch and roll by
-// up to 2 degrees either way, over a minute.
+// up to 2 degrees either way, over a minute. The heading lingers as it crosses the
+// scenario's, as a technician slows down on the target: it stays within a degree of it
+// for about nine seconds, twice a minute.
 //
 // PORT 0 lets the system choose; the port in use is printed on standard output
 // as "listening on 127.0.0.1:<port>". Without --scenario the receiver reports
@@ -107,8 +109,9 @@ int main(int argc, char** argv)
         clock.start();
         QObject::connect(&motion, &QTimer::timeout, &app, [&simulator, &clock, scenario] {
             const double phase = 2.0 * M_PI * double(clock.elapsed()) / 60000.0;
+            const double swing = std::sin(phase);
             ReceiverScenario moved = scenario;
-            moved.WithHeading(std::fmod(scenario.Heading() + 10.0 * std::sin(phase) + 360.0, 360.0))
+            moved.WithHeading(std::fmod(scenario.Heading() + 10.0 * swing * swing * swing + 360.0, 360.0))
                 .WithPitch(scenario.Pitch() + 2.0 * std::sin(2.0 * phase))
                 .WithRoll(scenario.Roll() + 2.0 * std::cos(phase));
             simulator.SetScenario(moved);
