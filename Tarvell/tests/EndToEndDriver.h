@@ -8,6 +8,8 @@
 #include "DevicePath.h"
 #include "SavePopupView.h"
 #include "ShownWidgets.h"
+#include "TarvellApplication.h"
+#include "ViewManager.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -18,6 +20,13 @@
 
 namespace EndToEnd
 {
+// The real application, with a way to its window and its on-screen keyboards.
+class EndToEndApplication : public TarvellApplication
+{
+public:
+    ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
+};
+
 struct ToolRun
 {
     int exitCode = -1;

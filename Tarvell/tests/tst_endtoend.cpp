@@ -9,6 +9,7 @@
 #include "ChoicePromptView.h"
 #include "DeviceEffects.h"
 #include "DevicePath.h"
+#include "EndToEndDriver.h"
 #include "GpsAlignmentInformationView.h"
 #include "HttpTestClient.h"
 #include "I2cEffect.h"
@@ -66,11 +67,7 @@ namespace
 {
 const QColor OnTarget(0, 255, 0);
 
-class EndToEndApplication : public TarvellApplication
-{
-public:
-    ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
-};
+using EndToEnd::EndToEndApplication;
 
 // The office's work order: an antenna job of two antennas of one site, and a microwave
 // job of one path, as its system sends them.
@@ -96,61 +93,11 @@ const QByteArray WorkOrders = R"json({"cdm": [
                         "target": {"height": 560, "geoLocation": {"latitude": 48.1373, "longitude": 11.5367}}}}]}
 ]})json";
 
-struct ToolRun
-{
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-// Runs a tool of the back office to its end (bounded), with the input given on stdin.
-ToolRun runTool(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray())
-{
-    ToolRun run;
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForStarted(10000))
-        return run;
-    tool.write(input);
-    tool.closeWriteChannel();
-    if (!tool.waitForFinished(20000)) {
-        tool.kill();
-        tool.waitForFinished(2000);
-        return run;
-    }
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.output = tool.readAllStandardOutput();
-    run.errors = tool.readAllStandardError();
-    return run;
-}
-
-QString mainDatabaseFile()
-{
-    return DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"));
-}
-
-QString sqlite(const QString& statement)
-{
-    const ToolRun run = runTool(QStringLiteral("sqlite3"), {mainDatabaseFile(), statement});
-    return run.exitCode == 0 ? QString::fromUtf8(run.output).trimmed() : QStringLiteral("sqlite3 failed: ") + run.errors;
-}
-
-// Python's own csv reader on the file: the number of records and the fields of each,
-// joined by tabs, one record a line.
-QStringList csvRecords(const QByteArray& bytes)
-{
-    const ToolRun run = runTool(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import csv, io, sys\n"
-                        "text = sys.stdin.buffer.read().decode('utf-8-sig')\n"
-                        "for record in csv.reader(io.StringIO(text, newline='')):\n"
-                        "    print('\\t'.join(record))\n")},
-        bytes);
-    if (run.exitCode != 0)
-        return {QStringLiteral("python3 csv failed: ") + run.errors};
-    return QString::fromUtf8(run.output).split(QLatin1Char('\n'), QString::SkipEmptyParts);
-}
+using EndToEnd::csvRecords;
+using EndToEnd::mainDatabaseFile;
+using EndToEnd::runTool;
+using EndToEnd::sqlite;
+using EndToEnd::ToolRun;
 
 // Python's json module must take the document as it stands.
 bool pythonReadsJson(const QByteArray& bytes)
@@ -195,13 +142,6 @@ const QString ReportsFolder = QStringLiteral("/opt/tarvell/backed/reports");
 QString pathLengthDatabaseFile()
 {
     return DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell_pathlength.sqlite"));
-}
-
-// sqlite3 on either database file.
-QString sqliteIn(const QString& file, const QString& statement)
-{
-    const ToolRun run = runTool(QStringLiteral("sqlite3"), {file, statement});
-    return run.exitCode == 0 ? QString::fromUtf8(run.output).trimmed() : QStringLiteral("sqlite3 failed: ") + run.errors;
 }
 
 // Every file under an instrument folder, by its path inside the folder, with its bytes.
@@ -1219,7 +1159,7 @@ private slots:
                 QTest::mouseClick(next, Qt::LeftButton);
         }
         // The antennas and their targets as saved: B 3 at 120 twice, A 1 at 45, C 2 at 300.
-        for (const QString& antenna : {"3 120", "1 45", "2 300"})
+        for (const QString& antenna : QStringList{"3 120", "1 45", "2 300"})
             QVERIFY2(targets.filter(QRegularExpression(QStringLiteral("^%1\\b").arg(antenna))).size() ==
                          (antenna == QLatin1String("3 120") ? 2 : 1),
                      qPrintable(targets.join(QLatin1String(", "))));
@@ -1283,8 +1223,8 @@ private slots:
     void theDatabaseIsWhole()
     {
         for (const QString& file : {mainDatabaseFile(), pathLengthDatabaseFile()}) {
-            QCOMPARE(sqliteIn(file, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
-            QCOMPARE(sqliteIn(file, QStringLiteral("PRAGMA foreign_key_check;")), QString());
+            QCOMPARE(sqlite(QStringLiteral("PRAGMA integrity_check;"), file), QStringLiteral("ok"));
+            QCOMPARE(sqlite(QStringLiteral("PRAGMA foreign_key_check;"), file), QString());
         }
         const int sites = m_siteMeasurements;
         const int paths = m_pathMeasurements;
@@ -1300,7 +1240,7 @@ private slots:
                      qPrintable(table.first));
         for (const auto& table : QList<QPair<QString, int>>{{QStringLiteral("AntennaAlignmentThresholds"), sites},
                                                             {QStringLiteral("PathAlignmentThresholds"), paths}})
-            QVERIFY2(sqliteIn(pathLengthDatabaseFile(), QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table.first)) ==
+            QVERIFY2(sqlite(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table.first), pathLengthDatabaseFile()) ==
                          QString::number(table.second),
                      qPrintable(table.first));
     }
@@ -1630,9 +1570,10 @@ private:
         PoweroffView* prompt = nullptr;
         if (!writeDeviceFile(QStringLiteral("/sys/class/gpio/gpio7/value"), "1\n"))
             return nullptr;
-        QTest::qWaitFor([&prompt] { return (prompt = shown<PoweroffView>()) != nullptr; }, 10000);
+        const bool raised = QTest::qWaitFor([&prompt] { return (prompt = shown<PoweroffView>()) != nullptr; }, 10000);
+        // Let go whether or not it came: a button left held would raise it later.
         writeDeviceFile(QStringLiteral("/sys/class/gpio/gpio7/value"), "0\n");
-        return prompt;
+        return raised ? prompt : nullptr;
     }
 
     // Touches the tab of the job manager's lists: 0 Antenna, 1 Microwave.
@@ -1876,11 +1817,11 @@ private slots:
         left.insert(QStringLiteral("sites"),
                     QJsonArray::fromStringList(sqlite(QStringLiteral(
                         "SELECT SiteIdentifier FROM Sites WHERE SiteKey IN (SELECT SiteKey FROM AntennaAlignment);"))
-                                                   .split(QLatin1Char('\n'), QString::SkipEmptyParts)));
+                                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)));
         left.insert(QStringLiteral("paths"),
                     QJsonArray::fromStringList(sqlite(QStringLiteral(
                         "SELECT PathIdentifier FROM Paths WHERE PathKey IN (SELECT PathKey FROM PathAlignment);"))
-                                                   .split(QLatin1Char('\n'), QString::SkipEmptyParts)));
+                                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)));
         left.insert(QStringLiteral("E2E"),
                     sqlite(QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment JOIN Sites USING (SiteKey) "
                                           "WHERE SiteIdentifier = 'E2E';"))
@@ -1917,8 +1858,8 @@ private:
             rows += QStringLiteral("%1=%2 ").arg(QLatin1String(table), sqlite(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table))));
         for (const char* table : {"AntennaAlignmentThresholds", "PathAlignmentThresholds"})
             rows += QStringLiteral("%1=%2 ").arg(QLatin1String(table),
-                                                 sqliteIn(pathLengthDatabaseFile(),
-                                                          QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table))));
+                                                 sqlite(QStringLiteral("SELECT COUNT(*) FROM %1;").arg(QLatin1String(table)),
+                                                        pathLengthDatabaseFile()));
         return rows;
     }
 

@@ -49,12 +49,6 @@ namespace
 {
 const QColor OnTarget(0, 255, 0);
 
-class EndToEndApplication : public TarvellApplication
-{
-public:
-    ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
-};
-
 QStringList rows(const QListWidget* list)
 {
     QStringList names;
@@ -336,7 +330,7 @@ private slots:
         QVERIFY(!pdf.isEmpty());
         const QString pages = pdfText(pdf);
         QVERIFY2(pages.contains(QStringLiteral("Antenna Alignment Report: North Ridge")), qPrintable(pages));
-        for (const QString& row : {"A +1 +240 .* 239\\.5 ", "A +1 +123\\.25 .* 123 ", "b +1 +120\\.5 .* \\*122\\.5 ",
+        for (const QString& row : QStringList{"A +1 +240 .* 239\\.5 ", "A +1 +123\\.25 .* 123 ", "b +1 +120\\.5 .* \\*122\\.5 ",
                                    "c +2 +10 .* \\*9\\.5 "}) {
             const QRegularExpression line(QStringLiteral("^ +") + row, QRegularExpression::MultilineOption);
             QVERIFY2(pages.count(line) == 1, qPrintable(row + QLatin1Char('\n') + pages));
