@@ -1,21 +1,24 @@
 #pragma once
 
 // What the end-to-end tests share: the back office's tools run on the files that leave
-// the instrument (sqlite3, Python's csv reader, pdftotext), and the technician's Save on
-// the alignment screen with its result popup. The screens are found as the technician
+// the instrument (sqlite3, Python's csv reader, pdftotext), and the technician's typing on
+// the on-screen keyboards and Save on the alignment screen with its result popup. The screens are found as the technician
 // sees them (ShownWidgets.h).
 
 #include "DevicePath.h"
+#include "OnScreenKeyboard.h"
 #include "SavePopupView.h"
 #include "ShownWidgets.h"
 #include "TarvellApplication.h"
 #include "ViewManager.h"
 
 #include <QByteArray>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTextEdit>
 #include <QTest>
 
 namespace EndToEnd
@@ -99,12 +102,11 @@ inline QString pdfText(const QString& file)
 }
 
 // Save comes on once the alignment screen has shown for a while with a fix and an
-// attitude; the popup says "Report Saved" (drawn as the successful result) and the
-// database holds one more measurement of the kind in the table.
-inline void saveAndSeeItStored(const QString& table = QStringLiteral("AntennaAlignment"))
+// attitude; a tap on it brings the popup, which must say "Report Saved" (drawn as the
+// successful result). The popup shown is handed back while it stays up.
+inline void tapSaveAndSeeReportSaved(SavePopupView** shownPopup)
 {
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table);
-    const int rows = sqlite(count).toInt() + 1;
+    *shownPopup = nullptr;
     auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
     QVERIFY(save);
     QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
@@ -115,8 +117,53 @@ inline void saveAndSeeItStored(const QString& table = QStringLiteral("AntennaAli
     saved.resize(result->size());
     saved.SetResult(true);
     QCOMPARE(rendered(result), rendered(&saved));
+    *shownPopup = result;
+}
+
+// Saves as above; the database then holds one more measurement of the kind in the table,
+// and the popup goes by itself.
+inline void saveAndSeeItStored(const QString& table = QStringLiteral("AntennaAlignment"))
+{
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table);
+    const int rows = sqlite(count).toInt() + 1;
+    SavePopupView* result = nullptr;
+    tapSaveAndSeeReportSaved(&result);
+    QVERIFY(result);
     QCOMPARE(sqlite(count), QString::number(rows));
-    // The popup goes by itself.
     QTRY_VERIFY_WITH_TIMEOUT(!result->isVisible(), 10000);
+}
+
+// Touches the field (a line or a note), which brings up its on-screen keyboard, clears it
+// with Backspace and types the text on the keyboard's keys (Shift before a capital).
+inline void typeOnTheKeyboard(ViewManager* views, QWidget* field, const QString& fieldName, const QString& text)
+{
+    QVERIFY2(field, qPrintable(fieldName));
+    auto* line = qobject_cast<QLineEdit*>(field);
+    auto* note = qobject_cast<QTextEdit*>(field);
+    QVERIFY2(line || note, qPrintable(fieldName));
+    auto current = [line, note] { return line ? line->text() : note->toPlainText(); };
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_VERIFY2(field->hasFocus() && views->VisibleKeyboard(), qPrintable(fieldName));
+    auto* keyboard = dynamic_cast<OnScreenKeyboard*>(views->VisibleKeyboard());
+    QVERIFY(keyboard);
+    auto press = [keyboard](const QString& label) {
+        QPushButton* key = keyboard->Key(label);
+        if (key)
+            QTest::mouseClick(key, Qt::LeftButton);
+        return key != nullptr;
+    };
+    // The tap may land inside an earlier entry: start from its end.
+    if (line)
+        line->end(false);
+    else
+        note->moveCursor(QTextCursor::End);
+    for (int left = current().size(); left > 0; --left)
+        QVERIFY(press(QStringLiteral("Backspace")));
+    for (QChar character : text) {
+        if (character.isUpper())
+            QVERIFY(press(QStringLiteral("Shift")));
+        QVERIFY2(press(QString(character.toLower())), qPrintable(QString(character)));
+    }
+    QCOMPARE(current(), text);
 }
 } // namespace EndToEnd

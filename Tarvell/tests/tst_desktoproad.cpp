@@ -5,6 +5,7 @@
 // green within a minute, Save says "Report Saved", and Reports lists the site.
 
 #include "AzimuthIndicatorView.h"
+#include "EndToEndDriver.h"
 #include "MainWindow.h"
 #include "OnScreenKeyboard.h"
 #include "RollIndicatorView.h"
@@ -36,12 +37,6 @@ const QColor OnTarget(0, 255, 0);
 // across it twice a minute.
 constexpr int AlignedWithinMs = 60000;
 constexpr int HeldGreenMs = 5000;
-
-class DesktopApplication : public TarvellApplication
-{
-public:
-    ViewManager* Views() { return dynamic_cast<ViewManager*>(GetViewManager()); }
-};
 
 // The site, sector, antenna, azimuth, tilt and roll that the README's first screen tells
 // the technician to type.
@@ -91,7 +86,7 @@ private slots:
         qputenv("TARVELL_RECEIVER_ADDRESS", address.toLatin1());
 
         m_clock.start();
-        m_application = std::make_unique<DesktopApplication>();
+        m_application = std::make_unique<EndToEnd::EndToEndApplication>();
         m_application->GetViewManager()->Show();
         MainWindow* window = m_application->Views()->Window();
         QApplication::setActiveWindow(window);
@@ -187,16 +182,9 @@ private slots:
         QDir().mkpath(pictures);
         m_application->Views()->Window()->grab().save(QDir(pictures).filePath(QStringLiteral("tst_desktoproad-aligned.png")));
 
-        auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
-        QVERIFY(save);
-        QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
-        QTest::mouseClick(save, Qt::LeftButton);
         SavePopupView* result = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((result = shown<SavePopupView>()) != nullptr, 10000);
-        SavePopupView saved(nullptr);
-        saved.resize(result->size());
-        saved.SetResult(true);
-        QCOMPARE(rendered(result), rendered(&saved));
+        EndToEnd::tapSaveAndSeeReportSaved(&result);
+        QVERIFY(result);
         m_application->Views()->Window()->grab().save(QDir(pictures).filePath(QStringLiteral("tst_desktoproad-saved.png")));
         QTRY_VERIFY_WITH_TIMEOUT(!result->isVisible(), 10000);
 
@@ -211,35 +199,15 @@ private slots:
     }
 
 private:
-    // Touches the field, which brings up its keyboard, clears it with Backspace and types
-    // the text on the keyboard's keys (Shift before a capital).
+    // Types the text into the field on this window's on-screen keyboard.
     void typeOnTheKeyboard(QLineEdit* field, const QString& fieldName, const QString& text)
     {
-        QVERIFY2(field, qPrintable(fieldName));
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTRY_VERIFY2(field->hasFocus() && m_application->Views()->VisibleKeyboard(), qPrintable(fieldName));
-        auto* keyboard = dynamic_cast<OnScreenKeyboard*>(m_application->Views()->VisibleKeyboard());
-        QVERIFY(keyboard);
-        auto press = [keyboard](const QString& label) {
-            QPushButton* key = keyboard->Key(label);
-            if (key)
-                QTest::mouseClick(key, Qt::LeftButton);
-            return key != nullptr;
-        };
-        field->end(false);
-        for (int left = field->text().size(); left > 0; --left)
-            QVERIFY(press(QStringLiteral("Backspace")));
-        for (QChar character : text) {
-            if (character.isUpper())
-                QVERIFY(press(QStringLiteral("Shift")));
-            QVERIFY2(press(QString(character.toLower())), qPrintable(QString(character)));
-        }
-        QCOMPARE(field->text(), text);
+        EndToEnd::typeOnTheKeyboard(m_application->Views(), field, fieldName, text);
     }
 
     QProcess m_simulator;
     QElapsedTimer m_clock;
-    std::unique_ptr<DesktopApplication> m_application;
+    std::unique_ptr<EndToEnd::EndToEndApplication> m_application;
 };
 
 TARVELL_GUI_TEST_MAIN(TestDesktopRoad)

@@ -1304,16 +1304,9 @@ private:
         const QString count = path ? QStringLiteral("SELECT COUNT(*) FROM PathAlignment;")
                                    : QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;");
         const int rows = sqlite(count).toInt() + 1;
-        auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
-        QVERIFY(save);
-        QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
-        QTest::mouseClick(save, Qt::LeftButton);
         SavePopupView* result = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((result = shown<SavePopupView>()) != nullptr, 10000);
-        SavePopupView saved(nullptr);
-        saved.resize(result->size());
-        saved.SetResult(true);
-        QCOMPARE(rendered(result), rendered(&saved));
+        EndToEnd::tapSaveAndSeeReportSaved(&result);
+        QVERIFY(result);
         QCOMPARE(sqlite(count), QString::number(rows));
         const QString name = shownTarget.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(": "), 1);
         if (path) {
@@ -1327,39 +1320,10 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!result->isVisible(), 10000);
     }
 
-    // Touches the field, which brings up its keyboard, clears it with Backspace and types
-    // the text on the keyboard's keys (Shift before a capital).
+    // Types the text into the field on this window's on-screen keyboard.
     void typeOnTheKeyboard(QWidget* field, const QString& fieldName, const QString& text)
     {
-        QVERIFY2(field, qPrintable(fieldName));
-        auto current = [field] {
-            if (auto* line = qobject_cast<QLineEdit*>(field))
-                return line->text();
-            return qobject_cast<QTextEdit*>(field)->toPlainText();
-        };
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTRY_VERIFY2(field->hasFocus() && m_application->Views()->VisibleKeyboard(), qPrintable(fieldName));
-        auto* keyboard = dynamic_cast<OnScreenKeyboard*>(m_application->Views()->VisibleKeyboard());
-        QVERIFY(keyboard);
-        auto press = [keyboard](const QString& label) {
-            QPushButton* key = keyboard->Key(label);
-            if (key)
-                QTest::mouseClick(key, Qt::LeftButton);
-            return key != nullptr;
-        };
-        // The tap may land inside an earlier entry: start from its end.
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            line->end(false);
-        else
-            qobject_cast<QTextEdit*>(field)->moveCursor(QTextCursor::End);
-        for (int left = current().size(); left > 0; --left)
-            QVERIFY(press(QStringLiteral("Backspace")));
-        for (QChar character : text) {
-            if (character.isUpper())
-                QVERIFY(press(QStringLiteral("Shift")));
-            QVERIFY2(press(QString(character.toLower())), qPrintable(QString(character)));
-        }
-        QCOMPARE(current(), text);
+        EndToEnd::typeOnTheKeyboard(m_application->Views(), field, fieldName, text);
     }
 
     HttpReply send(const QByteArray& method, const QByteArray& path)

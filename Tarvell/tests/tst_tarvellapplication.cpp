@@ -12,6 +12,7 @@
 #include "CoordinateConversionLog.h"
 #include "DebugCapture.h"
 #include "DevicePath.h"
+#include "EndToEndDriver.h"
 #include "FileManagerModel.h"
 #include "FilterManager.h"
 #include "GnssCalibrationManager.h"
@@ -571,28 +572,7 @@ private:
     // the text on the keyboard's keys (Shift before a capital).
     void typeOnTheKeyboard(const QString& fieldName, const QString& text)
     {
-        auto* field = shown<QLineEdit>(fieldName);
-        QVERIFY2(field, qPrintable(fieldName));
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTRY_VERIFY2(field->hasFocus() && m_application->Views()->VisibleKeyboard(), qPrintable(fieldName));
-        auto* keyboard = dynamic_cast<OnScreenKeyboard*>(m_application->Views()->VisibleKeyboard());
-        QVERIFY(keyboard);
-        auto press = [keyboard](const QString& label) {
-            QPushButton* key = keyboard->Key(label);
-            if (key)
-                QTest::mouseClick(key, Qt::LeftButton);
-            return key != nullptr;
-        };
-        // The tap may land inside an earlier entry: start from its end.
-        field->end(false);
-        for (int left = field->text().size(); left > 0; --left)
-            QVERIFY(press(QStringLiteral("Backspace")));
-        for (QChar character : text) {
-            if (character.isUpper())
-                QVERIFY(press(QStringLiteral("Shift")));
-            QVERIFY2(press(QString(character.toLower())), qPrintable(QString(character)));
-        }
-        QCOMPARE(field->text(), text);
+        EndToEnd::typeOnTheKeyboard(m_application->Views(), shown<QLineEdit>(fieldName), fieldName, text);
     }
 
     // A refused entry, when given, is typed first: it must turn its field reddish with the
@@ -646,16 +626,9 @@ private:
         QTRY_VERIFY2(panel->InformationText().contains(shownTarget), qPrintable(panel->InformationText()));
 
         // Save comes on once the screen has shown for a while with a fix and an attitude.
-        auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
-        QVERIFY(save);
-        QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 10000);
-        QTest::mouseClick(save, Qt::LeftButton);
         SavePopupView* result = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((result = shown<SavePopupView>()) != nullptr, 10000);
-        SavePopupView saved(nullptr);
-        saved.resize(result->size());
-        saved.SetResult(true);
-        QCOMPARE(rendered(result), rendered(&saved));
+        EndToEnd::tapSaveAndSeeReportSaved(&result);
+        QVERIFY(result);
         QCOMPARE(countRows(table), rowsBefore + 1);
     }
 
