@@ -56,7 +56,7 @@ QList<Page> Pages()
          {QStringLiteral("The office sends work orders to the instrument over its REST interface. Job "
                          "Manager lists each work order with the number of its tasks done, antenna jobs "
                          "and microwave paths on tabs of their own."),
-          QStringLiteral("Choose a job and set it up to see its tasks. Tap a task: the alignment screen "
+          QStringLiteral("Choose a job and set it up to see its tasks. Tap a task, then Align: the alignment screen "
                          "opens on its target, with the job's thresholds. Once it is saved, the task list "
                          "marks the task as passed."),
           QStringLiteral("Every save leaves a work-order report beside the site's reports. The office "
