@@ -15,7 +15,21 @@
 
 #include "AzimuthIndicatorView.h"
 #include "BatteryIconView.h"
+#include "CameraEffect.h"
+#include "DeviceEffects.h"
 #include "DevicePath.h"
+#include "GpioEffect.h"
+#include "I2cEffect.h"
+#include "IRevisionManager.h"
+#include "NetworkInterfaces.h"
+#include "PhysicalMemory.h"
+#include "ProcessLauncher.h"
+#include "SimulatedGpioControl.h"
+#include "SimulatedI2cBus.h"
+#include "SystemClock.h"
+#include "SystemClockEffect.h"
+#include "TestPatternCameraSource.h"
+#include "ToneGenerator.h"
 #include "HttpTestClient.h"
 #include "IJob.h"
 #include "IJobManager.h"
@@ -191,6 +205,22 @@ private slots:
                 m_simulator.kill();
             m_simulator.waitForFinished(5000);
         }
+    }
+
+    // The root is a board of revision 8, as the program reads it; that makes no effect of
+    // the instrument real on this desktop: with a root, every one stays simulated.
+    void theFactoryRootSwitchesNothingReal()
+    {
+        QCOMPARE(m_application->GetRevisionManager()->GetHardwareRevision(), HardwareRevision8);
+        QVERIFY(!DevicePath::IsInstrument());
+        QVERIFY(dynamic_cast<RecordingProcessLauncher*>(&DeviceEffects::Processes().Get()));
+        QVERIFY(dynamic_cast<SimulatedNetworkInterfaces*>(&DeviceEffects::NetworkInterfaces().Get()));
+        QVERIFY(dynamic_cast<RecordingToneGenerator*>(&DeviceEffects::Tones().Get()));
+        QVERIFY(dynamic_cast<SimulatedI2cBus*>(&DeviceEffects::I2c().Get()));
+        QVERIFY(dynamic_cast<SimulatedGpioControl*>(&DeviceEffects::Gpio().Get()));
+        QVERIFY(dynamic_cast<RecordingPhysicalMemory*>(&DeviceEffects::PhysicalMemory().Get()));
+        QVERIFY(dynamic_cast<SimulatedSystemClock*>(&DeviceEffects::Clock().Get()));
+        QVERIFY(dynamic_cast<TestPatternCameraSource*>(&DeviceEffects::Camera().Get()));
     }
 
     // The README's five lines, tap by tap.

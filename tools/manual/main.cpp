@@ -81,27 +81,29 @@ void DrawPage(QPainter* painter, const Page& page, int number, int count, const 
 {
     painter->save();
     // The band that marks every page as the stand-in.
-    const QRect band(area.left(), area.top(), area.width(), 28);
+    const QRect band(area.left(), area.top(), area.width(), 40);
     painter->fillRect(band, QColor(55, 96, 146));
     painter->setPen(Qt::white);
-    painter->setFont(QFont(QStringLiteral("Liberation Sans"), 11, QFont::Bold));
-    painter->drawText(band.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, Marking);
+    painter->setFont(QFont(QStringLiteral("Liberation Sans"), 16, QFont::Bold));
+    painter->drawText(band.adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, Marking);
 
     painter->setPen(Qt::black);
-    painter->setFont(QFont(QStringLiteral("Liberation Sans"), 24, QFont::Bold));
+    painter->setFont(QFont(QStringLiteral("Liberation Sans"), 36, QFont::Bold));
     QRect text(area.left(), band.bottom() + 30, area.width(), area.height());
     QRect used = painter->boundingRect(text, Qt::AlignLeft | Qt::TextWordWrap, QString::fromUtf8(page.heading));
     painter->drawText(text, Qt::AlignLeft | Qt::TextWordWrap, QString::fromUtf8(page.heading));
     text.setTop(used.bottom() + 24);
 
-    painter->setFont(QFont(QStringLiteral("Liberation Serif"), 13));
+    // Large enough to read on the Help screen, where a whole page is a few hundred
+    // pixels high.
+    painter->setFont(QFont(QStringLiteral("Liberation Serif"), 20));
     for (const QString& paragraph : page.paragraphs) {
         used = painter->boundingRect(text, Qt::AlignLeft | Qt::TextWordWrap, paragraph);
         painter->drawText(text, Qt::AlignLeft | Qt::TextWordWrap, paragraph);
-        text.setTop(used.bottom() + 14);
+        text.setTop(used.bottom() + 18);
     }
 
-    painter->setFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    painter->setFont(QFont(QStringLiteral("Liberation Sans"), 12));
     painter->setPen(QColor(90, 90, 90));
     painter->drawLine(area.left(), area.bottom() - 24, area.right(), area.bottom() - 24);
     painter->drawText(QRect(area.left(), area.bottom() - 20, area.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
