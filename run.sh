@@ -95,6 +95,7 @@ export TARVELL_REST_LISTEN="${TARVELL_REST_LISTEN:-127.0.0.1:18081}"
 # its own, as Xvfb below: a Ctrl-C in the terminal reaches this script alone, which ends
 # them in their turn.
 simulator_output=$(mktemp)
+# shellcheck disable=SC2016 # the inner shell expands its own arguments
 setsid bash -c 'source "$0/scripts/common.sh" && tarvell_receiver_simulator "$1"' \
     "$TARVELL_TOP" "$build" >"$simulator_output" &
 simulator_pid=$!
@@ -123,7 +124,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
         echo "Xvfb did not start." >&2
         exit 1
     fi
-    export DISPLAY=":$(head -n 1 "$display_output")"
+    DISPLAY=":$(head -n 1 "$display_output")"
+    export DISPLAY
     echo "No display: the program runs under Xvfb on $DISPLAY"
 fi
 
