@@ -527,6 +527,11 @@ private:
     {
         QProcess shell;
         shell.setWorkingDirectory(m_terminal.path());
+        // Loopback is never reached through a proxy of the machine the test runs on.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+            environment.remove(QLatin1String(proxy));
+        shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
         if (!shell.waitForStarted(10000)) {
             QTest::qFail(qPrintable(QStringLiteral("bash did not start: ") + command), __FILE__, __LINE__);
