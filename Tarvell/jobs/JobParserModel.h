@@ -12,6 +12,7 @@
 #include <memory>
 
 class AlignmentSettings;
+class IAlignmentTask;
 class Geolocation;
 class ICdmReportGenerator;
 class IHeight;
@@ -89,6 +90,11 @@ private:
     void AddTestToJob(IJob* job, const QString& notFoundMessage, int notFoundLine,
                       const std::function<QJsonObject(ICdmReportGenerator*, const TestSettings&)>& describe);
 
+    // A task of a job from one of its tests (its configuration and its parsed settings,
+    // taken when the task is made), or null when the test makes the work order unusable.
+    using TaskFromTest = std::function<IAlignmentTask*(Job* job, const QJsonObject& configuration,
+                                                       std::unique_ptr<AlignmentSettings>& settings)>;
+
     Job* BuildJobFromTests(const QJsonArray& tests, const QString& workOrderId, const QString& techId,
                            const QDateTime& scheduledDate, const QDateTime& modifiedDate, bool* valid);
     Job* BuildSiteJob(const QJsonArray& tests, const QString& workOrderId, const QString& techId,
@@ -97,6 +103,13 @@ private:
     Job* BuildPathJob(const QJsonArray& tests, const QString& workOrderId, const QString& techId,
                       const QString& pathId, const QDateTime& scheduledDate, const QDateTime& modifiedDate,
                       bool* valid);
+    // The job of one site or one path: every test of the test type (others are passed
+    // over) must name the target under the identifier key and make a task, or the whole
+    // work order is invalid.
+    Job* BuildTargetJob(AlignmentInformationType type, const QString& testType, const char* idKey,
+                        const QJsonArray& tests, const QString& workOrderId, const QString& techId,
+                        const QString& targetId, const QDateTime& scheduledDate, const QDateTime& modifiedDate,
+                        bool* valid, const TaskFromTest& taskFromTest);
 
     IPathManager* Paths() const;
     void LogError(const QString& message, int line) const;
