@@ -111,6 +111,11 @@ private:
                         const QString& targetId, const QDateTime& scheduledDate, const QDateTime& modifiedDate,
                         bool* valid, const TaskFromTest& taskFromTest);
 
+    // The first test of the work order whose configuration matches; *found false, and
+    // logged, without a flag or a target to match.
+    QJsonObject FindJobTest(const QString& workOrderId, bool haveTarget, bool* found,
+                            const std::function<bool(const QJsonObject& configuration)>& matches);
+
     IPathManager* Paths() const;
     void LogError(const QString& message, int line) const;
 

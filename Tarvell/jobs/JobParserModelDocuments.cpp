@@ -260,7 +260,23 @@ QJsonObject JobParserModel::GetJobCdmForSiteOrPath(QString name, AlignmentInform
 
 QJsonObject JobParserModel::GetSiteTest(QString workOrderId, ISiteInformation* site, bool* found)
 {
-    if (!found || !site) {
+    return FindJobTest(workOrderId, site != nullptr, found, [site](const QJsonObject& configuration) {
+        return Text(configuration, "siteId") == site->SiteIdentifier()
+               && Text(configuration, "sector") == site->SectorIdentifier()
+               && Text(configuration, "antenna") == site->AntennaPosition();
+    });
+}
+
+QJsonObject JobParserModel::GetPathTest(QString workOrderId, IPathInformation* path, bool* found)
+{
+    // A path job has one test: its first.
+    return FindJobTest(workOrderId, path != nullptr, found, [](const QJsonObject&) { return true; });
+}
+
+QJsonObject JobParserModel::FindJobTest(const QString& workOrderId, bool haveTarget, bool* found,
+                                        const std::function<bool(const QJsonObject& configuration)>& matches)
+{
+    if (!found || !haveTarget) {
         LogError(QStringLiteral("NULL found flag"), __LINE__);
         if (found)
             *found = false;
@@ -272,33 +288,10 @@ QJsonObject JobParserModel::GetSiteTest(QString workOrderId, ISiteInformation* s
     if (!jobFound)
         return QJsonObject();
     for (const QJsonValue& test : job.value(QLatin1String("tests")).toArray()) {
-        const QJsonObject configuration = Configuration(test);
-        if (Text(configuration, "siteId") == site->SiteIdentifier()
-            && Text(configuration, "sector") == site->SectorIdentifier()
-            && Text(configuration, "antenna") == site->AntennaPosition()) {
+        if (matches(Configuration(test))) {
             *found = true;
             return test.toObject();
         }
     }
     return QJsonObject();
-}
-
-QJsonObject JobParserModel::GetPathTest(QString workOrderId, IPathInformation* path, bool* found)
-{
-    if (!found || !path) {
-        LogError(QStringLiteral("NULL found flag"), __LINE__);
-        if (found)
-            *found = false;
-        return QJsonObject();
-    }
-    *found = false;
-    bool jobFound = false;
-    const QJsonObject job = GetJobCdm(workOrderId, &jobFound);
-    if (!jobFound)
-        return QJsonObject();
-    const QJsonArray tests = job.value(QLatin1String("tests")).toArray();
-    if (tests.isEmpty())
-        return QJsonObject();
-    *found = true;
-    return tests.first().toObject();
 }
