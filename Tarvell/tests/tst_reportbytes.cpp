@@ -81,6 +81,39 @@ QByteArray Blanked(const QString& path, const QString& reportsFolder)
     return bytes;
 }
 
+QByteArray PlainJpeg(int seed)
+{
+    QImage image(690, 480, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((seed * 29) % 360, 120, 190));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 65);
+    return bytes;
+}
+
+// The screenshots of measurements stored straight into the database.
+template <class Report>
+void PutPlainScreenshots(ReportFixture& f, Report* report)
+{
+    QVERIFY(report);
+    const QDir folder = f.paths->GetReportDirectory(static_cast<IPdfReportData*>(report));
+    QVERIFY(QDir().mkpath(folder.absolutePath()));
+    int seed = 0;
+    auto put = [&](IAlignmentReportData* measurement) {
+        QFile out(folder.filePath(measurement->ScreenShotFilename()));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(PlainJpeg(++seed));
+    };
+    if constexpr (std::is_same_v<Report, AntennaAlignmentPdfReportData>) {
+        for (IAntennaAlignmentReportData* measurement : *report->AlignmentData())
+            put(measurement);
+    } else {
+        for (IPathAlignmentReportData* measurement : *report->PathData())
+            put(measurement);
+    }
+}
+
 QDateTime At(int minutes)
 {
     return QDateTime(QDate(2026, 3, 5), QTime(8, 0).addSecs(60 * minutes), Qt::UTC);
@@ -107,6 +140,7 @@ private slots:
                                      .toJson()));
         f.jobs.ReloadJobs();
         QCOMPARE(f.jobs.Jobs()->size(), 1);
+
 
         // Antennas of three sectors, one out of its thresholds, one with a long name, one
         // with a note; then the work order's antenna and path.
@@ -135,8 +169,16 @@ private slots:
             QString note = QString::fromLatin1(save.note);
             if (!note.isEmpty())
                 QVERIFY(f.notes.SetNote(note));
-            if (save.job)
+            if (save.job) {
+                // Before the last save, enough stored measurements that the table, the
+                // screenshots and the notes run over several pages.
+                for (int i = 0; i < 26; ++i)
+                    f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("D"), QString::number(i + 1),
+                                       At(100 + i), i % 3 ? QStringLiteral("Cable label renewed") : QString(),
+                                       {float(88 + i % 5), 2.0f, 0.5f});
+                PutPlainScreenshots(f, f.SiteReport().get());
                 QVERIFY(f.jobs.SelectJob(f.jobs.Jobs()->first()));
+            }
             f.aligner.SetJobMode(save.job);
             QString error;
             QVERIFY2(f.Save(&error), qPrintable(error));
@@ -147,8 +189,13 @@ private slots:
         for (bool job : {false, true}) {
             f.orientation.orientation.UpdateOrientation(job ? 10.25f : 11.5f, 1.0f, 0.0f);
             f.gps.geolocation.UpdateDateAndTime(At(++minute));
-            if (job)
+            if (job) {
+                for (int i = 0; i < 24; ++i)
+                    f.stored->SavePath(QStringLiteral("P1"), At(200 + i),
+                                       i % 3 ? QString() : QStringLiteral("Fog at far end"), i % 2 ? 250.0f : -1.0f);
+                PutPlainScreenshots(f, f.PathReport().get());
                 QVERIFY(f.jobs.SelectJob(f.jobs.Jobs()->first()));
+            }
             f.aligner.SetJobMode(job);
             QString error;
             QVERIFY2(f.Save(&error), qPrintable(error));
