@@ -1,0 +1,344 @@
+#include "PdfReportGenerator.h"
+
+#include "CoordinateFormatSetting.h"
+#include "DistanceUnitsSetting.h"
+#include "IApplicationModel.h"
+#include "IManufacturerCalibrationModel.h"
+#include "IOrientation.h"
+#include "IPreferencesModel.h"
+#include "PdfReportLayout.h"
+#include "ReportPdfFooterTableModel.h"
+#include "ReportPdfHeaderTableModel.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTextCodec>
+
+#include <podofo.h>
+
+// The document frame that every page of a report shares: the fonts, a new page, the
+// title block, section titles, the "Target" and "Measured" band, the device footer, and
+// the texts as the report's fonts take them.
+
+using namespace PoDoFo;
+using namespace PdfReportLayout;
+
+namespace
+{
+// The public map service that opens a measurement's position from its report.
+const char kMapSearchAddress[] = "https://www.google.com/maps/search/?api=1&query=";
+
+// The footer's column widths, as fractions of the page width.
+const double kFooterFractions[14] = {0.06, 0.06666667, 0.09, 0.06666667, 0.045, 0.06666667, 0.1,
+                                     0.06666667, 0.085, 0.025, 0.1, 0.1, 0.07, 0.05};
+
+QTextCodec* WindowsCodec()
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("Windows-1252");
+    return codec;
+}
+
+template <typename T>
+T* CurrentValue(IEnumeratedSetting* setting)
+{
+    return setting ? dynamic_cast<T*>(setting->GetCurrentValue()) : nullptr;
+}
+
+QString DisplayName(IEnumeratedSetting* setting)
+{
+    IEnumeratedSettingValue* value = setting ? setting->GetCurrentValue() : nullptr;
+    return value ? value->DisplayName() : QString();
+}
+
+QString AsciiName(IEnumeratedSetting* setting)
+{
+    IEnumeratedSettingValue* value = setting ? setting->GetCurrentValue() : nullptr;
+    return value ? value->AsciiMetadataName() : QString();
+}
+}
+
+PdfString PdfReportGenerator::WinAnsiText(const QString& text)
+{
+    // The fonts are WinAnsi: Windows-1252 bytes, tagged so that PoDoFo reads them back as
+    // such (0x80-0x9F hold the dashes, quotes and euro sign there).
+    QTextCodec* codec = WindowsCodec();
+    QByteArray bytes = codec ? codec->fromUnicode(text) : text.toLatin1();
+    return PdfString(bytes.constData(), pdf_long(bytes.size()), false,
+                     PdfEncodingFactory::GlobalWinAnsiEncodingInstance());
+}
+
+PdfString PdfReportGenerator::Utf8Text(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return PdfString(reinterpret_cast<const pdf_utf8*>(bytes.constData()), pdf_long(bytes.size()));
+}
+
+QString PdfReportGenerator::MapAddress(double latitude, double longitude)
+{
+    return QLatin1String(kMapSearchAddress) + QString::number(latitude, 'f', 6) + QLatin1Char(',')
+           + QString::number(longitude, 'f', 6);
+}
+
+QString PdfReportGenerator::ExtractGmtOffset(const QString& timeZoneName)
+{
+    // The first parenthesised GMT group: "(GMT-05:00)", "(GMT+05:45)", "(GMT)".
+    static const QRegularExpression offset(QStringLiteral("\\(GMT[^()]*\\)"));
+    const QRegularExpressionMatch match = offset.match(timeZoneName);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
+int PdfReportGenerator::CalibrationDueLevel(int daysUntilDue, bool valid)
+{
+    if (!valid)
+        return 0;
+    if (daysUntilDue <= 0)
+        return 2;
+    return daysUntilDue <= 60 ? 1 : 0;
+}
+
+bool PdfReportGenerator::CreatePdfAssets(PdfDocument* document, PdfReportAssets* assets)
+{
+    if (!assets || !document) {
+        qDebug("Null assets provided");
+        LogError(QStringLiteral("Null assets provided"), __LINE__);
+        return false;
+    }
+    try {
+        auto font = [document](const char* name, float size) {
+            PdfFont* created = document->CreateFont(name, false, PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
+                                                    PdfFontCache::eFontCreationFlags_AutoSelectBase14, true);
+            if (created)
+                created->SetFontSize(size);
+            return created;
+        };
+        assets->titleFont = font("Helvetica-Bold", 18.0f);
+        assets->subtitleFont = font("Helvetica-Bold", 18.0f);
+        assets->textFont = font("Helvetica", 11.9f);
+        assets->textBoldFont = font("Helvetica-Bold", 11.9f);
+        assets->smallBoldFont = font("Helvetica-Bold", 8.5f);
+        assets->smallFont = font("Helvetica", 8.5f);
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+        return false;
+    }
+    return assets->titleFont && assets->subtitleFont && assets->textFont && assets->textBoldFont
+           && assets->smallBoldFont && assets->smallFont;
+}
+
+PdfPage* PdfReportGenerator::StartPage(PdfDocument* document, PdfPainter** painter, PdfRect* area)
+{
+    if (!document || !painter || !area)
+        return nullptr;
+    try {
+        PdfPage* page = document->CreatePage(PdfPage::CreateStandardPageSize(ePdfPageSize_A4, true));
+        if (!page)
+            return nullptr;
+        auto created = std::make_unique<PdfPainter>();
+        created->SetPage(page);
+        *area = page->GetMediaBox();
+        *painter = created.release();
+        return page;
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+    }
+    return nullptr;
+}
+
+bool PdfReportGenerator::DrawReportTitle(PdfDocument* document, PdfPainter* painter, const PdfString& heading,
+                                         const PdfString& name, PdfRect* area, PdfReportAssets* assets)
+{
+    if (!document || !painter || !area || !assets)
+        return false;
+    // A title image or logo that cannot be read leaves the rest of the title undrawn; the
+    // report goes on without it.
+    try {
+        const double width = area->GetWidth();
+        const double height = area->GetHeight();
+        // A missing file is found before the image object is made, so that no empty
+        // image is left in the document.
+        if (!QFileInfo::exists(titleImagePath))
+            throw PdfError(ePdfError_FileNotFound, __FILE__, __LINE__);
+        PdfImage title(document);
+        title.LoadFromFile(QFile::encodeName(titleImagePath).constData());
+        painter->DrawImage(width - title.GetWidth() - 50.0, height - title.GetHeight(), &title);
+
+        if (!QFileInfo::exists(logoImagePath))
+            throw PdfError(ePdfError_FileNotFound, __FILE__, __LINE__);
+        PdfImage logo(document);
+        logo.LoadFromFile(QFile::encodeName(logoImagePath).constData());
+        const double logoHeight = 0.65 * logo.GetHeight();
+        painter->DrawImage(50.0, height - logoHeight - 30.0, &logo, 0.65, 0.65);
+
+        assets->titleFont->SetFontSize(18.0f);
+        assets->subtitleFont->SetFontSize(18.0f);
+        const double lineSpacing = assets->titleFont->GetFontMetrics()->GetLineSpacing();
+        const double baseline = height - logoHeight - 30.0 - lineSpacing - 15.0;
+        const double headingWidth = assets->titleFont->GetFontMetrics()->StringWidth(heading);
+        painter->SetFont(assets->titleFont);
+        painter->DrawText(0.03 * width, baseline, heading);
+        assets->subtitleFont->SetFontSize(18.0f);
+        painter->SetFont(assets->subtitleFont);
+        painter->DrawText(0.03 * width + headingWidth, baseline, name);
+
+        *area = PdfRect(0.0, area->GetBottom(), width, qMin(height - title.GetHeight(), baseline) - 15.0);
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+    }
+    return true;
+}
+
+bool PdfReportGenerator::DrawSectionTitle(PdfDocument* document, PdfPainter* painter, const PdfString& title,
+                                          PdfRect* area, PdfReportAssets* assets)
+{
+    if (!document || !painter || !area || !assets)
+        return false;
+    try {
+        assets->titleFont->SetFontSize(18.0f);
+        const double lineSpacing = assets->titleFont->GetFontMetrics()->GetLineSpacing();
+        painter->SetFont(assets->titleFont);
+        painter->DrawText(0.03 * area->GetWidth(), Top(area) - lineSpacing, title);
+        LowerTop(area, lineSpacing + 10.0);
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+    }
+    return true;
+}
+
+bool PdfReportGenerator::DrawTargetMeasuredBand(PdfDocument*, PdfPainter* painter, PdfRect* area, double x,
+                                                double y, double targetWidth, double measuredWidth,
+                                                PdfReportAssets* assets)
+{
+    if (!painter || !area || !assets)
+        return false;
+    try {
+        assets->smallBoldFont->SetFontSize(8.5f);
+        assets->smallFont->SetFontSize(8.5f);
+        ReportPdfHeaderTableModel model(2, assets->smallBoldFont, assets->smallFont);
+        model.SetText(0, 0, Utf8Text(QStringLiteral("Target")));
+        model.SetText(1, 0, Utf8Text(QStringLiteral("Measured")));
+        double widths[2] = {targetWidth, measuredWidth};
+        PdfTable table(2, 1);
+        table.SetModel(&model);
+        table.SetColumnWidths(widths);
+        table.SetTableHeight(kRowHeight);
+        table.Draw(x, y, painter);
+        LowerTop(area, kRowHeight);
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void PdfReportGenerator::FillDeviceFooter(ReportPdfFooterTableModel* model, bool siteReport, int pageNumber)
+{
+    if (!model)
+        return;
+    IPreferencesModel* preferences = applicationModel ? applicationModel->GetPreferencesModel() : nullptr;
+    const bool pathLengthOn = !siteReport && preferences && preferences->GetPathLengthThresholdEnabledSetting()
+                              && preferences->GetPathLengthThresholdEnabledSetting()->GetValue();
+
+    auto number = [](INumericSetting* setting) { return setting ? setting->GetValue() : 0.0; };
+    QString units, azimuth, fourth, position, geoid, serial, datum, zone, tilt, gnss;
+    if (preferences) {
+        units = AsciiName(preferences->GetDistanceUnitsSetting());
+        azimuth = IOrientation::FormatAzimuthString(float(number(preferences->GetAzimuthThresholdSetting())));
+        if (siteReport) {
+            IULongSetting* precision = preferences->GetRollPrecisionSetting();
+            fourth = IOrientation::FormatRollString(float(number(preferences->GetRollThresholdSetting())),
+                                                    precision ? int(precision->GetValue()) : 0);
+        } else if (!pathLengthOn) {
+            fourth = QStringLiteral("---");
+        } else {
+            auto* distance = CurrentValue<DistanceUnitsSetting>(preferences->GetDistanceUnitsSetting());
+            const double meters = number(preferences->GetPathLengthThresholdSetting());
+            fourth = distance ? QString::number(distance->ConvertToLargeUnitSystem(meters), 'f', 1)
+                                    + QLatin1Char(' ') + distance->LargeAbreviation()
+                              : QString::number(meters / 1000.0, 'f', 1);
+        }
+        // Cartesian and Lambert positions are summarised by the decimal-degrees form.
+        IEnumeratedSetting* formats = preferences->GetCoordinateFormatSetting();
+        auto* format = CurrentValue<ICoordinateFormatSetting>(formats);
+        if (formats && (!format || format->KeyValue() > 2))
+            format = dynamic_cast<ICoordinateFormatSetting*>(formats->GetAvailableValue(0));
+        position = format ? format->Abreviation() : QString();
+        geoid = DisplayName(preferences->GetGeoidFormatSetting());
+        IIntegerSetting* serialSetting = preferences->GetSerialNumberSetting();
+        serial = serialSetting ? QString::number(serialSetting->GetValue()) : QString();
+        datum = DisplayName(preferences->GetDatumFormatSetting());
+        zone = ExtractGmtOffset(AsciiName(preferences->GetTimeZoneSetting()));
+        tilt = IOrientation::FormatTiltString(float(number(preferences->GetTiltThresholdSetting())));
+        ITextSetting* firmware = preferences->GetGnssFirmwareVersionSetting();
+        gnss = firmware ? firmware->GetValue() : QString();
+    }
+
+    QString due = QStringLiteral("---");
+    int level = 0;
+    IManufacturerCalibrationModel* calibration =
+        applicationModel ? applicationModel->GetManufacturerCalibrationModel() : nullptr;
+    if (calibration) {
+        bool dateValid = false;
+        const QDate dueDate = calibration->GetCalibrationDueDate(&dateValid);
+        if (dateValid && dueDate.isValid())
+            due = QLocale::c().toString(dueDate, QStringLiteral("MMM dd, yyyy"));
+        bool daysValid = false;
+        const int days = calibration->GetDaysUntilCalibrationDue(&daysValid);
+        level = CalibrationDueLevel(days, daysValid);
+    }
+
+    QVector<QPair<QString, QString>> pairs = {
+        {QStringLiteral("Model#:"), QStringLiteral("KTX-2000")},
+        {QStringLiteral("Firmware:"), applicationModel ? applicationModel->GetVersionString() : QString()},
+        {QStringLiteral("Units:"), units},
+        {QStringLiteral("Azimuth Threshold:"), azimuth},
+        {siteReport ? QStringLiteral("Roll Threshold:") : QStringLiteral("Path Threshold:"), fourth},
+        {QStringLiteral("Position:"), position},
+        {QStringLiteral("Geoid:"), geoid},
+        {QStringLiteral("Serial#:"), serial},
+        {QStringLiteral("Calibration Due:"), due},
+        {QStringLiteral("DATUM:"), datum},
+        {QStringLiteral("Time Zone:"), zone},
+        {QStringLiteral("Tilt Threshold:"), tilt},
+        {QStringLiteral("Azimuth Offset:"), QStringLiteral("*")},
+        {QStringLiteral("Tilt Inverted:"), QStringLiteral("**")},
+        {QString(), QString()},
+        {QStringLiteral("GNSS FW:"), gnss},
+    };
+    if (!siteReport) {
+        pairs.append({QStringLiteral("Manual:"), QStringLiteral("(M)")});
+        pairs.append({QStringLiteral("GNSS:"), QStringLiteral("(G)")});
+        pairs.append({QStringLiteral("RangeF:"), QStringLiteral("(R)")});
+        pairs.append({QStringLiteral("AGL Height:"), QStringLiteral("(A)")});
+    }
+    for (int i = 0; i < pairs.size(); ++i) {
+        model->SetText((2 * i) % 14, i / 7, WinAnsiText(pairs[i].first));
+        model->SetText((2 * i + 1) % 14, i / 7, WinAnsiText(pairs[i].second));
+    }
+    model->SetHighlight(2, 3, 1, level);
+    model->SetText(12, 2, WinAnsiText(QStringLiteral("Page ")));
+    model->SetText(13, 2, WinAnsiText(QString::number(pageNumber)));
+}
+
+bool PdfReportGenerator::DrawDeviceFooter(PdfDocument* document, PdfPainter* painter, const PdfRect* area,
+                                          PdfReportAssets* assets, bool siteReport)
+{
+    if (!document || !painter || !area || !assets)
+        return false;
+    try {
+        assets->smallBoldFont->SetFontSize(8.5f);
+        assets->smallFont->SetFontSize(8.5f);
+        assets->textFont->SetFontSize(11.9f);
+        assets->textBoldFont->SetFontSize(11.9f);
+        ReportPdfFooterTableModel model(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
+                                        assets->textBoldFont);
+        FillDeviceFooter(&model, siteReport, document->GetPageCount());
+        DrawTable(&model, 14, 3, kFooterFractions, area->GetWidth(), 15.0, 0.0, 55.0, painter);
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+        return false;
+    }
+    return true;
+}

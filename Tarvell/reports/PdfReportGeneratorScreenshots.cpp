@@ -1,0 +1,103 @@
+#include "PdfReportGenerator.h"
+
+#include "IApplicationModel.h"
+#include "IPathManager.h"
+#include "PdfReportLayout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <podofo.h>
+
+// The screenshot pages of a report: nine to a page, in table order.
+
+using namespace PoDoFo;
+using namespace PdfReportLayout;
+
+namespace
+{
+// The checks PoDoFo's own reading of a screenshot makes: it picks its decoder by the
+// name's suffix, reads only a JPEG's header (embedding the bytes as they are) and a PNG
+// whole.
+bool ReadableAs(const QString& path, const QByteArray& format)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != format)
+        return false;
+    if (format == "jpeg")
+        return reader.size().isValid();
+    return !reader.read().isNull();
+}
+}
+
+bool PdfReportGenerator::IsEmbeddableScreenshot(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpg"))
+        return ReadableAs(path, "jpeg");
+    if (suffix == QLatin1String("png"))
+        return ReadableAs(path, "png");
+    return false;
+}
+
+bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector<QString>& imageNames,
+                                            PdfReportAssets* assets, IPdfReportData* data, bool siteReport)
+{
+    if (imageNames.isEmpty())
+        return true;
+    IPathManager* paths = applicationModel ? applicationModel->GetPathManager() : nullptr;
+    if (!document || !assets || !data || !paths)
+        return false;
+    int next = 0;
+    while (next < imageNames.size()) {
+        PdfPainter* rawPainter = nullptr;
+        PdfRect area;
+        PdfPage* page = StartPage(document, &rawPainter, &area);
+        std::unique_ptr<PdfPainter> painter(rawPainter);
+        if (!page)
+            return false;
+        // Three screenshots of 690 x 480 side by side, each in its third of the page.
+        const double width = area.GetWidth();
+        const double height = area.GetHeight();
+        double scale = qMax((width - 20.0) * 0.85 / 2070.0, (height - 20.0) * 0.85 / 2070.0);
+        if (690.0 * scale > width / 3.0)
+            scale = scale * (width / 3.0) / (690.0 * scale);
+        const QDir folder = paths->GetReportDirectory(data);
+        try {
+            for (int slot = 0; slot < 9 && next < imageNames.size(); ++slot, ++next) {
+                const QString& imageName = imageNames.at(next);
+                const QString file = folder.filePath(imageName);
+                if (QFileInfo(imageName).suffix().isEmpty() || !QFileInfo::exists(file))
+                    continue;
+                if (!IsEmbeddableScreenshot(file)) {
+                    // One damaged screenshot must not cost the whole report, nor every
+                    // later save of the site: its slot stays empty, like a missing one.
+                    LogError(QStringLiteral("Screenshot cannot be read, left out of the report: ") + imageName,
+                             __LINE__);
+                    continue;
+                }
+                const int row = slot / 3 + 1;
+                const int column = slot % 3;
+                PdfImage image(document);
+                image.LoadFromFile(QFile::encodeName(file).constData());
+                const double x = column * width / 3.0 + (width / 3.0 - 690.0 * scale) / 2.0;
+                const double y = area.GetBottom() + height - 5.0 - row * (5.0 + 480.0 * scale);
+                painter->DrawImage(x, y, &image, scale, scale);
+            }
+        } catch (const PdfError&) {
+            LogError(QLatin1String(kPdfOperationError), __LINE__);
+            return false;
+        }
+        if (!DrawDeviceFooter(document, painter.get(), &area, assets, siteReport))
+            return false;
+        try {
+            painter->FinishPage();
+        } catch (const PdfError&) {
+            LogError(QLatin1String(kPdfOperationError), __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
