@@ -7,6 +7,7 @@
 #include "IJob.h"
 #include "IJobManager.h"
 #include "JobListViewController.h"
+#include "LabelFit.h"
 #include "MassStorageDetectViewController.h"
 #include "PopupViewController.h"
 #include "PushButtonViewController.h"
@@ -36,6 +37,7 @@ JobManagerScreen::JobManagerScreen(QWidget* parent)
     m_form->BackLabel->setText(QStringLiteral("Back"));
     m_form->SearchLabel->setText(QStringLiteral("Search"));
     m_form->ViewReportLabel->setText(QStringLiteral("View Report"));
+    FitLabelText(m_form->ViewReportLabel);
     m_form->SetupJobLabel->setText(QStringLiteral("Setup Job"));
     m_form->DeleteJobLabel->setText(QStringLiteral("Delete Job"));
     m_deletePrompt = new ChoicePromptView(this, QStringLiteral("Delete Job?"));

@@ -3,6 +3,7 @@
 #include "IAnimationTimerProvider.h"
 #include "IApplicationModel.h"
 #include "IJobManager.h"
+#include "LabelFit.h"
 #include "MassStorageDetectViewController.h"
 #include "PushButtonViewController.h"
 #include "TarvellCommand.h"
@@ -28,6 +29,7 @@ TaskManagerScreen::TaskManagerScreen(QWidget* parent)
     m_form->BackLabel->setText(QStringLiteral("Back"));
     m_form->ClearJobLabel->setText(QStringLiteral("Clear Job"));
     m_form->ViewReportLabel->setText(QStringLiteral("View Report"));
+    FitLabelText(m_form->ViewReportLabel);
 }
 
 TaskManagerScreen::~TaskManagerScreen() = default;

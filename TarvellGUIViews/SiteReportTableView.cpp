@@ -60,15 +60,18 @@ void SiteReportTableView::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(QPen(PanelLook::PanelOutline(), 1));
     painter.drawLines(grid);
 
-    const QFont normal = PanelLook::ArialFont(12, PanelLook::kWeightNormal);
-    const QFont bold = PanelLook::ArialFont(12, PanelLook::kWeightBold);
+    // Headings bold, values normal, at 12 points; a text that does not fit its cell even
+    // wrapped shrinks, cell by cell, until it does.
     painter.setPen(PanelLook::PanelText());
-    QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
     for (int r = 0; r < m_rows; ++r) {
-        painter.setFont(r % 2 == 0 ? bold : normal);
-        for (int c = 0; c < m_columns; ++c)
-            painter.drawText(QRectF(c * columnWidth, r * rowHeight, columnWidth, rowHeight), m_cells[r][c], option);
+        const int weight = r % 2 == 0 ? PanelLook::kWeightBold : PanelLook::kWeightNormal;
+        for (int c = 0; c < m_columns; ++c) {
+            const QRect cell(c * columnWidth, r * rowHeight, columnWidth, rowHeight);
+            painter.setFont(PanelLook::FitToBox(12, weight, cell, Qt::TextWordWrap | Qt::TextExpandTabs, m_cells[r][c],
+                                                PanelLook::FitExtent::HeightAndWidth, painter.device()));
+            painter.drawText(cell, flags, m_cells[r][c]);
+        }
     }
     painter.setClipping(false);
 }

@@ -39,16 +39,24 @@ void AutosizeTextView::SetTextOptions(QTextOption& options)
     m_options = options;
 }
 
+void AutosizeTextView::SetCoveredRight(int pixels)
+{
+    m_coveredRight = qMax(0, pixels);
+}
+
 void AutosizeTextView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    const int w = width();
     const int h = height();
+    // As much is kept clear on the left as is covered on the right, so that the text
+    // stays centred on the widget.
+    const int inset = qMin(m_coveredRight, width() / 2);
+    const int w = width() - 2 * inset;
     painter.setFont(PanelLook::FitToLine(25, PanelLook::kWeightBold, [&](const QFontMetrics& metrics) {
         return metrics.horizontalAdvance(m_text) * 1.1 < w && metrics.height() <= h - 1;
-    }, painter.device()));
+    }, painter.device(), 1));
     painter.setPen(m_colour);
-    painter.drawText(QRectF(0, 0, w, h), m_text, m_options);
+    painter.drawText(QRectF(inset, 0, w, h), m_text, m_options);
 }
 
 AdjustableJustificationTextView::AdjustableJustificationTextView(QWidget* parent, int placementPercentage)
