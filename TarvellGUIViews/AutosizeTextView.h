@@ -4,10 +4,11 @@
 
 #include <QWidget>
 
-// One line of bold text, centred, as large as fits the widget from 25 points down. Where
-// other items cover the widget's right end, the text keeps clear of them, still centred
-// on the whole widget. A text that does not fit at 11 points, the smallest size of the
-// line fit, keeps shrinking until it does rather than being cut by the widget's edges.
+// One line of bold text, centred, as large as fits the widget from 25 points down to 11.
+// Where other items cover the widget's right end, the text keeps clear of them, still
+// centred on the whole widget. A text too long for that at 11 points takes the whole
+// uncovered width instead and shrinks further until it fits, rather than being cut by the
+// widget's edges or running under the items.
 class AutosizeTextView : public QWidget, public ITextView
 {
     Q_OBJECT

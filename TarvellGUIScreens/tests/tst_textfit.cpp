@@ -35,6 +35,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -131,7 +132,7 @@ struct Shell
 {
     Shell()
         : site(kSite, kSector, kAntenna, 359.9f, -45.0f, -90.0f)
-        , path(kPath, -40.61274512, 105.89402877, 3045.0)
+        , path(kPath, -40.61274512, 105.89402877, 3020.2)
     {
         model.viewManager = &views;
         model.tickProvider = &views;
@@ -163,8 +164,8 @@ struct Shell
     }
     ~Shell() { views.Shutdown(); }
 
-    // Values as long as the entries and the instrument allow.
-    void Fill()
+    // The preferences of a technician with long values (again after a factory reset).
+    void FillPreferences()
     {
         IPreferencesModel* preferences = model.preferences.get();
         Choose(preferences->GetDistanceUnitsSetting(), QStringLiteral("Feet (ft)"));
@@ -175,7 +176,12 @@ struct Shell
         preferences->GetGnssFirmwareVersionSetting()->SetValue(QStringLiteral("5.12.0.48291-RC7"));
         preferences->GetSerialNumberSetting()->SetValue(87654321);
         Choose(preferences->GetTimeZoneSetting(), kLongestTimeZone);
+    }
 
+    // Values as long as the entries and the instrument allow.
+    void Fill()
+    {
+        FillPreferences();
         model.aligner.SetSiteInformation(&site);
         model.aligner.SetPathInformation(&path);
         model.aligner.target.UpdateOrientation(359.9f, -45.0f, -90.0f);
@@ -202,7 +208,7 @@ struct Shell
         notes.note = kNote;
 
         reports.siteNames = {kSite, QStringLiteral("QUEENS-BOULEVARD-ROOF-17"), QStringLiteral("HARLEM-RIVER-WATER-TANK1")};
-        reports.pathNames = {kPath, QStringLiteral("MW-LINK-BRONX-YONKERS-112")};
+        reports.pathNames = {kPath, QStringLiteral("MW-LINK-BRONX-YONKERS-12")};
         for (int i = 0; i < 3; ++i)
             measurements.MakeSite(kSite, kNote);
         measurements.MakePath(kPath, kNote);
@@ -222,6 +228,9 @@ struct Shell
                      AlignmentTaskStatus::Complete)
             .AddSite(QStringLiteral("Sector-Beta-South-Facing"), QStringLiteral("Antenna-Port-2-Lower-RET"));
         jobs.Path(QStringLiteral("WO-2026-000123456790-XYZ"), kPath).AddPath(AlignmentTaskStatus::Passed);
+        // A job of the same site without the target's test, to which it can be added.
+        jobs.Site(QStringLiteral("WO-2026-000123456792-GHI"), kSite)
+            .AddSite(QStringLiteral("Sector-Delta-North-Facin"), QStringLiteral("Antenna-Port-4-Upper-RET"));
         jobs.Site(QStringLiteral("WO-2026-000123456791-DEF"), QStringLiteral("QUEENS-BOULEVARD-ROOF-17"))
             .AddSite(QStringLiteral("Sector-Delta-North-Facin"), QStringLiteral("Antenna-Port-4-Upper-RET"));
 
@@ -452,8 +461,40 @@ void TestTextFit::AddStates()
     screen(QStringLiteral("note"), Note);
     screen(QStringLiteral("site-preload"), SitePreload, siteMode);
     screen(QStringLiteral("path-preload"), PathPreload, pathMode);
+    // A screen with tabs, on another tab than its first.
+    auto tab = [this](const QString& name, TarvellScreen value, int index) {
+        m_states.push_back({name,
+                            [value, index](Shell& s) {
+                                QVERIFY(s.Present(value));
+                                auto* tabs = s.Current()->findChild<QTabWidget*>();
+                                QVERIFY(tabs);
+                                tabs->setCurrentIndex(index);
+                                // Its first row chosen, as a technician's touch chooses it.
+                                auto* list = tabs->currentWidget()->findChild<QListWidget*>();
+                                if (list && list->count() > 0 && !list->currentItem())
+                                    list->setCurrentRow(0);
+                                s.Settle();
+                            },
+                            [](Shell& s) {
+                                if (auto* tabs = s.Current()->findChild<QTabWidget*>())
+                                    tabs->setCurrentIndex(0);
+                                s.model.jobs.ClearSelectedJob();
+                            }});
+    };
     screen(QStringLiteral("reports"), ReportView);
-    screen(QStringLiteral("report-filter"), ReportFilter);
+    tab(QStringLiteral("reports-microwave"), ReportView, 1);
+    m_states.push_back({QStringLiteral("report-filter"),
+                        [](Shell& s) {
+                            QVERIFY(s.Present(ReportFilter));
+                            auto* field = s.Current()->findChild<QLineEdit*>(QStringLiteral("FilterTextBox"));
+                            QVERIFY(field);
+                            QTest::keyClicks(field, kSite);
+                            s.Settle();
+                        },
+                        [](Shell& s) {
+                            if (auto* field = s.Current()->findChild<QLineEdit*>(QStringLiteral("FilterTextBox")))
+                                field->clear();
+                        }});
     m_states.push_back({QStringLiteral("report-table-site"),
                         [](Shell& s) {
                             QString name = kSite;
@@ -469,6 +510,7 @@ void TestTextFit::AddStates()
                         },
                         {}});
     screen(QStringLiteral("job-manager"), JobManager);
+    tab(QStringLiteral("job-manager-microwave"), JobManager, 1);
     m_states.push_back({QStringLiteral("task-manager"),
                         [](Shell& s) {
                             s.model.jobs.SelectJob(s.model.jobs.jobs.first());
@@ -482,16 +524,53 @@ void TestTextFit::AddStates()
     screen(QStringLiteral("options"), Preferences);
     screen(QStringLiteral("time-zone"), TimeZone);
     screen(QStringLiteral("satellite-settings"), SatelliteSettings);
+    tab(QStringLiteral("satellite-datum"), SatelliteSettings, 1);
+    tab(QStringLiteral("satellite-geoid"), SatelliteSettings, 2);
     screen(QStringLiteral("power-settings"), DisplaySettings);
     screen(QStringLiteral("height-settings"), HeightSettings);
     screen(QStringLiteral("camera-settings"), CameraSettings);
+    // A wizard after so many presses of its accept button: each step says something else.
+    auto wizard = [this, &screen](const QString& name, TarvellScreen value, int steps) {
+        screen(name, value);
+        for (int step = 1; step <= steps; ++step) {
+            m_states.push_back({QStringLiteral("%1-step-%2").arg(name).arg(step + 1), [value, step](Shell& s) {
+                                    QVERIFY(s.Present(value));
+                                    for (int press = 0; press < step; ++press) {
+                                        auto* accept = s.Current()->findChild<QPushButton*>(QStringLiteral("AcceptButton"));
+                                        QVERIFY(accept);
+                                        QTest::mousePress(accept, Qt::LeftButton);
+                                        QTest::mouseRelease(accept, Qt::LeftButton);
+                                        s.Settle();
+                                    }
+                                },
+                                {}});
+        }
+    };
     screen(QStringLiteral("calibration-select"), CalibrationSelect);
-    screen(QStringLiteral("tilt-calibration"), Calibration);
-    screen(QStringLiteral("gnss-calibration"), GnssCalibration);
+    wizard(QStringLiteral("tilt-calibration"), Calibration, 3);
+    wizard(QStringLiteral("gnss-calibration"), GnssCalibration, 2);
     screen(QStringLiteral("password"), AdminPassword);
     screen(QStringLiteral("administrator"), Debug);
-    screen(QStringLiteral("firmware-upgrade"), FirmwareUpgrade);
-    screen(QStringLiteral("factory-reset"), FactoryReset);
+    wizard(QStringLiteral("firmware-upgrade"), FirmwareUpgrade, 2);
+    wizard(QStringLiteral("factory-reset"), FactoryReset, 2);
+    // The reset runs half a second after it is confirmed and puts the preferences back to
+    // the factory's; without a database it then reports its failure.
+    const auto afterReset = [](Shell& s) {
+        QTest::qWait(600);
+        s.FillPreferences();
+        s.model.aligner.SetSiteInformation(&s.site);
+        s.model.aligner.SetPathInformation(&s.path);
+        s.Settle();
+    };
+    m_states.back().leave = afterReset;
+    const auto resetStep = m_states.back().enter;
+    m_states.push_back({QStringLiteral("factory-reset-failed"),
+                        [resetStep](Shell& s) {
+                            resetStep(s);
+                            QTest::qWait(600);
+                            s.Settle();
+                        },
+                        afterReset});
     screen(QStringLiteral("device-info"), DeviceInfo);
     screen(QStringLiteral("bluetooth"), Bluetooth);
     screen(QStringLiteral("bluetooth-name"), BluetoothDisplayName);
