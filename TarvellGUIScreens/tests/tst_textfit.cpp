@@ -2,6 +2,7 @@
 
 #include "ClearButtonLineEdit.h"
 #include "DeviceInfoView.h"
+#include "DimmedBackground.h"
 #include "FakeMCULinkManager.h"
 #include "FakeMcuRevisionManager.h"
 #include "FakeReportMeasurementManager.h"
@@ -12,6 +13,7 @@
 #include "IEnumeratedSettingValue.h"
 #include "INoteManager.h"
 #include "INumericSetting.h"
+#include "IPdfRendererModel.h"
 #include "IPoweroffView.h"
 #include "IPopupView.h"
 #include "IScreen.h"
@@ -35,6 +37,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -107,6 +110,30 @@ private:
     const QString kFirmware = QStringLiteral("5.12.0.48291-RC7");
 };
 
+// A manual of a few hundred pages, open near its end, each page a plain white sheet.
+class LongManual : public IPdfRendererModel
+{
+public:
+    QImage RenderCurrentPage(int width, int height) override
+    {
+        QImage page(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        return page;
+    }
+    int CurrentPage() override { return page; }
+    int LastPage() override { return 487; }
+    void GoToNextPage() override { page = qMin(page + 1, LastPage()); }
+    void GoToPreviousPage() override { page = qMax(page - 1, 0); }
+    void GoToPage(int number) override
+    {
+        if (number >= 0 && number <= LastPage())
+            page = number;
+    }
+    void NoOperation() override {}
+
+    int page = 486;
+};
+
 // Chooses the value of an enumerated setting by its display name.
 bool Choose(IEnumeratedSetting* setting, const QString& name)
 {
@@ -148,6 +175,7 @@ struct Shell
         model.revisionManager = &revision;
         model.restServerModel = &rest;
         model.alignmentDatabaseManager = &database;
+        model.helpPdfModel = &manual;
         model.paths.directory = QDir(folder.path());
         reports.measurements = &measurements;
         reports.filter = &model.filter;
@@ -326,6 +354,7 @@ struct Shell
     FakeMcuRevisionManager revision;
     RecordingRestServerModel rest;
     SettableDatabaseManager database;
+    LongManual manual;
     SiteInformation site;
     PathInformation path;
     JobShelf jobs{&model.jobs};
@@ -547,8 +576,8 @@ void TestTextFit::AddStates()
         }
     };
     screen(QStringLiteral("calibration-select"), CalibrationSelect);
-    wizard(QStringLiteral("tilt-calibration"), Calibration, 3);
-    wizard(QStringLiteral("gnss-calibration"), GnssCalibration, 2);
+    wizard(QStringLiteral("tilt-calibration"), Calibration, 2);
+    wizard(QStringLiteral("gnss-calibration"), GnssCalibration, 1);
     screen(QStringLiteral("password"), AdminPassword);
     screen(QStringLiteral("administrator"), Debug);
     wizard(QStringLiteral("firmware-upgrade"), FirmwareUpgrade, 2);
@@ -573,6 +602,21 @@ void TestTextFit::AddStates()
                         afterReset});
     screen(QStringLiteral("device-info"), DeviceInfo);
     screen(QStringLiteral("bluetooth"), Bluetooth);
+    // The rangefinders found, and the name a mobile sees; the Bluetooth icon in the title
+    // bar with them.
+    const auto bluetoothMode = [this](const QString& name, const QString& mode) {
+        m_states.push_back({name,
+                            [mode](Shell& s) {
+                                QVERIFY(Choose(s.model.preferences->GetBluetoothModeSetting(), mode));
+                                QVERIFY(s.Present(Bluetooth));
+                            },
+                            [](Shell& s) {
+                                Choose(s.model.preferences->GetBluetoothModeSetting(), QStringLiteral("Inactive"));
+                                s.Settle();
+                            }});
+    };
+    bluetoothMode(QStringLiteral("bluetooth-rangefinders"), QStringLiteral("Central"));
+    bluetoothMode(QStringLiteral("bluetooth-mobile"), QStringLiteral("Peripheral"));
     screen(QStringLiteral("bluetooth-name"), BluetoothDisplayName);
     screen(QStringLiteral("help"), Help);
     screen(QStringLiteral("help-zoomed"), HelpZoomed);
@@ -583,7 +627,24 @@ void TestTextFit::AddStates()
                                  std::function<void(Shell&)> before) {
         for (QWidget* popup : list) {
             const QString kind = QString::fromLatin1(popup->metaObject()->className());
-            const bool twoResults = dynamic_cast<IPopupView*>(popup) != nullptr;
+            // Both results where they read differently.
+            bool twoResults = false;
+            if (dynamic_cast<IPopupView*>(popup)) {
+                auto texts = [popup](bool success) {
+                    SetPopupResult(popup, success);
+                    QStringList said;
+                    for (const TextFit::Run& run : TextFit::RecordRuns(popup))
+                        said.append(run.text);
+                    return said;
+                };
+                const QStringList success = texts(true);
+                const QStringList failure = texts(false);
+                // A popup whose controller gives it its words only when it raises it has
+                // nothing to say here.
+                if (success.isEmpty() && failure.isEmpty())
+                    continue;
+                twoResults = success != failure;
+            }
             for (bool success : twoResults ? QList<bool>{true, false} : QList<bool>{true}) {
                 const QString name = QStringLiteral("%1-popup-%2%3")
                                          .arg(screenName)
@@ -596,21 +657,69 @@ void TestTextFit::AddStates()
                                             [&](const State& state) { return state.name == unique; });
                      ++n)
                     unique = name + QStringLiteral("-%1").arg(n);
+                // A prompt dims the screen behind it, as its controller has it.
+                const bool prompt = !dynamic_cast<IPopupView*>(popup);
+                auto dimmer = std::make_shared<QPointer<QLabel>>();
                 m_states.push_back({unique,
-                                    [value, popup, success, before](Shell& s) {
+                                    [value, popup, success, before, prompt, dimmer](Shell& s) {
                                         if (before)
                                             before(s);
                                         QVERIFY(s.Present(value));
+                                        if (prompt) {
+                                            *dimmer = CreateDimmedBackground(s.Current());
+                                            (*dimmer)->show();
+                                            (*dimmer)->raise();
+                                        }
                                         SetPopupResult(popup, success);
                                         popup->show();
                                         popup->raise();
                                         popup->update();
                                     },
-                                    [popup](Shell&) { popup->hide(); }});
+                                    [popup, dimmer](Shell&) {
+                                        popup->hide();
+                                        delete dimmer->data();
+                                    }});
             }
         }
     };
-    popups(MainMenu, QStringLiteral("main-menu"), shell.systemPopups[MainMenu], {});
+    // The screen base's popups, on the main menu, each raised by what raises it on the
+    // instrument and taken down again after.
+    const auto systemPopup = [this](const QString& name, std::function<void(Shell&)> raise,
+                                    std::function<void(Shell&)> lower) {
+        m_states.push_back({QStringLiteral("main-menu-popup-") + name,
+                            [raise](Shell& s) {
+                                QVERIFY(s.Present(MainMenu));
+                                raise(s);
+                                s.Settle();
+                                const auto& popups = s.systemPopups[MainMenu];
+                                QVERIFY(std::any_of(popups.begin(), popups.end(),
+                                                    [](QWidget* popup) { return popup->isVisible(); }));
+                            },
+                            [lower](Shell& s) {
+                                lower(s);
+                                s.Settle();
+                                // Hidden screens' controllers saw the cause as well.
+                                for (const QList<QWidget*>& popups : s.systemPopups) {
+                                    for (QWidget* popup : popups)
+                                        popup->hide();
+                                }
+                            }});
+    };
+    systemPopup(
+        QStringLiteral("power-off"), [](Shell& s) { s.model.power.powerOffRequest = 3; },
+        [](Shell& s) { s.model.power.powerOffRequest = 0; });
+    systemPopup(
+        QStringLiteral("charger"), [](Shell& s) { s.model.power.externalPower = true; },
+        [](Shell& s) { s.model.power.externalPower = false; });
+    systemPopup(
+        QStringLiteral("calibration-due"), [](Shell& s) { s.model.calibrationDate.daysLeft = 30; },
+        [](Shell& s) { s.model.calibrationDate.daysLeft = 365; });
+    systemPopup(
+        QStringLiteral("rangefinder-failed"), [](Shell& s) { s.model.bluetooth.failed = true; },
+        [](Shell& s) { s.model.bluetooth.failed = false; });
+    systemPopup(
+        QStringLiteral("storage-full"), [](Shell& s) { s.model.paths.fullAtStart = true; },
+        [](Shell& s) { s.model.paths.warningDismissed = true; });
     const struct
     {
         TarvellScreen value;
