@@ -47,11 +47,6 @@ ClearButtonLineEdit::ClearButtonLineEdit(QWidget* parent)
     m_styledFont = font();
 }
 
-QFont ClearButtonLineEdit::StyledFont() const
-{
-    return m_styledFont;
-}
-
 void ClearButtonLineEdit::UpdateClearButton(const QString& text)
 {
     m_clearButton->setVisible(!text.isEmpty());
@@ -82,6 +77,9 @@ void ClearButtonLineEdit::changeEvent(QEvent* event)
 
 void ClearButtonLineEdit::FitText()
 {
+    // The style sheet's font is the widget's only once it is polished (polishing tells
+    // changeEvent, which fits again).
+    ensurePolished();
     const QString shown = text().isEmpty() ? placeholderText() : text();
     QStyleOptionFrame option;
     initStyleOption(&option);

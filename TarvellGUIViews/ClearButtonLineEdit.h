@@ -23,10 +23,6 @@ class ClearButtonLineEdit : public QLineEdit
 public:
     explicit ClearButtonLineEdit(QWidget* parent);
 
-    // The font that the field's style gives it; the field shows its text in this font,
-    // or in the same at a smaller size while the text would not fit.
-    QFont StyledFont() const;
-
 public slots:
     // Shows the button when the text is not empty, hides it when it is.
     void UpdateClearButton(const QString& text);

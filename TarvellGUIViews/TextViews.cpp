@@ -62,7 +62,7 @@ void AutosizeTextView::paintEvent(QPaintEvent* /*event*/)
         // Too long to stay centred even at the line fit's smallest size: it takes the whole
         // uncovered width, and as small a size as it needs there.
         room = QRect(0, 0, width() - m_coveredRight, h);
-        font = PanelLook::FitToLine(PanelLook::kLineFitFloor, PanelLook::kWeightBold, fitsIn(room), painter.device(), 1);
+        font = PanelLook::FitToLine(25, PanelLook::kWeightBold, fitsIn(room), painter.device(), 1);
     }
     painter.setFont(font);
     painter.setPen(m_colour);

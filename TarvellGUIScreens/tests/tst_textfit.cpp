@@ -8,22 +8,23 @@
 #include "FakeReportMeasurementManager.h"
 #include "FixtureJobs.h"
 #include "GuiTestApplicationModel.h"
+#include "IBooleanSetting.h"
 #include "IChoicePromptView.h"
 #include "IEnumeratedSetting.h"
 #include "IEnumeratedSettingValue.h"
+#include "IIntegerSetting.h"
 #include "INoteManager.h"
 #include "INumericSetting.h"
 #include "IPdfRendererModel.h"
-#include "IPoweroffView.h"
 #include "IPopupView.h"
+#include "IPoweroffView.h"
+#include "IReportRowFormatter.h"
 #include "IScreen.h"
 #include "ITextSetting.h"
-#include "IULongSetting.h"
 #include "LineEditViewController.h"
 #include "ListingReportManager.h"
 #include "MainWindow.h"
 #include "PathInformation.h"
-#include "IReportRowFormatter.h"
 #include "PreferencesModel.h"
 #include "PreloadedPath.h"
 #include "PreloadedSite.h"
@@ -64,7 +65,7 @@ const QString kNote = QStringLiteral(
     "Antenna swapped for a new RET unit after the storm; bracket re-torqued to spec and the jumper "
     "cable on port 3 replaced. Tilt checked twice against the mechanical scale before saving.");
 
-// A note manager that keeps the note as the real one does.
+// A note manager that keeps a note of up to 175 characters.
 class KeptNoteManager : public INoteManager
 {
 public:
@@ -470,18 +471,23 @@ void TestTextFit::AddStates()
     screen(QStringLiteral("settings"), Settings);
     screen(QStringLiteral("alignment-site"), Alignment, siteMode);
     screen(QStringLiteral("alignment-path"), Alignment, pathMode);
-    m_states.push_back({QStringLiteral("alignment-job"),
-                        [siteMode](Shell& s) {
-                            siteMode(s);
-                            s.model.jobs.SelectJob(s.model.jobs.jobs.first());
-                            s.model.aligner.SetJobMode(true);
-                            QVERIFY(s.Present(Alignment));
-                        },
-                        [](Shell& s) {
-                            s.model.aligner.SetJobMode(false);
-                            s.model.jobs.ClearSelectedJob();
-                            s.Present(MainMenu);
-                        }});
+    // Aligning a task of a job: the first job is the site's, the second the path's.
+    const auto jobMode = [this](const QString& name, std::function<void(Shell&)> mode, int job) {
+        m_states.push_back({name,
+                            [mode, job](Shell& s) {
+                                mode(s);
+                                s.model.jobs.SelectJob(s.model.jobs.jobs.at(job));
+                                s.model.aligner.SetJobMode(true);
+                                QVERIFY(s.Present(Alignment));
+                            },
+                            [](Shell& s) {
+                                s.model.aligner.SetJobMode(false);
+                                s.model.jobs.ClearSelectedJob();
+                                s.Present(MainMenu);
+                            }});
+    };
+    jobMode(QStringLiteral("alignment-job"), siteMode, 0);
+    jobMode(QStringLiteral("alignment-path-job"), pathMode, 1);
     screen(QStringLiteral("site-information"), SiteInformationEntry, siteMode);
     screen(QStringLiteral("path-information"), PathInformationEntry, pathMode);
     screen(QStringLiteral("manual-height"), ManualHeightEntry, [](Shell& s) {
@@ -540,12 +546,16 @@ void TestTextFit::AddStates()
                         {}});
     screen(QStringLiteral("job-manager"), JobManager);
     tab(QStringLiteral("job-manager-microwave"), JobManager, 1);
-    m_states.push_back({QStringLiteral("task-manager"),
-                        [](Shell& s) {
-                            s.model.jobs.SelectJob(s.model.jobs.jobs.first());
-                            QVERIFY(s.Present(TaskManager));
-                        },
-                        [](Shell& s) { s.model.jobs.ClearSelectedJob(); }});
+    const auto taskManager = [this](const QString& name, int job) {
+        m_states.push_back({name,
+                            [job](Shell& s) {
+                                s.model.jobs.SelectJob(s.model.jobs.jobs.at(job));
+                                QVERIFY(s.Present(TaskManager));
+                            },
+                            [](Shell& s) { s.model.jobs.ClearSelectedJob(); }});
+    };
+    taskManager(QStringLiteral("task-manager"), 0);
+    taskManager(QStringLiteral("task-manager-path"), 1);
     screen(QStringLiteral("job-edit"), JobEdit, siteMode);
     screen(QStringLiteral("tech-id"), TechIdEntry);
     screen(QStringLiteral("alignment-settings"), AlignerSettings);

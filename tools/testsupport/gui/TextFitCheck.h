@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 
 // Whether every text of a window can be read whole: each visible widget is painted on its
 // own into a recorder that keeps every run of text as the widget really draws it (the
@@ -32,9 +31,10 @@
 //   - a push button: the contents rectangle of its style, less its icon;
 //   - a line edit: the text rectangle it clips to, less the clear button in it.
 // A text that its view elides (a list row ending in an ellipsis) is told but not failed.
-// No two runs of different places may overlap, unless one of them belongs to an overlay
-// that deliberately covers the screen (a popup, a prompt); and a button's icon may not be
-// drawn larger than the button. Widths count the advance of the text, heights its ink.
+// No two runs may overlap (a name running into its value inside one painted view counts as
+// much as two labels over each other), unless one of them belongs to an overlay that
+// deliberately covers the screen (a popup, a prompt); and a button's icon may not be drawn
+// larger than the button. Widths count the advance of the text, heights its ink.
 namespace TextFit
 {
 
@@ -42,7 +42,7 @@ struct Finding
 {
     QString place;    // the screen or state looked at
     QString widget;   // the widget's object name (with its named ancestors where it has none)
-    QString kind;     // "cut", "area", "overlap" or "icon"
+    QString kind;     // "cut", "area", "overlap", "icon" or "elided"
     QString text;     // the text concerned (or the icon's size)
     int overflow = 0; // pixels beyond the room
     QString detail;
@@ -51,10 +51,9 @@ struct Finding
 
     QString Describe() const
     {
-        return QStringLiteral("%1 | %2 | %3 by %4 px | \"%5\"%6")
-            .arg(place, widget, kind)
-            .arg(overflow)
-            .arg(text, detail.isEmpty() ? QString() : QStringLiteral(" | ") + detail);
+        const QString amount = fails ? QStringLiteral(" by %1 px").arg(overflow) : QString();
+        return QStringLiteral("%1 | %2 | %3%4 | \"%5\"%6")
+            .arg(place, widget, kind, amount, text, detail.isEmpty() ? QString() : QStringLiteral(" | ") + detail);
     }
 };
 
