@@ -330,6 +330,19 @@ struct Shell
         }
         return popups;
     }
+    // Every popup of every screen hidden, as their timeouts would have it.
+    void HideEveryPopup()
+    {
+        for (int value = 0; value < TarvellScreenSlotCount; ++value) {
+            if (!IsTarvellScreen(value))
+                continue;
+            for (QWidget* child : views.Screen(static_cast<TarvellScreen>(value))
+                                      ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (IsOverlay(child))
+                    child->hide();
+            }
+        }
+    }
     // The popups of the screen's own (every overlay but the screen base's).
     QList<QWidget*> OwnPopupsOf(TarvellScreen value)
     {
@@ -637,7 +650,9 @@ void TestTextFit::AddStates()
                                  std::function<void(Shell&)> before) {
         for (QWidget* popup : list) {
             const QString kind = QString::fromLatin1(popup->metaObject()->className());
-            // Both results where they read differently.
+            // Both results where they read differently; a result whose words its controller
+            // gives only when it raises the popup has nothing to say here.
+            QList<bool> results{true};
             bool twoResults = false;
             if (dynamic_cast<IPopupView*>(popup)) {
                 auto texts = [popup](bool success) {
@@ -649,13 +664,14 @@ void TestTextFit::AddStates()
                 };
                 const QStringList success = texts(true);
                 const QStringList failure = texts(false);
-                // A popup whose controller gives it its words only when it raises it has
-                // nothing to say here.
-                if (success.isEmpty() && failure.isEmpty())
-                    continue;
-                twoResults = success != failure;
+                results.clear();
+                if (!success.isEmpty())
+                    results.append(true);
+                if (!failure.isEmpty() && failure != success)
+                    results.append(false);
+                twoResults = !success.isEmpty() && !failure.isEmpty() && success != failure;
             }
-            for (bool success : twoResults ? QList<bool>{true, false} : QList<bool>{true}) {
+            for (bool success : results) {
                 const QString name = QStringLiteral("%1-popup-%2%3")
                                          .arg(screenName)
                                          .arg(kind.toLower().replace(QLatin1String("view"), QString()))
@@ -685,9 +701,10 @@ void TestTextFit::AddStates()
                                         popup->raise();
                                         popup->update();
                                     },
-                                    [popup, dimmer](Shell&) {
+                                    [popup, dimmer](Shell& s) {
                                         popup->hide();
                                         delete dimmer->data();
+                                        s.model.jobs.ClearSelectedJob();
                                     }});
             }
         }
@@ -708,11 +725,10 @@ void TestTextFit::AddStates()
                             [lower](Shell& s) {
                                 lower(s);
                                 s.Settle();
-                                // Hidden screens' controllers saw the cause as well.
-                                for (const QList<QWidget*>& popups : s.systemPopups) {
-                                    for (QWidget* popup : popups)
-                                        popup->hide();
-                                }
+                                // Hidden screens' controllers saw the cause as well, and some
+                                // showed their own notices of it (the charger's on the report
+                                // and job screens); all of them time out within seconds.
+                                s.HideEveryPopup();
                             }});
     };
     systemPopup(
@@ -744,7 +760,7 @@ void TestTextFit::AddStates()
         {ReportView, "reports", {}},
         {ReportTable, "report-table", {}},
         {JobManager, "job-manager", {}},
-        {TaskManager, "task-manager", {}},
+        {TaskManager, "task-manager", [](Shell& s) { s.model.jobs.SelectJob(s.model.jobs.jobs.at(0)); }},
         {JobEdit, "job-edit", siteMode},
         {SitePreload, "site-preload", siteMode},
         {PathPreload, "path-preload", pathMode},
