@@ -447,7 +447,8 @@ void TestTextFit::initTestCase()
 {
     m_pictures = QDir(PictureFolder());
     QVERIFY(m_pictures.mkpath(QStringLiteral(".")));
-    for (const QString& old : m_pictures.entryList({QStringLiteral("*.png")}, QDir::Files))
+    // The pictures of an earlier run, and no other file that the folder holds.
+    for (const QString& old : m_pictures.entryList({QStringLiteral("[0-9][0-9][0-9]-*.png")}, QDir::Files))
         m_pictures.remove(old);
     qInfo("Pictures of every screen go to %s", qPrintable(m_pictures.absolutePath()));
     m_shell = std::make_unique<Shell>();
