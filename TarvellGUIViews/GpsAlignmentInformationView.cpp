@@ -103,9 +103,11 @@ void GpsAlignmentInformationView::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     PanelLook::BeginPanel(painter, width(), height());
     const QRect textArea = PanelLook::ContentRect(width(), height());
-    const int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
+    // The lines are drawn unwrapped: measured the same way, they fit the panel's width as
+    // well as its height.
+    const int flags = Qt::TextExpandTabs;
     const QFont font = PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, flags,
-                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightOnly, painter.device());
+                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightAndWidth, painter.device());
     painter.setFont(font);
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);

@@ -77,10 +77,10 @@ void SitePathInformationView::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     PanelLook::BeginPanel(painter, width(), height());
     const QRect textArea = PanelLook::ContentRect(width(), height());
-    // A long identifier shrinks the text until every line fits the panel's height;
-    // lines wider than the panel are clipped by it.
-    painter.setFont(PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextWordWrap | Qt::TextExpandTabs,
-                                        m_informationText, PanelLook::FitExtent::HeightOnly, painter.device()));
+    // A long identifier shrinks the text until every line, drawn unwrapped, fits the
+    // panel's width as well as its height.
+    painter.setFont(PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextExpandTabs,
+                                        m_informationText, PanelLook::FitExtent::HeightAndWidth, painter.device()));
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
     painter.drawText(QRectF(textArea), m_informationText, option);
