@@ -155,12 +155,15 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkordersR
         // The office client has always been told this for a body it cannot have meant.
         return ErrorReply(400, QString::fromLatin1(MethodNotAllowed));
     }
-    const QJsonObject object = document.object();
-    if (!object.contains(QStringLiteral("cdm"))) {
+    // The import replaces every stored work order, so only a list is taken as the office's
+    // new set (an empty list clears them on purpose); anything else in "cdm" is answered as
+    // a missing list and leaves the jobs file as it was.
+    const QJsonValue cdm = document.object().value(QStringLiteral("cdm"));
+    if (!cdm.isArray()) {
         qDebug() << "No cdm object found";
         return ErrorReply(400, QStringLiteral("No cdm property present"));
     }
-    if (!m_application->GetJobParserModel()->ImportJobs(object.value(QStringLiteral("cdm")).toArray())) {
+    if (!m_application->GetJobParserModel()->ImportJobs(cdm.toArray())) {
         LogError(QStringLiteral("Failed to update jobs on filesystem"), __FILE__, __LINE__);
         return ErrorReply(500, QString::fromLatin1(HandlerError));
     }

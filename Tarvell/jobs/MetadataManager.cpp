@@ -439,5 +439,5 @@ void MetadataManager::LogError(const QString& message, int line) const
 {
     ILogManager* log = m_applicationModel ? m_applicationModel->GetLogManager() : nullptr;
     if (log)
-        log->LogError(message, __FILE__, line);
+        log->LogError(message, "metadatamanager", line);
 }

@@ -410,6 +410,16 @@ private slots:
         QCOMPARE(F().paths->Held(), 0);
     }
 
+    void missingOptionsAreLoggedUnderTheManagersName()
+    {
+        bool ok = true;
+        QCOMPARE(m_manager->BuildMetadata(nullptr, &ok), QJsonObject());
+        QVERIFY(!ok);
+        QCOMPARE(F().LoggedMessages(), QStringList{QStringLiteral("One or more null input pointers")});
+        // The instrument's log names the manager by its short name, not by the build machine's path.
+        QCOMPARE(F().log.errors.first().sourceFile, QStringLiteral("metadatamanager"));
+    }
+
     void constructionClearsInterruptedWrites()
     {
         const QString pdf = PutReport(QStringLiteral("S1-A-Report/S1-A-Report.pdf"));
