@@ -570,7 +570,7 @@ RestServerModel::Transfer RestServerModel::TakeReply(quint64 sequence, RestServe
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         RestServerResponseObject* candidate = nullptr;
         if (left.count() <= 0 || !m_responses.FrontWithTimeoutUnless(&candidate, left.count(), cutOff))
-            return StillHolding(sequence) ? Transfer::ClientGone : Transfer::CutOff;
+            return StillHolding(sequence) ? Transfer::TimedOut : Transfer::CutOff;
         if (candidate->Sequence() == sequence) {
             *reply = candidate;
             return Transfer::Done;

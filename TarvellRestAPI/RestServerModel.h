@@ -152,6 +152,8 @@ private:
         Done,
         // The GUI thread answered before the body was read to its end.
         Answered,
+        // The GUI thread's reply did not come in time.
+        TimedOut,
         // The client went away in the middle of the reply.
         ClientGone,
         // The request slot went to the next client.
