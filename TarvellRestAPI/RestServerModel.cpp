@@ -284,10 +284,28 @@ int RestServerModel::TechInfoHandler(mg_connection* connection, void* model)
 
 int RestServerModel::HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route)
 {
+    // No exception leaves a civetweb thread: a request that fails so (memory exhausted)
+    // frees the slot for the next client, and civetweb closes the connection.
+    quint64 sequence = 0;
+    try {
+        return ServeRequest(connection, route, &sequence);
+    } catch (...) {
+        qDebug() << "REST request failed on its server thread";
+        if (sequence) {
+            AbandonRequest(sequence);
+            ReleaseRequestSlot(sequence);
+        }
+        return 500;
+    }
+}
+
+int RestServerModel::ServeRequest(mg_connection* connection, RestServerRequestUri route, quint64* slot)
+{
     // The connection closes after this one request, and civetweb reads nothing of a body
     // that was not wanted (a refused upload, a client cut off) before closing it.
     mg_disable_connection_keep_alive(connection);
     const quint64 sequence = AcquireRequestSlot();
+    *slot = sequence;
     if (!sequence)
         return ReturnHttpMutexTimeout(connection);
     ClearChunkQueues();
@@ -725,7 +743,7 @@ void RestServerModel::Reply::WriteHeader(int status, const char* mimeType, long 
 void RestServerModel::AbandonRequest(quint64 sequence)
 {
     std::lock_guard<std::mutex> lock(m_slotMutex);
-    if (m_holder != sequence)
+    if (sequence == 0 || m_holder != sequence)
         return;
     if (m_activeSequence == sequence)
         m_activeSequence = 0;

@@ -162,6 +162,8 @@ private:
 
     // The worker's side of one HTTP request, on the calling civetweb thread.
     int HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route);
+    // The same, noting in *slot the request's number once it holds the slot.
+    int ServeRequest(mg_connection* connection, RestServerRequestUri route, quint64* slot);
     int ReturnHttpMutexTimeout(mg_connection* connection);
     // Gives every queued piece back; only the slot's holder (or a stopped server) calls it.
     void ClearChunkQueues();

@@ -37,11 +37,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <thread>
 #include <vector>
 
 namespace
@@ -49,7 +49,6 @@ namespace
 constexpr double kRateTarget = 0.9;
 constexpr qint64 kMemoryTargetBytes = 5 * 1024 * 1024;
 constexpr qint64 kUploadMemoryTargetBytes = 30 * 1024 * 1024;
-constexpr int kTrickleFloorMs = 5000;
 constexpr qint64 kMegabyte = 1000 * 1000;
 
 quint16 FreePort()
@@ -420,8 +419,9 @@ int main(int argc, char** argv)
     // A client that trickles its upload, one byte every 2 s after its first piece, holds
     // the slot only until the floor of its second piece (100 s on the instrument, 5 s
     // here); a second client asking 1 s in is served at that cut-off.
+    const int trickleFloorMs = run.Count(5000, 2000);
     RestServerLimits limits;
-    limits.pieceMilliseconds = kTrickleFloorMs;
+    limits.pieceMilliseconds = trickleFloorMs;
     server.SetLimits(limits);
     QByteArray trickleBody;
     const QByteArray trickleHead = UploadRequest(
@@ -436,7 +436,7 @@ int main(int argc, char** argv)
                     const int fd = Connect(ours);
                     if (fd < 0 || !SendAll(fd, trickled.constData(), firstPiece))
                         return fetch;
-                    const qint64 boundMs = kTrickleFloorMs + 10000;
+                    const qint64 boundMs = trickleFloorMs + 10000;
                     for (qint64 next = firstPiece; next < trickled.size() && trickleClock.elapsed() < boundMs;
                          ++next) {
                         pollfd poller{fd, POLLIN, 0};
@@ -459,7 +459,7 @@ int main(int argc, char** argv)
                &trickleResults);
     server.SetLimits(RestServerLimits());
     const double servedSeconds = double(trickleResults[1].bytes) / 1000.0;
-    const double cutOffSeconds = double(kTrickleFloorMs) / 1000.0;
+    const double cutOffSeconds = double(trickleFloorMs) / 1000.0;
     std::printf("second client (status %d) served %.1f s after a trickler connected; its cut-off at %.1f s\n",
                 trickleResults[1].status, servedSeconds, cutOffSeconds);
     BenchmarkRun::Target(QStringLiteral("second client served by the trickler's cut-off plus 1 s"),
