@@ -3,7 +3,7 @@
 #include "TarvellTest.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -118,9 +118,8 @@ HttpReply Parsed(const QByteArray& raw)
 }
 
 // Sends the first bytes of the request at once and then one byte per interval, as a
-// client on a failing link or one that holds the server on purpose; a byte count of
-// "hold" stops sending after the first bytes and keeps the connection open. Reads the
-// reply as soon as it comes.
+// client on a failing link or one that holds the server on purpose; an interval of 0
+// sends nothing more and keeps the connection open. Reads the reply as soon as it comes.
 Timed Trickle(quint16 port, const QByteArray& request, int firstBytes, int intervalMs, Clock::time_point origin,
               int boundMs)
 {
@@ -128,7 +127,6 @@ Timed Trickle(quint16 port, const QByteArray& request, int firstBytes, int inter
     const int fd = Connect(port);
     if (fd < 0)
         return timed;
-    timed.reply.connected = true;
     timed.sentMs = MsSince(origin);
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(boundMs);
     SendAll(fd, request.constData(), firstBytes);
