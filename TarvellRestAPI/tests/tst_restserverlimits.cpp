@@ -312,7 +312,7 @@ void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
     const QString cutOffLine = QStringLiteral("Request slot taken back");
     const Clock::time_point origin = Clock::now();
     const std::vector<Timed> seen = Serve({
-        [=] { return Trickle(port, request, firstBytes, 2000, origin, floorMs + 8000); },
+        [=] { return Trickle(port, request, firstBytes, 2000, origin, floorMs + 14000); },
         // Inside the trickler's limits: the slot stays taken.
         [=] { return ExchangeAt(port, active, origin, 500); },
         // Waiting when the floor passes: served at once.
@@ -345,8 +345,9 @@ void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
     QVERIFY(after.sentMs > cutOff);
     QVERIFY2(after.repliedMs - after.sentMs < 1000, qPrintable(QString::number(after.repliedMs - after.sentMs)));
 
-    // The trickler hears of it with its next byte after the cut-off.
-    QVERIFY2(trickler.repliedMs >= cutOff && trickler.repliedMs < cutOff + 3000,
+    // The trickler hears of it with its next bytes after the cut-off: its server thread
+    // may be in the middle of a read of a few bytes (more when it found some waiting).
+    QVERIFY2(trickler.repliedMs >= cutOff && trickler.repliedMs < cutOff + 9000,
              qPrintable(QString::number(trickler.repliedMs - cutOff)));
     if (upload) {
         QCOMPARE(trickler.reply.status, 200);
