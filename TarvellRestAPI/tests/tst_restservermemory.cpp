@@ -91,12 +91,18 @@ void tst_RestServerMemory::memoryStaysFlatOverManyUploads()
         const quint16 port = fixture.port;
         const int uploads = 150;
 
+        // Once the first uploads have filled the pool's buffers, the rest add nothing.
+        const int warmUp = 10;
         const qint64 before = ResidentBytes();
+        qint64 warm = -1;
         const int stored = WhileServing<int>(
-            [=] {
+            [=, &warm] {
                 int ok = 0;
-                for (int i = 0; i < uploads; ++i)
+                for (int i = 0; i < uploads; ++i) {
+                    if (i == warmUp)
+                        warm = ResidentBytes();
                     ok += HttpTestClient(port).Exchange(request, 30000).body == "{\n}\n" ? 1 : 0;
+                }
                 return ok;
             },
             600000);
@@ -104,9 +110,12 @@ void tst_RestServerMemory::memoryStaysFlatOverManyUploads()
 
         QCOMPARE(stored, uploads);
         QCOMPARE(QFileInfo(target).size(), qint64(12000000));
-        qInfo("resident memory %lld MB before, %lld MB after %d uploads of 12 MB", before >> 20, after >> 20, uploads);
+        qInfo("resident memory %lld MB before, %lld MB after %d uploads and %lld MB after %d uploads of 12 MB",
+              before >> 20, warm >> 20, warmUp, after >> 20, uploads);
         QVERIFY2(after - before < 30 * 1024 * 1024,
                  qPrintable(QStringLiteral("grew by %1 MB").arg((after - before) >> 20)));
+        QVERIFY2(after - warm < 10 * 1024 * 1024,
+                 qPrintable(QStringLiteral("grew by %1 MB after the first uploads").arg((after - warm) >> 20)));
         // No piece had a buffer of its own, and every buffer went back to the pool.
         QCOMPARE(fixture.server->PiecePool()->Made(), PieceBufferPool::DefaultCount);
         QCOMPARE(fixture.server->PiecePool()->Available(), PieceBufferPool::DefaultCount);
