@@ -63,7 +63,15 @@ void RestServerRequestProcessor::Construct(IApplicationModel* applicationModel)
 {
     m_application = applicationModel;
     m_fileProcessor = std::make_unique<RestServerFileProcessor>();
+    m_fileProcessor->SetPiecePool(m_piecePool);
     m_fileProcessor->Construct(applicationModel);
+}
+
+void RestServerRequestProcessor::SetPiecePool(PieceBufferPool* pool)
+{
+    m_piecePool = pool;
+    if (m_fileProcessor)
+        m_fileProcessor->SetPiecePool(pool);
 }
 
 void RestServerRequestProcessor::Shutdown()
@@ -78,6 +86,16 @@ DataChunk* RestServerRequestProcessor::BuildErrorResponse(const QString& message
 DataChunk* RestServerRequestProcessor::BuildEmptyResponse()
 {
     return new DataChunk(Indented(QJsonObject()), true);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::CutOffReply(RestServerRequestUri route,
+                                                                 RestServerRequestMethod method)
+{
+    const bool upload = method == RestServerRequestMethod::Post && (route == RestServerRequestUri::SyncfilesUserFiles ||
+                                                                     route == RestServerRequestUri::FilemgrUserFiles);
+    if (!upload)
+        return nullptr;
+    return new RestServerResponseObject(400, BuildErrorResponse(QString::fromLatin1(UploadFailed)), QString(), nullptr);
 }
 
 RestServerResponseObject* RestServerRequestProcessor::ProcessRequest(RestServerRequestObject* request)
