@@ -771,12 +771,12 @@ void ReportManager::RecoverInterruptedSaves()
     IPathManager* paths = Paths();
     if (!paths || !Database())
         return;
-    SaveJournal journal = Journal(paths);
-    if (!journal.HasEntries())
-        return;
     // While the partition is exported the journal waits for the next start or save.
     StorageLockGuard lock(paths);
     if (!lock)
+        return;
+    SaveJournal journal = Journal(paths);
+    if (!journal.HasEntries())
         return;
     bool readable = false;
     const QVector<SaveJournal::Entry> entries = journal.Entries(&readable);
