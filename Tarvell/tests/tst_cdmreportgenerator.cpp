@@ -563,6 +563,7 @@ private slots:
         QVERIFY(f.generator.WriteSiteCdm(&middle.data, f.SiteFolder(), QStringLiteral("WO7")));
         const QByteArray written = JobsFixture::Read(plain);
         f.jobs.paths->Reset();
+        f.metadata.deleted.clear();
 
         // An older one is not in the file.
         QVERIFY(f.generator.RemoveSiteMeasurementCdm(&all, 0, f.SiteFolder()));

@@ -2,7 +2,8 @@
 // copies an instrument whose reports the office has fetched and marked, runs one
 // operation in a child process (a site's save, a path's, a job task's, the deletion of an
 // antenna's newest measurement) and kills it where the step announces itself. Then the
-// program starts on what the kill left, in a second child, and the office runs its road
+// program starts on what the kill left, in a second child (the report side of its start,
+// as the program orders it; the whole program in one case), and the office runs its road
 // over the REST API: the pending list, each file and its metadata, then the mark. What
 // must hold afterwards, whatever the step:
 //   - every stored measurement has its row in its site's or path's PDF and CSV;
@@ -11,7 +12,8 @@
 //     it (its size, site or path, result, test time and work order);
 //   - no report is marked as fetched while the disk holds other bytes than the office
 //     fetched, and the journal is empty.
-// The cases run side by side, each in an instrument root of its own.
+// The cases run side by side, each in an instrument root of its own, their processes
+// forked from a few copies of this program made before it started its toolkit.
 
 #include "ReportFixture.h"
 
@@ -23,6 +25,7 @@
 #include "ICommand.h"
 #include "IReportRowFormatter.h"
 #include "IRestServerModel.h"
+#include "RestServerModel.h"
 #include "JobsFixture.h"
 #include "PathReportRow.h"
 #include "SaveSteps.h"
@@ -41,22 +44,27 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <poppler-qt5.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
-// Set in a child: the stage it plays ("operation" or "office"), and for the operation
-// its road and the step at which it is killed.
-const char StageVariable[] = "TARVELL_INTERRUPTED_STAGE";
-const char RoadVariable[] = "TARVELL_INTERRUPTED_ROAD";
-const char StepVariable[] = "TARVELL_INTERRUPTED_STEP";
 // Where the office keeps what it fetched before the case: the bytes of every report it
 // marked, by their path inside the reports folder. Beside the instrument's own folders.
 const char FetchedFolder[] = "/office-fetched";
 
 const QString Reports = QStringLiteral("/opt/tarvell/backed/reports");
+const char ProgramCase[] = "the program itself, site, measurement stored";
 const QString WorkOrder = QStringLiteral("WO-7");
 
 QDateTime At(int minute)
@@ -148,6 +156,9 @@ bool SelectTheWorkOrder(ReportFixture& f)
 bool PrepareTheInstrument()
 {
     ReportFixture f(false);
+    // Without screenshots, so that the cases' reports are quick to rebuild and read; the
+    // saves of the cases take theirs.
+    f.views.noScreenshot = true;
     const QJsonArray jobs = {JobJson::WorkOrder(WorkOrder, QJsonArray{JobJson::SiteTest("S-1", "B", "1")})};
     if (!Put(f.paths->GetDirectory(12).filePath(QStringLiteral("tarvell-jobs.json")),
              QJsonDocument(QJsonObject{{QStringLiteral("cdm"), jobs}}).toJson()))
@@ -265,7 +276,7 @@ void RunTheOfficeRoad(quint16 port, OfficeRoad* road)
                                   .arg(QString::fromUtf8(uri))
                                   .arg(file.body.size())
                                   .arg(size);
-        road->fetched.insert(QString::fromUtf8(uri), file.body);
+        road->fetched.insert(QFileInfo(QString::fromUtf8(uri)).canonicalFilePath(), file.body);
         const QByteArray request = HttpTestClient::Request("PUT", "/api/syncfiles/v1/userfiles" + uri, QByteArray());
         const HttpReply marked =
             WhileServing<HttpReply>([port, request] { return HttpTestClient(port).Exchange(request, 20000); });
@@ -274,33 +285,58 @@ void RunTheOfficeRoad(quint16 port, OfficeRoad* road)
     }
 }
 
-QStringList ChecksumProblems(const QStringList& cdmFiles)
+// What a case found, and the result files it found them in (by name), whose checksums
+// the office's own tool checks for every case at once.
+struct Findings
 {
-    if (cdmFiles.isEmpty())
-        return {};
+    QStringList problems;
+    QList<QPair<QString, QByteArray>> resultFiles;
+};
+
+// Python's hashlib on each result file's checksum, for many files in one run: which of
+// them (by their place in the list) have a checksum that is not the MD5 of their text.
+// False when the tool could not run.
+bool FailingChecksums(const QList<QPair<QString, QByteArray>>& documents, QList<int>* failing)
+{
+    QByteArray input;
+    for (const auto& document : documents)
+        input += document.second + '\0';
     QProcess python;
-    QStringList arguments{QStringLiteral("-c"),
-                          QStringLiteral("import hashlib, json, sys\n"
-                                         "for path in sys.argv[1:]:\n"
-                                         "    text = open(path, 'rb').read()\n"
-                                         "    digest = json.loads(text)['checkSum']\n"
-                                         "    line = (',\\n    \"checkSum\": \"%s\"' % digest).encode()\n"
-                                         "    plain = text.replace(line, b'')\n"
-                                         "    if hashlib.md5(plain[1:plain.rindex(b'}')]).hexdigest() != digest:\n"
-                                         "        print(path + ': checksum')\n")};
-    arguments << cdmFiles;
-    python.start(QStringLiteral("/usr/bin/python3"), arguments);
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {QStringLiteral("python3 on the result files failed: ") + QString::fromUtf8(python.readAllStandardError())};
-    return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import hashlib, json, sys\n"
+                                 "for i, text in enumerate(sys.stdin.buffer.read().split(b'\\0')[:-1]):\n"
+                                 "    try:\n"
+                                 "        digest = json.loads(text)['checkSum']\n"
+                                 "        line = (',\\n    \"checkSum\": \"%s\"' % digest).encode()\n"
+                                 "        plain = text.replace(line, b'')\n"
+                                 "        if hashlib.md5(plain[1:plain.rindex(b'}')]).hexdigest() != digest:\n"
+                                 "            print(i)\n"
+                                 "    except Exception:\n"
+                                 "        print(i)\n")});
+    python.write(input);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return false;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty())
+            failing->append(line.toInt());
+    return true;
 }
 
+// The text of a PDF's pages as Poppler, a reader of its own, finds it.
 QString PdfText(const QString& path)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    return tool.waitForFinished(30000) && tool.exitCode() == 0 ? QString::fromUtf8(tool.readAllStandardOutput())
-                                                               : QString();
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(path));
+    if (!document || document->isLocked())
+        return QString();
+    QString text;
+    for (int page = 0; page < document->numPages(); ++page) {
+        std::unique_ptr<Poppler::Page> shown(document->page(page));
+        if (shown)
+            text += shown->text(QRectF()) + QLatin1Char('\n');
+    }
+    return text;
 }
 
 // The measurements of one report and the result files they call for.
@@ -316,24 +352,25 @@ struct StoredReport
     QMap<QString, QString> newestTestTime;
 };
 
-void CheckStoredReport(const StoredReport& report, QStringList* problems, QStringList* cdmFiles)
+void CheckStoredReport(const StoredReport& report, Findings* findings)
 {
     if (report.rows.isEmpty())
         return;
+    QStringList& problems = findings->problems;
     const QString pages = PdfText(report.pdf);
     const QStringList lines = QString::fromUtf8(Read(report.csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     if (lines.size() != report.rows.size() + 1)
-        *problems << QStringLiteral("%1: %2 lines for %3 measurements").arg(report.csv).arg(lines.size()).arg(report.rows.size());
+        problems << QStringLiteral("%1: %2 lines for %3 measurements").arg(report.csv).arg(lines.size()).arg(report.rows.size());
     for (const QString& row : report.rows) {
         const QStringList cells = row.split(QLatin1Char('|'));
         if (!pages.contains(cells.at(1)) || !pages.contains(cells.at(0)))
-            *problems << QStringLiteral("%1 has no row of %2").arg(report.pdf, row);
-        const QString csvCells = cells.join(QLatin1Char(','));
+            problems << QStringLiteral("%1 has no row of %2").arg(report.pdf, row);
+        const QString csvCells = QLatin1Char(',') + cells.join(QLatin1Char(',')) + QLatin1Char(',');
         bool found = false;
         for (const QString& line : lines)
-            found = found || line.contains(QLatin1Char(',') + csvCells + QLatin1Char(','));
+            found = found || line.contains(csvCells);
         if (!found)
-            *problems << QStringLiteral("%1 has no row of %2").arg(report.csv, row);
+            problems << QStringLiteral("%1 has no row of %2").arg(report.csv, row);
     }
     for (auto target = report.resultNames.cbegin(); target != report.resultNames.cend(); ++target) {
         bool newestFound = false;
@@ -342,18 +379,19 @@ void CheckStoredReport(const StoredReport& report, QStringList* problems, QStrin
             if (!QFileInfo::exists(path))
                 continue;
             anyFile = true;
-            *cdmFiles << path;
+            const QByteArray text = Read(path);
+            findings->resultFiles.append({QFileInfo(path).fileName(), text});
             const QJsonObject test =
-                QJsonDocument::fromJson(Read(path)).object().value(QLatin1String("tests")).toArray().first().toObject();
+                QJsonDocument::fromJson(text).object().value(QLatin1String("tests")).toArray().first().toObject();
             if (test.value(QLatin1String("results")).toObject().value(QLatin1String("testTime")).toString() ==
                 report.newestTestTime.value(target.key()))
                 newestFound = true;
         }
         if (!anyFile)
-            *problems << target.key() + QStringLiteral(": no result file");
+            problems << target.key() + QStringLiteral(": no result file");
         else if (!newestFound)
-            *problems << target.key() + QStringLiteral(": no result file holds the newest measurement, of ") +
-                             report.newestTestTime.value(target.key());
+            problems << target.key() + QStringLiteral(": no result file holds the newest measurement, of ") +
+                            report.newestTestTime.value(target.key());
     }
 }
 
@@ -401,13 +439,13 @@ void CheckSideFiles(const QString& reports, QStringList* problems)
 void CheckMarkers(const QString& reports, const QString& fetchedBefore, const QMap<QString, QByteArray>& fetchedNow,
                   QStringList* problems)
 {
-    const QDir root(reports);
+    const QDir root(QFileInfo(reports).canonicalFilePath());
     QDirIterator markers(reports, {QStringLiteral(".*.sync")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (markers.hasNext()) {
         const QFileInfo marker(markers.next());
         const QString name = marker.fileName().mid(1).chopped(int(qstrlen(".sync")));
-        const QString path = marker.absolutePath() + QLatin1Char('/') + name;
-        if (!QFileInfo::exists(path))
+        const QString path = QFileInfo(marker.absolutePath() + QLatin1Char('/') + name).canonicalFilePath();
+        if (path.isEmpty())
             continue;
         const QByteArray office = fetchedNow.contains(path) ? fetchedNow.value(path)
                                                              : Read(fetchedBefore + QLatin1Char('/') + root.relativeFilePath(path));
@@ -416,25 +454,16 @@ void CheckMarkers(const QString& reports, const QString& fetchedBefore, const QM
     }
 }
 
-int RunTheStartAndTheOffice()
+// The office's road on the started instrument, then everything that must hold.
+Findings TheOfficeRoadAndWhatItFinds(IApplicationModel* application, quint16 port)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    const quint16 port = FreeLoopbackPort();
-    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(port));
-    QStringList problems;
-    auto application = std::make_unique<TarvellApplication>();
+    Findings findings;
+    QStringList& problems = findings.problems;
     const QString reports = DevicePath::Map(Reports);
     if (QFileInfo::exists(reports + QStringLiteral("/.save-journal")))
         problems << QStringLiteral("the journal still holds an entry after the start");
 
     OfficeRoad office;
-    ICommand* hotspot = application->GetCommand(StartWifiHotspot);
-    if (hotspot)
-        hotspot->Execute();
-    QElapsedTimer clock;
-    clock.start();
-    while (!application->GetRestServerModel()->Running() && clock.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (application->GetRestServerModel()->Running())
         RunTheOfficeRoad(port, &office);
     else
@@ -443,7 +472,6 @@ int RunTheStartAndTheOffice()
 
     IAlignmentDatabase* database = application->GetAlignmentDatabaseManager()->GetDatabase();
     IReportRowFormatter* formatter = application->GetReportRowFormatter();
-    QStringList cdmFiles;
     {
         QString name = QStringLiteral("S-1");
         std::unique_ptr<AntennaAlignmentPdfReportData> site(database->GetAlignmentReportDataForSite(name));
@@ -461,7 +489,7 @@ int RunTheStartAndTheOffice()
             if (testTime > report.newestTestTime.value(key))
                 report.newestTestTime[key] = testTime;
         }
-        CheckStoredReport(report, &problems, &cdmFiles);
+        CheckStoredReport(report, &findings);
     }
     {
         std::unique_ptr<PathAlignmentPdfReportData> path(database->GetPathAlignmentReportDataForSite(QStringLiteral("P-1")));
@@ -476,98 +504,315 @@ int RunTheStartAndTheOffice()
             if (testTime > report.newestTestTime.value(QStringLiteral("P-1")))
                 report.newestTestTime[QStringLiteral("P-1")] = testTime;
         }
-        CheckStoredReport(report, &problems, &cdmFiles);
+        CheckStoredReport(report, &findings);
     }
-    problems << ChecksumProblems(cdmFiles);
     CheckSideFiles(reports, &problems);
     CheckMarkers(reports, DevicePath::Map(QLatin1String(FetchedFolder)), office.fetched, &problems);
+    return findings;
+}
 
-    application->ShutdownApplication();
-    application.reset();
-    for (const QString& problem : problems)
-        std::printf("problem: %s\n", qPrintable(problem));
-    std::printf("office fetched %d files\n", office.fetched.size());
-    std::fflush(stdout);
-    return problems.isEmpty() ? 0 : 1;
+quint16 ListenOnALoopbackPort()
+{
+    const quint16 port = FreeLoopbackPort();
+    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(port));
+    return port;
+}
+// The findings as a file, from the process that found them to the test.
+QByteArray FindingsText(const Findings& findings)
+{
+    QJsonArray documents;
+    for (const auto& document : findings.resultFiles)
+        documents.append(QJsonArray{document.first, QString::fromUtf8(document.second)});
+    return QJsonDocument(QJsonObject{{QStringLiteral("problems"), QJsonArray::fromStringList(findings.problems)},
+                                     {QStringLiteral("resultFiles"), documents}})
+        .toJson(QJsonDocument::Compact);
+}
+
+Findings FindingsFrom(const QByteArray& text)
+{
+    Findings findings;
+    const QJsonObject object = QJsonDocument::fromJson(text).object();
+    if (object.isEmpty()) {
+        findings.problems << QStringLiteral("the start ended without its findings");
+        return findings;
+    }
+    for (const QJsonValue& problem : object.value(QLatin1String("problems")).toArray())
+        findings.problems << problem.toString();
+    for (const QJsonValue& document : object.value(QLatin1String("resultFiles")).toArray())
+        findings.resultFiles.append({document.toArray().at(0).toString(), document.toArray().at(1).toString().toUtf8()});
+    return findings;
+}
+
+// The start of the report side of the program, as the program makes it: the models in the
+// application's order (the metadata manager clears interrupted writes), then the clean-up
+// of orphaned reports and the journal, and the hotspot's REST server; the office's road on
+// top. A fraction of the whole program's start, so that the cases stay quick; the whole
+// program runs one case (theProgramItselfFinishesAnInterruptedSave).
+int RunTheReportsStart(const QString& findingsFile)
+{
+    const quint16 port = ListenOnALoopbackPort();
+    ReportFixture f(false);
+    f.manager.RemoveOrphanedReports();
+    f.manager.RecoverInterruptedSaves();
+    RestServerModel server;
+    f.application.restServerModel = &server;
+    server.Construct(&f.application);
+    server.Start();
+    const Findings findings = TheOfficeRoadAndWhatItFinds(&f.application, port);
+    return Put(findingsFile, FindingsText(findings)) ? 0 : 1;
+}
+
+// The whole program, its hotspot switched on by its command.
+int RunTheProgram(const QString& findingsFile)
+{
+    const quint16 port = ListenOnALoopbackPort();
+    auto application = std::make_unique<TarvellApplication>();
+    if (ICommand* hotspot = application->GetCommand(StartWifiHotspot))
+        hotspot->Execute();
+    QElapsedTimer clock;
+    clock.start();
+    while (!application->GetRestServerModel()->Running() && clock.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const Findings findings = TheOfficeRoadAndWhatItFinds(application.get(), port);
+    return Put(findingsFile, FindingsText(findings)) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------
-// The cases, side by side.
+// The children. Each case needs two processes: the operation, killed, and the start that
+// follows it. Loading this program with its sanitizers costs more than either, so a few
+// "zygotes" are forked at the very beginning, before the toolkit starts a thread, and each
+// forks the child of every task it is given: loaded already, only the toolkit to start.
+
+struct Task
+{
+    QByteArray kind; // "operation", "start" or "program"
+    QString root;
+    QString road;
+    int step = 0;
+};
+
+// The child of a task, in its own instrument root; its output goes to a file there. Never
+// returns: the child of an operation dies at its step, any other ends with _exit.
+[[noreturn]] void RunTask(int argc, char** argv, const Task& task)
+{
+    qputenv("TARVELL_ROOT", QFile::encodeName(task.root));
+    const int output = ::open(QFile::encodeName(task.root + QStringLiteral("/child-output.txt")).constData(),
+                              O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (output >= 0) {
+        ::dup2(output, 1);
+        ::dup2(output, 2);
+        ::close(output);
+    }
+    // A receiver that refuses: the program starts without one, as on a bench.
+    qputenv("TARVELL_RECEIVER_ADDRESS", "127.0.0.1:" + QByteArray::number(FreeLoopbackPort()));
+    int code = 1;
+    {
+        QApplication app(argc, argv);
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        const QString findings = task.root + QStringLiteral("/findings.json");
+        if (task.kind == "operation")
+            code = RunOperation(task.road, SaveStep(task.step));
+        else if (task.kind == "program")
+            code = RunTheProgram(findings);
+        else
+            code = RunTheReportsStart(findings);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // As the power goes: no orderly end, no leak report of what was left for the next start.
+    std::_Exit(code);
+}
+
+// A zygote: reads tasks, one a line ("kind<TAB>root<TAB>road<TAB>step"), forks the child
+// of each and answers how it ended: "killed <signal>" or "exit <code>".
+[[noreturn]] void RunZygote(int argc, char** argv, int commands, int replies)
+{
+    QByteArray pending;
+    for (;;) {
+        char buffer[4096];
+        const ssize_t got = ::read(commands, buffer, sizeof buffer);
+        if (got <= 0)
+            std::_Exit(0);
+        pending.append(buffer, int(got));
+        int end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> fields = pending.left(end).split('\t');
+            pending.remove(0, end + 1);
+            Task task;
+            task.kind = fields.value(0);
+            task.root = QFile::decodeName(fields.value(1));
+            task.road = QString::fromUtf8(fields.value(2));
+            task.step = fields.value(3).toInt();
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(commands);
+                ::close(replies);
+                RunTask(argc, argv, task);
+            }
+            int status = 0;
+            while (child > 0 && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            const QByteArray reply = child < 0 ? QByteArray("exit -1\n")
+                                     : WIFSIGNALED(status)
+                                         ? "killed " + QByteArray::number(WTERMSIG(status)) + '\n'
+                                         : "exit " + QByteArray::number(WEXITSTATUS(status)) + '\n';
+            if (::write(replies, reply.constData(), size_t(reply.size())) != reply.size())
+                std::_Exit(1);
+        }
+    }
+}
+
+struct Zygote
+{
+    pid_t pid = -1;
+    int commands = -1;
+    int replies = -1;
+};
+
+std::vector<Zygote>& Zygotes()
+{
+    static std::vector<Zygote> zygotes;
+    return zygotes;
+}
+
+void StartZygotes(int count, int argc, char** argv)
+{
+    for (int i = 0; i < count; ++i) {
+        int commands[2];
+        int replies[2];
+        if (::pipe(commands) != 0 || ::pipe(replies) != 0)
+            return;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(commands[1]);
+            ::close(replies[0]);
+            for (const Zygote& other : Zygotes()) {
+                ::close(other.commands);
+                ::close(other.replies);
+            }
+            RunZygote(argc, argv, commands[0], replies[1]);
+        }
+        ::close(commands[0]);
+        ::close(replies[1]);
+        if (pid < 0)
+            return;
+        ::fcntl(commands[1], F_SETFD, FD_CLOEXEC);
+        ::fcntl(replies[0], F_SETFD, FD_CLOEXEC);
+        Zygotes().push_back({pid, commands[1], replies[0]});
+    }
+}
+
+void StopZygotes()
+{
+    for (const Zygote& zygote : Zygotes()) {
+        ::close(zygote.commands);
+        ::close(zygote.replies);
+        int status = 0;
+        ::waitpid(zygote.pid, &status, 0);
+    }
+    Zygotes().clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// The cases.
 
 struct Case
 {
     QString name;
     QString road;
     SaveStep step;
+    bool wholeProgram = false;
     std::unique_ptr<QTemporaryDir> root;
-    std::unique_ptr<QProcess> child;
-    int stage = 0; // 0 waiting, 1 copying, 2 operation, 3 start and office, 4 done
-    QString verdict;
-    QByteArray output;
+    enum class Stage
+    {
+        Waiting,
+        Operating,
+        Killed,
+        Starting,
+        Done
+    } stage = Stage::Waiting;
+    Findings findings;
 };
 
-QProcessEnvironment ChildEnvironment(const QString& root, const QByteArray& stage)
+// Where the copies of the instrument go: in memory where the host has a tmpfs for it, as
+// the cases write and flush many small files; else among the temporary files.
+QString CaseFolderTemplate()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TARVELL_ROOT"), root);
-    environment.insert(QString::fromLatin1(StageVariable), QString::fromLatin1(stage));
-    // A receiver that refuses: the start goes on without one, as on a bench.
-    environment.insert(QStringLiteral("TARVELL_RECEIVER_ADDRESS"), QStringLiteral("127.0.0.1:%1").arg(FreeLoopbackPort()));
-    return environment;
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString folder = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return folder + QStringLiteral("/tarvell-interrupted-XXXXXX");
 }
 
-// Moves a case on to its next stage when its child has ended; false once it is done.
-bool Advance(Case* c, const QString& base)
+// A copy of the instrument, hidden files and all. A side file names its report by the
+// report's whole path: in the copy it names the copy's, as the instrument's own would.
+bool CopyTheInstrument(const QString& from, const QString& to)
 {
-    if (c->child && c->child->state() != QProcess::NotRunning)
-        return true;
-    if (c->child)
-        c->output += c->child->readAll();
-    switch (c->stage) {
-    case 0:
-        c->root = std::make_unique<QTemporaryDir>();
-        c->child = std::make_unique<QProcess>();
-        c->child->start(QStringLiteral("cp"), {QStringLiteral("-a"), base + QStringLiteral("/."), c->root->path()});
-        break;
-    case 1:
-        if (c->child->exitCode() != 0) {
-            c->verdict = QStringLiteral("the instrument could not be copied");
-            c->stage = 4;
+    const QDir source(from);
+    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
+        QByteArray bytes = Read(path);
+        if (path.endsWith(QLatin1String(".metadata")))
+            bytes.replace(QFile::encodeName(QFileInfo(from).canonicalFilePath()) + "/opt/",
+                          QFile::encodeName(QFileInfo(to).canonicalFilePath()) + "/opt/");
+        if (!Put(target, bytes))
             return false;
-        }
-        c->child = std::make_unique<QProcess>();
-        c->child->setProcessChannelMode(QProcess::MergedChannels);
-        {
-            QProcessEnvironment environment = ChildEnvironment(c->root->path(), "operation");
-            environment.insert(QString::fromLatin1(RoadVariable), c->road);
-            environment.insert(QString::fromLatin1(StepVariable), QString::number(int(c->step)));
-            c->child->setProcessEnvironment(environment);
-        }
-        c->child->start(QCoreApplication::applicationFilePath(), QStringList());
-        break;
-    case 2:
-        if (c->child->exitStatus() != QProcess::CrashExit) {
-            c->verdict = QStringLiteral("the operation was not killed at its step (exit %1)").arg(c->child->exitCode());
-            c->stage = 4;
-            return false;
-        }
-        c->child = std::make_unique<QProcess>();
-        c->child->setProcessChannelMode(QProcess::MergedChannels);
-        c->child->setProcessEnvironment(ChildEnvironment(c->root->path(), "office"));
-        c->child->start(QCoreApplication::applicationFilePath(), QStringList());
-        break;
-    case 3:
-        if (c->child->exitStatus() != QProcess::NormalExit || c->child->exitCode() != 0)
-            c->verdict = QStringLiteral("after the start and the office's road");
-        c->stage = 4;
-        c->child.reset();
-        c->root.reset();
-        return false;
-    default:
-        return false;
     }
-    ++c->stage;
     return true;
+}
+
+bool Send(const Zygote& zygote, const QByteArray& kind, const Case& c)
+{
+    const QByteArray line = kind + '\t' + QFile::encodeName(c.root->path()) + '\t' + c.road.toUtf8() + '\t' +
+                            QByteArray::number(int(c.step)) + '\n';
+    return ::write(zygote.commands, line.constData(), size_t(line.size())) == line.size();
+}
+
+// Gives the next task of a case to the zygote.
+void Advance(Case* c, const Zygote& zygote, const QString& base)
+{
+    switch (c->stage) {
+    case Case::Stage::Waiting:
+        c->root = std::make_unique<QTemporaryDir>(CaseFolderTemplate());
+        if (!c->root->isValid() || !CopyTheInstrument(base, c->root->path()) || !Send(zygote, "operation", *c)) {
+            c->findings.problems << QStringLiteral("the instrument could not be copied");
+            c->stage = Case::Stage::Done;
+            return;
+        }
+        c->stage = Case::Stage::Operating;
+        return;
+    case Case::Stage::Killed:
+        if (!Send(zygote, c->wholeProgram ? "program" : "start", *c)) {
+            c->findings.problems << QStringLiteral("the start could not be asked for");
+            c->stage = Case::Stage::Done;
+            return;
+        }
+        c->stage = Case::Stage::Starting;
+        return;
+    default:
+        return;
+    }
+}
+
+// What the zygote answered for the case's task.
+void Finished(Case* c, const QByteArray& reply)
+{
+    const QString output = QString::fromUtf8(Read(c->root->path() + QStringLiteral("/child-output.txt")));
+    if (c->stage == Case::Stage::Operating) {
+        if (reply != "killed " + QByteArray::number(SIGKILL)) {
+            c->findings.problems << QStringLiteral("the operation was not killed at its step (%1)\n%2")
+                                        .arg(QString::fromUtf8(reply), output);
+            c->stage = Case::Stage::Done;
+        } else {
+            c->stage = Case::Stage::Killed;
+        }
+        return;
+    }
+    c->findings = FindingsFrom(Read(c->root->path() + QStringLiteral("/findings.json")));
+    if (reply != "exit 0")
+        c->findings.problems << QStringLiteral("the start ended with %1\n%2").arg(QString::fromUtf8(reply), output);
+    c->stage = Case::Stage::Done;
 }
 }
 
@@ -576,16 +821,24 @@ class TestInterruptedSave : public QObject
     Q_OBJECT
 
 private slots:
-    // The instrument of every case, then every case, as many at once as the machine has
-    // cores for (four at most); each case's slot below reads its outcome.
+    // The instrument of every case, then every case, as many at once as there are zygotes;
+    // the slots below read the outcomes.
     void initTestCase()
     {
+        QVERIFY(!Zygotes().empty());
         QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run"))));
         QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/sys/class/backlight/lcd-bl"))));
         QVERIFY(PrepareTheInstrument());
-        const QString base = DevicePath::Map(QStringLiteral("/"));
+        const QString base = QFileInfo(DevicePath::Map(QStringLiteral("/"))).canonicalFilePath();
 
         std::vector<std::unique_ptr<Case>> cases;
+        // The whole program first: it takes longest.
+        auto program = std::make_unique<Case>();
+        program->name = QString::fromLatin1(ProgramCase);
+        program->road = QStringLiteral("site");
+        program->step = SaveStep::MeasurementStored;
+        program->wholeProgram = true;
+        cases.push_back(std::move(program));
         for (const Road& road : Roads) {
             for (SaveStep step : road.steps) {
                 auto c = std::make_unique<Case>();
@@ -595,29 +848,69 @@ private slots:
                 cases.push_back(std::move(c));
             }
         }
-        const int parallel = qBound(1, QThread::idealThreadCount(), 4);
+
         QElapsedTimer clock;
         clock.start();
         size_t next = 0;
-        std::vector<Case*> running;
-        while (next < cases.size() || !running.empty()) {
-            while (int(running.size()) < parallel && next < cases.size()) {
-                running.push_back(cases[next].get());
-                Advance(cases[next++].get(), base);
+        std::vector<Case*> busy(Zygotes().size(), nullptr);
+        std::vector<QByteArray> replies(Zygotes().size());
+        for (;;) {
+            bool working = false;
+            for (size_t z = 0; z < busy.size(); ++z) {
+                if (!busy[z] && next < cases.size())
+                    busy[z] = cases[next++].get();
+                if (busy[z] && busy[z]->stage != Case::Stage::Operating && busy[z]->stage != Case::Stage::Starting)
+                    Advance(busy[z], Zygotes()[z], base);
+                if (busy[z] && busy[z]->stage == Case::Stage::Done)
+                    busy[z] = nullptr;
+                working = working || busy[z];
             }
-            for (auto it = running.begin(); it != running.end();) {
-                if ((*it)->child)
-                    (*it)->child->waitForFinished(20);
-                if (!Advance(*it, base)) {
-                    m_outcomes.insert((*it)->name, {(*it)->verdict, (*it)->output});
-                    it = running.erase(it);
-                } else {
-                    ++it;
+            if (!working && next >= cases.size())
+                break;
+            std::vector<pollfd> waiting;
+            for (size_t z = 0; z < busy.size(); ++z)
+                waiting.push_back({busy[z] ? Zygotes()[z].replies : -1, POLLIN, 0});
+            if (::poll(waiting.data(), waiting.size(), 1000) < 0 && errno != EINTR)
+                QFAIL("the zygotes cannot be heard");
+            for (size_t z = 0; z < busy.size(); ++z) {
+                if (!busy[z] || !(waiting[z].revents & (POLLIN | POLLHUP)))
+                    continue;
+                char buffer[256];
+                const ssize_t got = ::read(Zygotes()[z].replies, buffer, sizeof buffer);
+                if (got <= 0)
+                    QFAIL("a zygote ended");
+                replies[z].append(buffer, int(got));
+                const int end = replies[z].indexOf('\n');
+                if (end < 0)
+                    continue;
+                const QByteArray reply = replies[z].left(end);
+                replies[z].remove(0, end + 1);
+                Finished(busy[z], reply);
+                if (busy[z]->stage == Case::Stage::Done) {
+                    busy[z]->root.reset();
+                    busy[z] = nullptr;
                 }
             }
-            QVERIFY2(clock.elapsed() < 240000, "the cases take too long");
+            QVERIFY2(clock.elapsed() < 270000, "the cases take too long");
         }
-        qInfo("%d cases, %d at once: %lld ms", int(cases.size()), parallel, clock.elapsed());
+
+        // The checksums of every case's result files, in one run of the office's tool.
+        QList<QPair<QString, QByteArray>> documents;
+        QList<Case*> owners;
+        for (const auto& c : cases) {
+            for (const auto& document : c->findings.resultFiles) {
+                documents.append(document);
+                owners.append(c.get());
+            }
+        }
+        QVERIFY(!documents.isEmpty());
+        QList<int> failing;
+        QVERIFY2(FailingChecksums(documents, &failing), "python3 could not check the result files");
+        for (int i : failing)
+            owners.value(i)->findings.problems << documents.value(i).first + QStringLiteral(": its checksum does not hold");
+        for (const auto& c : cases)
+            m_outcomes.insert(c->name, c->findings.problems.join(QLatin1Char('\n')));
+        qInfo("%d cases, %d at once: %lld ms", int(cases.size()), int(Zygotes().size()), clock.elapsed());
     }
 
     void aPowerCutAtEachStep_data()
@@ -634,33 +927,41 @@ private slots:
     void aPowerCutAtEachStep()
     {
         QFETCH(QString, name);
-        QVERIFY(m_outcomes.contains(name));
-        const QPair<QString, QByteArray> outcome = m_outcomes.value(name);
-        QVERIFY2(outcome.first.isEmpty(), qPrintable(outcome.first + QLatin1Char('\n') + QString::fromUtf8(outcome.second)));
+        CheckOutcome(name);
     }
 
+    // The whole program, started on what a power cut left just after the database took a
+    // site's measurement, finishes the save before the office comes.
+    void theProgramItselfFinishesAnInterruptedSave() { CheckOutcome(QString::fromLatin1(ProgramCase)); }
+
 private:
-    QMap<QString, QPair<QString, QByteArray>> m_outcomes;
+    void CheckOutcome(const QString& name)
+    {
+        QVERIFY(m_outcomes.contains(name));
+        QVERIFY2(m_outcomes.value(name).isEmpty(), qPrintable(m_outcomes.value(name)));
+    }
+
+    QMap<QString, QString> m_outcomes;
 };
 
 int main(int argc, char** argv)
 {
-    const QByteArray stage = qgetenv(StageVariable);
-    if (!stage.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QApplication app(argc, argv);
-        if (stage == "operation")
-            return RunOperation(qEnvironmentVariable(RoadVariable), SaveStep(qEnvironmentVariableIntValue(StepVariable)));
-        return RunTheStartAndTheOffice();
-    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestRoot root;
-    if (!root.IsValid())
-        return 2;
-    QApplication app(argc, argv);
-    TestInterruptedSave test;
-    return QTest::qExec(&test, argc, argv);
+    // Before anything starts a thread.
+    StartZygotes(qBound(2, QThread::idealThreadCount(), 4), argc, argv);
+    int result = 2;
+    {
+        TestRoot root;
+        if (root.IsValid()) {
+            QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+            QApplication app(argc, argv);
+            TestInterruptedSave test;
+            result = QTest::qExec(&test, argc, argv);
+        }
+    }
+    StopZygotes();
+    return result;
 }
 
 #include "tst_interruptedsave.moc"

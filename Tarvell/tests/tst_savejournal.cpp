@@ -81,6 +81,7 @@ private slots:
     void keepsItsEntries()
     {
         ReportFixture f;
+        QVERIFY(f.Save());
         SaveJournal journal(f.Reports().absolutePath());
         QCOMPARE(QFileInfo(journal.FilePath()).fileName(), QStringLiteral(".save-journal"));
         QVERIFY(!journal.HasEntries());
@@ -108,7 +109,7 @@ private slots:
         QCOMPARE(entries[1].screenshot, QStringLiteral("KTX017.JPG"));
         QVERIFY(!entries[0].SameOperation(second));
 
-        QVERIFY(f.Save());
+        QCOMPARE(f.sync.AllFiles().size(), 3);
         for (const QJsonValue& document : f.sync.AllFiles())
             QVERIFY(!document.toObject().value("name").toString().contains("journal"));
         QVERIFY(!QJsonDocument(f.files.GetFileTree()).toJson().contains("journal"));
