@@ -20,6 +20,7 @@
 #include "IReportSelector.h"
 #include "MetadataOptions.h"
 #include "PathAlignmentPdfReportData.h"
+#include "ReportFileCommit.h"
 #include "ReportPdfFooterTableModel.h"
 #include "ReportPdfHeaderTableModel.h"
 #include "ReportPdfJobInfoTableModel.h"
@@ -1114,16 +1115,15 @@ bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder
     }
     if (!AppendChecksum(target.TemporaryPath()))
         return false;
-    if (!target.Commit()) {
+    // The old side file goes before the new report takes its place, the new one is written
+    // after: never a new report described by the old side file.
+    IMetadataManager* metadata = applicationModel ? applicationModel->GetMetadataManager() : nullptr;
+    if (!ReportFileCommit::Commit(target, metadata, ReportFileCommit::Kind::Pdf)) {
         LogError(QStringLiteral("PDF report could not replace the previous one: ") + target.TargetPath(), __LINE__);
         return false;
     }
-
-    IMetadataManager* metadata = applicationModel ? applicationModel->GetMetadataManager() : nullptr;
-    if (!metadata)
-        return false;
     MetadataOptions options(target.TargetPath(), workOrderId, kUnknown, kUnknown, nullptr);
-    return metadata->WriteMetadata(&options);
+    return ReportFileCommit::WriteSideFile(metadata, &options, ReportFileCommit::Kind::Pdf);
 }
 
 bool PdfReportGenerator::DeleteSelectedPdfReport()

@@ -11,6 +11,7 @@
 #include "FileSizeLimit.h"
 #include "ISystemClock.h"
 #include "SystemClockEffect.h"
+#include "SaveSteps.h"
 #include "TarvellTest.h"
 
 #include <QImageReader>
@@ -275,16 +276,16 @@ private slots:
         QTest::newRow("aligner neither on a site nor a path") << "mode 2" << "" << 0 << markers;
         QTest::newRow("no site") << "no site" << "Site information must be specified." << 0 << markers;
         QTest::newRow("no path") << "no path" << "Path information must be specified." << 0 << markers;
-        // The PDF is rewritten before the CSV fails: its marker goes, so the client fetches
-        // it again; the CSV and CDM reports stay as they were, and so do their markers.
+        // The markers of the three reports go before the first of them is written: the
+        // PDF is rewritten before the CSV fails, and the client fetches all three again,
+        // the CSV and CDM reports as they were.
         QTest::newRow("a folder where the CSV goes")
             << "csv folder" << "" << 0
-            << QStringList({".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.sync", ".S1-A-Report.pdf.metadata",
-                            "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"});
+            << QStringList({".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"});
         QTest::newRow("a folder where the CDM report goes")
             << "cdm folder" << "" << 0
-            << QStringList({".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata",
-                            "KTX001.JPG", "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"});
+            << QStringList({".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata", "KTX001.JPG",
+                            "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"});
     }
 
     void failures()
@@ -336,6 +337,89 @@ private slots:
         if (change == "exported")
             QCOMPARE(f.paths->locks, 0);
         QCOMPARE(f.processes.Commands().count("sync"), 0);
+    }
+
+    // What a power cut between any two steps of a save would leave, seen at each step: the
+    // journal names the save from before the database changes to after the last report;
+    // the markers of an earlier fetch are gone before the first report changes; and a
+    // report's side file, whenever there is one, describes the report beside it, never
+    // the one it replaced.
+    void eachStepLeavesReportsTheOfficeCanTrust()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        const QDir r = f.SiteFolder();
+        const QStringList reports = {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json"};
+        for (const QString& name : reports)
+            QVERIFY(f.sync.MarkFileSynced(r.filePath(name)));
+        const QString journal = f.Reports().filePath(".save-journal");
+
+        QList<SaveStep> steps;
+        QStringList wrong;
+        SaveSteps::Observe([&](SaveStep step) {
+            steps << step;
+            const bool journalDue = step != SaveStep::JournalCleared;
+            if (QFileInfo::exists(journal) != journalDue)
+                wrong << QStringLiteral("journal at step %1").arg(int(step));
+            for (const QString& name : reports) {
+                if (int(step) >= int(SaveStep::MarkersCleared) && QFileInfo::exists(r.filePath("." + name + ".sync")))
+                    wrong << QStringLiteral("%1 still marked at step %2").arg(name).arg(int(step));
+                const QString side = MetadataManager::MetadataFilePath(r.filePath(name));
+                if (QFileInfo::exists(side) &&
+                    QJsonDocument::fromJson(Read(side)).object().value("fileSize").toDouble() !=
+                        double(QFileInfo(r.filePath(name)).size()))
+                    wrong << QStringLiteral("%1 described by a stale side file at step %2").arg(name).arg(int(step));
+            }
+        });
+        f.orientation.orientation.UpdateOrientation(171.25f, -3.5f, 1.0f);
+        f.gps.geolocation.UpdateDateAndTime(QDateTime(QDate(2026, 3, 5), QTime(11, 0), Qt::UTC));
+        const bool saved = f.Save();
+        SaveSteps::Observe(nullptr);
+        QVERIFY(saved);
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(steps, QList<SaveStep>({SaveStep::JournalWritten, SaveStep::MeasurementStored,
+                                         SaveStep::ScreenshotWritten, SaveStep::MarkersCleared,
+                                         SaveStep::PdfSideFileRemoved, SaveStep::PdfCommitted,
+                                         SaveStep::PdfSideFileWritten, SaveStep::CsvSideFileRemoved,
+                                         SaveStep::CsvCommitted, SaveStep::CsvSideFileWritten,
+                                         SaveStep::CdmSideFileRemoved, SaveStep::CdmCommitted,
+                                         SaveStep::CdmSideFileWritten, SaveStep::Synced, SaveStep::JournalCleared}));
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(f.sync.PendingFiles().size(), 3);
+    }
+
+    // An identifier may hold "-": the metadata of every report names the whole of it.
+    void anIdentifierWithADashNamesItsReports_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("site") << true << "S-1";
+        QTest::newRow("site of three parts") << true << "S-1-2";
+        QTest::newRow("path") << false << "P-1";
+    }
+
+    void anIdentifierWithADashNamesItsReports()
+    {
+        QFETCH(bool, site);
+        QFETCH(QString, identifier);
+        ReportFixture f;
+        SiteInformation antenna(identifier, QStringLiteral("A"), QStringLiteral("2"), 90.0f, 2.0f, 0.0f);
+        PathInformation path(identifier, 45.01, 7.0, 120.0);
+        f.aligner.site = &antenna;
+        f.aligner.path = &path;
+        f.aligner.mode = site ? AlignmentInformationType::Site : AlignmentInformationType::Path;
+        QVERIFY(f.Save());
+        const QDir folder = site ? f.SiteFolder(identifier) : f.PathFolder(identifier);
+        const QString base = identifier + (site ? "-A-Report" : "-M-Report");
+        const QString cdm = site ? identifier + "-A-2-A-Report.json" : base + ".json";
+        const QString key = site ? "siteId" : "pathId";
+        for (const QString& name : {base + ".pdf", base + ".csv", cdm}) {
+            const QJsonObject side =
+                QJsonDocument::fromJson(Read(MetadataManager::MetadataFilePath(folder.filePath(name)))).object();
+            QVERIFY2(side.value(key).toString() == identifier, qPrintable(name));
+            QVERIFY2(side.value("location").toString() == identifier, qPrintable(name));
+            QVERIFY2(side.value("info").toObject().value(key).toString() == identifier, qPrintable(name));
+        }
     }
 
     // A partition that fills up while the PDF is written: the save fails and the reports
