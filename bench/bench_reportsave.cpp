@@ -3,12 +3,13 @@
 // N = 1, 50, 200 and 1,000 measurements, each with its screenshot as the instrument saves
 // it (690 x 480 JPEG at quality 65, 40 to 80 KB; eight drawn screens shared out among
 // them), against the bare database insert of the same measurement in the same run.
-// Beside each time it prints how much one save raises
-// the peak of resident memory: the kernel's high-water mark, reset just before the save,
-// over the resident memory then (with freed heap given back first, so that a save cannot
-// hide its growth in memory an earlier one freed).
+// Beside each time it prints how much one save raises the peak of resident memory: the
+// kernel's high-water mark, reset just before the save, over the resident memory then
+// (with freed heap given back first, so that a save cannot hide its growth in memory an
+// earlier one freed). The ratio at N = 1 is the baseline that later work must not worsen.
 //
 // Targets:
+//  - t(200) / t(50) at most 5: the save grows linearly with N;
 //  - the peak memory growth of one save at 1,000 stored under 10 MB: screenshots go into
 //    the PDF page by page, whatever the number of pages;
 //  - with --base <bench_reportsave of the commit before the change>: the save at 1,000
@@ -34,6 +35,7 @@
 
 namespace
 {
+constexpr double kGrowthTarget = 5.0;
 constexpr double kMemoryTargetMb = 10.0;
 constexpr double kBaseRatioTarget = 0.8;
 constexpr int kLargest = 1000;
@@ -154,6 +156,12 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     std::printf("baseline: save / bare insert at N=%d: %.1f\n", sizes[0], all[0].save / all[0].bare);
+    const double growth = all[2].save / all[1].save;
+    BenchmarkRun::Target(QStringLiteral("save t(%1) / t(%2) at most %3 (linear in N)")
+                             .arg(sizes[2])
+                             .arg(sizes[1])
+                             .arg(kGrowthTarget),
+                         QString::asprintf("%.2f", growth), growth <= kGrowthTarget);
     const Figures& largest = all.back();
     if (largest.growthMb < 0) {
         std::printf("the peak of resident memory cannot be reset here: memory growth not measured\n");
