@@ -265,7 +265,13 @@ bool AlignmentDatabaseVersion7::SiteMeasurementKeyAt(const QString& site, int in
     int rval;
     while ((rval = sqlite3_step(s)) == SQLITE_ROW)
         keys.emplace_back(ColumnText(s, 2), ColumnText(s, 3), unsigned(sqlite3_column_int64(s, 0)));
-    if (rval != SQLITE_DONE || index >= int(keys.size()))
+    if (rval != SQLITE_DONE)
+    {
+        qDebug() << "SQL step Fetch Report Data for Site failed with " << rval << ":"
+                 << sqlite3_errmsg(connection.get());
+        return false;
+    }
+    if (index >= int(keys.size()))
         return false;
     const auto at = keys.begin() + index;
     std::nth_element(keys.begin(), at, keys.end());
@@ -296,7 +302,13 @@ bool AlignmentDatabaseVersion7::PathMeasurementKeyAt(const QString& path, int in
         if (row++ == index)
             *key = unsigned(sqlite3_column_int64(s, 0));
     }
-    return rval == SQLITE_DONE && index < row;
+    if (rval != SQLITE_DONE)
+    {
+        qDebug() << "SQL step Fetch Report Data for Path failed with " << rval << ":"
+                 << sqlite3_errmsg(connection.get());
+        return false;
+    }
+    return index < row;
 }
 
 QVector<QString> AlignmentDatabaseVersion7::GetIdentifiers(const char* sql)

@@ -45,7 +45,10 @@ void AlignmentReportData::DetermineScreenShotFilename(unsigned key, const QStrin
     if (siteOrPathName.contains(QLatin1Char('/')) || siteOrPathName.contains(QChar(QChar::Null)))
         return;
 
-    const QString folder = DevicePath::Map(kReportsDirectory + siteOrPathName + folderSuffix);
+    const QString folderName = siteOrPathName + folderSuffix;
+    const QString folder = ScreenshotFiles::Folder(QStringLiteral("reports/") + folderName, [&folderName] {
+        return DevicePath::Map(kReportsDirectory + folderName);
+    });
     if (ScreenshotFiles::Exists(folder, currentName))
         return;
     const QString olderName = QStringLiteral("TVA") + digits + QStringLiteral(".PNG");

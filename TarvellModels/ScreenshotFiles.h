@@ -33,7 +33,8 @@ public:
 
     // The folder named by `key` (a site's or path's report folder, say) as `resolve` gives
     // it: within a scope resolved once and kept with the answers, since the rows of one
-    // report ask for it again and again; outside any scope resolved at each call.
+    // report ask for it again and again; outside any scope resolved at each call. Each
+    // caller begins its keys with a text of its own, so that no two callers' keys meet.
     static QString Folder(const QString& key, const std::function<QString()>& resolve);
 
     // Keeps the answers of its thread until it ends. A scope opened inside another one

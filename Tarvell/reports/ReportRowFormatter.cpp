@@ -402,7 +402,7 @@ QString ReportRowFormatter::ImageName(IAlignmentInformation* information, const 
     // made. While a report is written, the folder is found and listed once for all its
     // rows.
     const QString folder = ScreenshotFiles::Folder(
-        QString::number(int(information->AlignmentInfoType())) + QLatin1Char(':') + information->SiteOrPathName(),
+        QStringLiteral("report folder %1:").arg(int(information->AlignmentInfoType())) + information->SiteOrPathName(),
         [paths, information] { return paths->GetReportDirectory(information, false).path(); });
     if (ScreenshotFiles::IsFile(folder, fileName))
         return fileName.section(QLatin1Char('.'), 0, 0);

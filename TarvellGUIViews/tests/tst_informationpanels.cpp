@@ -80,7 +80,12 @@ template <class Panel>
 QImage paintedStraight(Panel* panel)
 {
     QImage shown = cameraFrame(panel->size());
+    // A painter on the view itself measures text at the view's resolution and begins with
+    // the view's font.
+    shown.setDotsPerMeterX(qRound(panel->logicalDpiX() / 0.0254));
+    shown.setDotsPerMeterY(qRound(panel->logicalDpiY() / 0.0254));
     QPainter painter(&shown);
+    painter.setFont(panel->font());
     panel->PaintPanel(painter);
     return shown;
 }
@@ -343,7 +348,9 @@ void TestInformationPanels::PanelsOverTheFrameAsPaintedStraight()
         straight = paintedStraight(&bench.panel);
     }
     QVERIFY(largestDifference(cached, cameraFrame(cached.size())) > 100);
-    QVERIFY2(largestDifference(cached, straight) <= 1, qPrintable(QString::number(largestDifference(cached, straight))));
+    // The translucent fill is rounded twice through the picture: a pixel of the panel's
+    // antialiased rim may come out two levels off.
+    QVERIFY2(largestDifference(cached, straight) <= 2, qPrintable(QString::number(largestDifference(cached, straight))));
 }
 
 // The picture is painted again when a text, the warning or the size changes, and reused
@@ -373,7 +380,7 @@ void TestInformationPanels::PicturePaintedAgainOnlyForAChange()
     const QImage larger = overFrame(&bench.panel);
     QCOMPARE(larger.size(), QSize(250, 130));
     QCOMPARE(bench.panel.Picture().Paints(), 4);
-    QVERIFY(largestDifference(larger, paintedStraight(&bench.panel)) <= 1);
+    QVERIFY(largestDifference(larger, paintedStraight(&bench.panel)) <= 2);
 
     GuiTestApplicationModel model;
     SitePathInformationView view(nullptr);
