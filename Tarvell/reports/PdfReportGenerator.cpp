@@ -26,6 +26,7 @@
 #include "ReportPdfJobInfoTableModel.h"
 #include "ReportPdfNoteTableModel.h"
 #include "ReportPdfTableModel.h"
+#include "ScreenshotFiles.h"
 
 #include <QDebug>
 #include <QFile>
@@ -49,6 +50,7 @@
 #include <functional>
 #include <mutex>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace PoDoFo;
 
@@ -135,6 +137,46 @@ void DrawTable(Model* model, int columns, int rows, const double* widths, double
     table.SetTableHeight(rows * rowHeight);
     table.Draw(x, y, painter);
 }
+
+// Columns 12 and 13 of the footer's last row, "Page " and the page number, as a table of
+// their own: the rest of the footer is drawn once per report.
+class FooterPageCells : public PdfTableModel
+{
+public:
+    explicit FooterPageCells(const ReportPdfFooterTableModel* footer)
+        : footer(footer)
+    {
+    }
+    PdfString GetText(int col, int row) const override { return footer->GetText(col + 12, row + 2); }
+    EPdfAlignment GetAlignment(int col, int row) const override { return footer->GetAlignment(col + 12, row + 2); }
+    EPdfVerticalAlignment GetVerticalAlignment(int col, int row) const override
+    {
+        return footer->GetVerticalAlignment(col + 12, row + 2);
+    }
+    PdfFont* GetFont(int col, int row) const override { return footer->GetFont(col + 12, row + 2); }
+    bool HasBackgroundColor(int col, int row) const override { return footer->HasBackgroundColor(col + 12, row + 2); }
+    PdfColor GetBackgroundColor(int col, int row) const override
+    {
+        return footer->GetBackgroundColor(col + 12, row + 2);
+    }
+    PdfColor GetForegroundColor(int col, int row) const override
+    {
+        return footer->GetForegroundColor(col + 12, row + 2);
+    }
+    bool HasWordWrap(int col, int row) const override { return footer->HasWordWrap(col + 12, row + 2); }
+    bool HasBorders() const override { return footer->HasBorders(); }
+    double GetBorderWidth() const override { return footer->GetBorderWidth(); }
+    PdfColor GetBorderColor(int col, int row) const override { return footer->GetBorderColor(col + 12, row + 2); }
+    bool HasImage(int col, int row) const override { return footer->HasImage(col + 12, row + 2); }
+    PdfImage* GetImage(int col, int row) const override { return footer->GetImage(col + 12, row + 2); }
+
+private:
+    const ReportPdfFooterTableModel* footer;
+};
+
+// The footer's left edge and top row: the table at (0, 55), three rows of 15 points.
+const double kFooterTop = 55.0;
+const double kFooterRowHeight = 15.0;
 
 template <typename T>
 T* CurrentValue(IEnumeratedSetting* setting)
@@ -494,7 +536,6 @@ void PdfReportGenerator::FillDeviceFooter(ReportPdfFooterTableModel* model, bool
     }
 
     QString due = QStringLiteral("---");
-    int level = 0;
     IManufacturerCalibrationModel* calibration =
         applicationModel ? applicationModel->GetManufacturerCalibrationModel() : nullptr;
     if (calibration) {
@@ -502,10 +543,8 @@ void PdfReportGenerator::FillDeviceFooter(ReportPdfFooterTableModel* model, bool
         const QDate dueDate = calibration->GetCalibrationDueDate(&dateValid);
         if (dateValid && dueDate.isValid())
             due = QLocale::c().toString(dueDate, QStringLiteral("MMM dd, yyyy"));
-        bool daysValid = false;
-        const int days = calibration->GetDaysUntilCalibrationDue(&daysValid);
-        level = CalibrationDueLevel(days, daysValid);
     }
+    const int level = CurrentCalibrationDueLevel();
 
     QVector<QPair<QString, QString>> pairs = {
         {QStringLiteral("Model#:"), QStringLiteral("KTX-2000")},
@@ -536,8 +575,58 @@ void PdfReportGenerator::FillDeviceFooter(ReportPdfFooterTableModel* model, bool
         model->SetText((2 * i + 1) % 14, i / 7, WinAnsiText(pairs[i].second));
     }
     model->SetHighlight(2, 3, 1, level);
+    FillFooterPageCells(model, pageNumber);
+}
+
+void PdfReportGenerator::FillFooterPageCells(ReportPdfFooterTableModel* model, int pageNumber)
+{
     model->SetText(12, 2, WinAnsiText(QStringLiteral("Page ")));
     model->SetText(13, 2, WinAnsiText(QString::number(pageNumber)));
+}
+
+int PdfReportGenerator::CurrentCalibrationDueLevel()
+{
+    IManufacturerCalibrationModel* calibration =
+        applicationModel ? applicationModel->GetManufacturerCalibrationModel() : nullptr;
+    if (!calibration)
+        return 0;
+    bool daysValid = false;
+    const int days = calibration->GetDaysUntilCalibrationDue(&daysValid);
+    return CalibrationDueLevel(days, daysValid);
+}
+
+PdfXObject* PdfReportGenerator::CreateDeviceFooter(PdfDocument* document, PdfReportAssets* assets, bool siteReport)
+{
+    if (!document || !assets)
+        return nullptr;
+    // Drawn before any page is opened, so that its content goes to the file at once.
+    try {
+        const PdfRect page = PdfPage::CreateStandardPageSize(ePdfPageSize_A4, true);
+        auto footer = std::make_unique<PdfXObject>(page, document);
+        PdfPainter painter;
+        painter.SetPage(footer.get());
+        assets->smallBoldFont->SetFontSize(8.5f);
+        assets->smallFont->SetFontSize(8.5f);
+        assets->textFont->SetFontSize(11.9f);
+        assets->textBoldFont->SetFontSize(11.9f);
+        ReportPdfFooterTableModel model(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
+                                        assets->textBoldFont);
+        FillDeviceFooter(&model, siteReport, 0);
+        // The page cells stay empty here: each page draws its own over them.
+        model.SetText(12, 2, PdfString(""));
+        model.SetText(13, 2, PdfString(""));
+        assets->footerCalibrationLevel = CurrentCalibrationDueLevel();
+        DrawTable(&model, 14, 3, kFooterFractions, page.GetWidth(), kFooterRowHeight, 0.0, kFooterTop, &painter);
+        painter.FinishPage();
+        assets->footer = footer.get();
+        assets->footerSiteReport = siteReport;
+        assets->footerWidth = page.GetWidth();
+        return footer.release();
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+    }
+    assets->footer = nullptr;
+    return nullptr;
 }
 
 bool PdfReportGenerator::DrawDeviceFooter(PdfDocument* document, PdfPainter* painter, const PdfRect* area,
@@ -552,8 +641,25 @@ bool PdfReportGenerator::DrawDeviceFooter(PdfDocument* document, PdfPainter* pai
         assets->textBoldFont->SetFontSize(11.9f);
         ReportPdfFooterTableModel model(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
                                         assets->textBoldFont);
-        FillDeviceFooter(&model, siteReport, document->GetPageCount());
-        DrawTable(&model, 14, 3, kFooterFractions, area->GetWidth(), 15.0, 0.0, 55.0, painter);
+        const int pageNumber = document->GetPageCount();
+        // The report's footer with only the page number drawn here, unless this page
+        // needs another: of the other kind of report, another width, or a calibration
+        // that fell due since the report began.
+        if (assets->footer && assets->footerSiteReport == siteReport && assets->footerWidth == area->GetWidth()
+            && assets->footerCalibrationLevel == CurrentCalibrationDueLevel()) {
+            FillFooterPageCells(&model, pageNumber);
+            painter->DrawXObject(0.0, 0.0, assets->footer);
+            // The left edge of column 12, summed as the whole table sums its columns.
+            double left = 0.0;
+            for (int column = 0; column < 12; ++column)
+                left += kFooterFractions[column] * area->GetWidth();
+            FooterPageCells pageCells(&model);
+            DrawTable(&pageCells, 2, 1, kFooterFractions + 12, area->GetWidth(), kFooterRowHeight, left,
+                      kFooterTop - 2 * kFooterRowHeight, painter);
+        } else {
+            FillDeviceFooter(&model, siteReport, pageNumber);
+            DrawTable(&model, 14, 3, kFooterFractions, area->GetWidth(), kFooterRowHeight, 0.0, kFooterTop, painter);
+        }
     } catch (const PdfError&) {
         LogError(QLatin1String(kPdfOperationError), __LINE__);
         return false;
@@ -753,6 +859,33 @@ bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector
         return false;
     int next = 0;
     while (next < imageNames.size()) {
+        const QDir folder = paths->GetReportDirectory(data);
+        // The page's screenshots go into the file before its drawing begins: an image
+        // made while a page is open is held in memory until the report is closed, so a
+        // report of a thousand measurements would hold every one of them.
+        std::vector<std::pair<int, std::unique_ptr<PdfImage>>> images;
+        try {
+            for (int slot = 0; slot < 9 && next < imageNames.size(); ++slot, ++next) {
+                const QString& imageName = imageNames.at(next);
+                if (QFileInfo(imageName).suffix().isEmpty() || !ScreenshotFiles::Exists(folder.path(), imageName))
+                    continue;
+                const QString file = folder.filePath(imageName);
+                if (!IsEmbeddableScreenshot(file)) {
+                    // One damaged screenshot must not cost the whole report, nor every
+                    // later save of the site: its slot stays empty, like a missing one.
+                    LogError(QStringLiteral("Screenshot cannot be read, left out of the report: ") + imageName,
+                             __LINE__);
+                    continue;
+                }
+                auto image = std::make_unique<PdfImage>(document);
+                image->LoadFromFile(QFile::encodeName(file).constData());
+                images.emplace_back(slot, std::move(image));
+            }
+        } catch (const PdfError&) {
+            LogError(QLatin1String(kPdfOperationError), __LINE__);
+            return false;
+        }
+
         PdfPainter* rawPainter = nullptr;
         PdfRect area;
         PdfPage* page = StartPage(document, &rawPainter, &area);
@@ -765,27 +898,13 @@ bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector
         double scale = qMax((width - 20.0) * 0.85 / 2070.0, (height - 20.0) * 0.85 / 2070.0);
         if (690.0 * scale > width / 3.0)
             scale = scale * (width / 3.0) / (690.0 * scale);
-        const QDir folder = paths->GetReportDirectory(data);
         try {
-            for (int slot = 0; slot < 9 && next < imageNames.size(); ++slot, ++next) {
-                const QString& imageName = imageNames.at(next);
-                const QString file = folder.filePath(imageName);
-                if (QFileInfo(imageName).suffix().isEmpty() || !QFileInfo::exists(file))
-                    continue;
-                if (!IsEmbeddableScreenshot(file)) {
-                    // One damaged screenshot must not cost the whole report, nor every
-                    // later save of the site: its slot stays empty, like a missing one.
-                    LogError(QStringLiteral("Screenshot cannot be read, left out of the report: ") + imageName,
-                             __LINE__);
-                    continue;
-                }
+            for (const auto& [slot, image] : images) {
                 const int row = slot / 3 + 1;
                 const int column = slot % 3;
-                PdfImage image(document);
-                image.LoadFromFile(QFile::encodeName(file).constData());
                 const double x = column * width / 3.0 + (width / 3.0 - 690.0 * scale) / 2.0;
                 const double y = area.GetBottom() + height - 5.0 - row * (5.0 + 480.0 * scale);
-                painter->DrawImage(x, y, &image, scale, scale);
+                painter->DrawImage(x, y, image.get(), scale, scale);
             }
         } catch (const PdfError&) {
             LogError(QLatin1String(kPdfOperationError), __LINE__);
@@ -981,9 +1100,10 @@ bool PdfReportGenerator::AppendChecksum(const QString& path)
         LogError(QStringLiteral("Error: failed to open file ") + path, __LINE__);
         return false;
     }
-    // In pieces, so that a report with many screenshots is never held in memory whole.
-    quint32 crc = 0;
-    std::vector<char> chunk(64 * 1024);
+    // zlib's CRC-32 is the validator's, computed many bytes at a time; in large blocks, so
+    // that a report with many screenshots is never held in memory whole.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::vector<char> chunk(1024 * 1024);
     for (;;) {
         const qint64 read = file.read(chunk.data(), qint64(chunk.size()));
         if (read < 0) {
@@ -992,7 +1112,7 @@ bool PdfReportGenerator::AppendChecksum(const QString& path)
         }
         if (read == 0)
             break;
-        crc = crcValidator->ContinueCRC32(crc, reinterpret_cast<const unsigned char*>(chunk.data()), unsigned(read));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), uInt(read));
     }
     file.close();
 
@@ -1049,6 +1169,9 @@ bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder
         PdfReportAssets assets;
         if (!CreatePdfAssets(document.get(), &assets))
             return false;
+        // Each screenshot is looked for once, however many blocks name it.
+        ScreenshotFiles::Scope screenshots;
+        const std::unique_ptr<PdfXObject> footer(CreateDeviceFooter(document.get(), &assets, siteReport));
 
         const QString identifier = data->Name();
         const AlignmentInformationType type = siteReport ? AlignmentInformationType::Site

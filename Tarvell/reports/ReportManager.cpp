@@ -38,6 +38,7 @@
 #include "PathAlignmentPdfReportData.h"
 #include "PathAlignmentReportData.h"
 #include "PathInformation.h"
+#include "ScreenshotFiles.h"
 #include "SiteInformation.h"
 
 #include <QBuffer>
@@ -399,6 +400,8 @@ bool ReportManager::SaveSiteMeasurement(SaveContext& save, QString& error)
     }
     SaveSteps::Passed(SaveStep::MeasurementStored);
     SaveScreenshotImage(stored.get(), site);
+    // From here on the reports look for each screenshot once.
+    ScreenshotFiles::Scope screenshots;
 
     QString name = copy.SiteIdentifier();
     std::unique_ptr<AntennaAlignmentPdfReportData> report(save.database->GetAlignmentReportDataForSite(name));
@@ -451,6 +454,7 @@ bool ReportManager::SavePathMeasurement(SaveContext& save, QString& error)
     }
     SaveSteps::Passed(SaveStep::MeasurementStored);
     SaveScreenshotImage(stored.get(), path);
+    ScreenshotFiles::Scope screenshots;
 
     std::unique_ptr<PathAlignmentPdfReportData> report(
         save.database->GetPathAlignmentReportDataForSite(path->PathIdentifier()));

@@ -20,6 +20,23 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <atomic>
+
+#if defined(__SANITIZE_ADDRESS__)
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// GCC's sanitizer runtime has these hooks without shipping their header.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
+#else
+#include <malloc.h>
+#endif
+
 namespace
 {
 class CountingObserver final : public IModelObserver
@@ -120,6 +137,80 @@ bool Put(const QString& path, const QByteArray& bytes = QByteArray())
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// The peak of the heap in use, over where it stood when counting began. The sanitizers'
+// heap keeps what is freed out of use for a while, so there the allocator reports every
+// allocation and release; elsewhere the kernel's high-water mark of resident memory,
+// reset when counting begins, tells.
+class HeapPeak
+{
+public:
+    HeapPeak()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        s_live = 0;
+        s_peak = 0;
+        s_counting = true;
+        __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnRelease);
+#else
+        malloc_trim(0);
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        m_startKb = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1 ? StatusKb("VmRSS") : -1;
+#endif
+    }
+    ~HeapPeak()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        s_counting = false;
+#endif
+    }
+
+    // The growth so far in MB; -1 when it cannot be measured here.
+    double GrowthMb() const
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return double(s_peak.load()) / (1024.0 * 1024.0);
+#else
+        const long peak = StatusKb("VmHWM");
+        return m_startKb < 0 || peak < 0 ? -1.0 : double(peak - m_startKb) / 1024.0;
+#endif
+    }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static void OnAllocate(const volatile void*, size_t size)
+    {
+        if (!s_counting)
+            return;
+        const long long live = s_live += static_cast<long long>(size);
+        long long peak = s_peak.load();
+        while (live > peak && !s_peak.compare_exchange_weak(peak, live)) {
+        }
+    }
+    static void OnRelease(const volatile void* pointer)
+    {
+        if (s_counting)
+            s_live -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
+    }
+    static inline std::atomic<long long> s_live{0};
+    static inline std::atomic<long long> s_peak{0};
+    static inline std::atomic<bool> s_counting{false};
+#else
+    static long StatusKb(const char* field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray prefix = QByteArray(field) + ':';
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+        }
+        return -1;
+    }
+    long m_startKb = -1;
+#endif
+};
 }
 
 class TestReportManagerSave : public QObject
@@ -550,6 +641,46 @@ private slots:
         QVERIFY(f.log.errors.first().message.startsWith("Could not write the screenshot "));
         QCOMPARE(f.log.errors.first().sourceFile, QStringLiteral("reportmanager"));
         QCOMPARE(AtomicFile::RemoveStaleTemporaries(f.SiteFolder().absolutePath()), 0);
+    }
+
+    // Each save looks at the screenshots as they are then: its own is in its reports, and
+    // one removed since the save before shows as missing.
+    void everySaveSeesTheScreenshotsAsTheyAre()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        QVERIFY(f.Save());
+        QVERIFY(QFile::remove(f.SiteFolder().filePath("KTX001.JPG")));
+        QVERIFY(f.Save());
+        const QList<QByteArray> lines = Read(f.SiteFolder().filePath("S1-A-Report.csv")).split('\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.at(1).split(',').at(17), QByteArray("---"));
+        QCOMPARE(lines.at(2).split(',').at(17), QByteArray("KTX002"));
+        QCOMPARE(lines.at(3).split(',').at(17), QByteArray("KTX003"));
+        const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"),
+                                                                 f.SiteFolder().filePath("S1-A-Report.pdf")});
+        QCOMPARE(images.count(QRegularExpression(QStringLiteral("\\b690\\s+480\\b"))), 2);
+    }
+
+    // A site of a thousand measurements, each with its screenshot: one save holds no more
+    // than a few of them in memory at a time.
+    void aSaveAtAThousandStaysSmallInMemory()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        QVERIFY(f.StoreSiteMeasurements(998));
+        QString error;
+        double growthMb = -1.0;
+        {
+            HeapPeak peak;
+            QVERIFY(f.manager.SaveMeasurement(error));
+            growthMb = peak.GrowthMb();
+        }
+        QCOMPARE(f.SiteMeasurementCount(), 1000);
+        if (growthMb < 0)
+            QSKIP("the peak of memory cannot be measured here");
+        QVERIFY2(growthMb < 10.0, qPrintable(QStringLiteral("%1 MB").arg(growthMb, 0, 'f', 1)));
+        qInfo("one save at 1000 stored: peak memory growth %.1f MB", growthMb);
     }
 };
 
