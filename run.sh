@@ -9,7 +9,7 @@ source "$(dirname "$0")/scripts/common.sh"
 cd "$TARVELL_TOP"
 
 tarvell_install_missing
-tarvell_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELL_SANITIZE=OFF -DTARVELL_TESTS=OFF -DTARVELL_FUZZ=OFF
+tarvell_build_desktop
 
 export TARVELL_ROOT="${TARVELL_ROOT:-$TARVELL_TOP/.tarvell-root}"
 # The root as an instrument from the factory has it, with its accelerometer calibrated.
