@@ -48,7 +48,13 @@ function(tarvell_add_test name)
     endif()
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt5::Test TarvellTestSupport ${T_LIBS})
+    # Every test is compiled with the same Qt modules, so that all of them take the one
+    # precompiled header of the tests (see TarvellCompile.cmake); moc's empty file of a
+    # test has no use for it.
+    target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Widgets Qt5::Network TarvellTestSupport ${T_LIBS})
+    set_target_properties(${name} PROPERTIES TARVELL_TEST TRUE)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
