@@ -27,6 +27,11 @@ function(tarvell_choose_linker)
 endfunction()
 tarvell_choose_linker()
 
+# moc and uic run for a target as soon as its own sources are there, not once every
+# library it links has been built: no target's code generator reads another's output, and
+# the default would build the libraries one layer after another.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+
 # Precompiled headers. The standard library's and Qt's headers make up most of what each
 # translation unit compiles, so they are precompiled once per configuration, in three
 # kinds that every C++ target reuses (tarvell_reuse_precompiled_headers, called once all
