@@ -77,7 +77,8 @@ set(tarvell_pch_test ${tarvell_pch_widgets} <QtTest>)
 
 # Each kind is made by a target of its own that compiles nothing else.
 foreach(kind Core Widgets Test)
-    add_library(TarvellPch${kind} OBJECT)
+    add_library(TarvellPch${kind} OBJECT ${CMAKE_CURRENT_LIST_DIR}/TarvellPch.cpp)
+    set_target_properties(TarvellPch${kind} PROPERTIES AUTOMOC OFF)
     string(TOLOWER ${kind} list)
     target_precompile_headers(TarvellPch${kind} PRIVATE ${tarvell_pch_${list}})
     # CMake writes the header that includes them as it generates the build; the targets of
@@ -121,11 +122,56 @@ function(tarvell_compiles_with target module result)
     set(${result} FALSE PARENT_SCOPE)
 endfunction()
 
-# Every C++ target below <directory> (default: the whole project) reuses the precompiled
-# headers of its kind: the test executables TarvellPchTest, targets with Qt Widgets
-# TarvellPchWidgets, targets with Qt Core TarvellPchCore. Targets without Qt, without C++
-# sources or with DISABLE_PRECOMPILE_HEADERS set are left as they are.
-function(tarvell_reuse_precompiled_headers)
+# Unity builds. Most of what a library's translation unit compiles is the headers it
+# includes, so the C++ files of each library are compiled up to TARVELL_UNITY_BATCH at a
+# time: a generated file (<build>/unity/<target>_<n>.cpp) includes them by their path in
+# the checkout, e.g. "TarvellGUIViews/PanelLook.cpp", found through "-iquote <checkout>",
+# so that ccache takes it in any clone and __FILE__ reads as for the file alone. The files
+# of a batch share one translation unit, so scripts/unity.py puts two files in one batch
+# only when neither uses a name of the other's own (what one declares in an anonymous
+# namespace or as static, its constants, types and macros), and a file with a
+# using-directive last; the test tst_unitybatches checks the batches against the files as
+# they are now. -DTARVELL_UNITY=OFF compiles each file alone; so are the files of a target
+# whose property TARVELL_UNITY is OFF and a file with compile options of its own.
+option(TARVELL_UNITY "Compile the C++ files of each library a batch at a time" ON)
+set(TARVELL_UNITY_BATCH 8 CACHE STRING "How many C++ files of a library one unity translation unit compiles at most")
+
+# The C++ files of <target> that a unity batch may take, relative to the checkout.
+function(tarvell_unity_candidates target result)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(files)
+    foreach(source ${sources})
+        if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+        if(relative MATCHES "^\\.\\./" OR source MATCHES "^${PROJECT_BINARY_DIR}/")
+            continue()
+        endif()
+        set(own)
+        foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                         HEADER_FILE_ONLY SKIP_UNITY_BUILD_INCLUSION GENERATED)
+            get_source_file_property(value ${source} TARGET_DIRECTORY ${target} ${property})
+            if(value)
+                list(APPEND own ${property})
+            endif()
+        endforeach()
+        if(NOT own)
+            list(APPEND files ${relative})
+        endif()
+    endforeach()
+    list(SORT files)
+    set(${result} ${files} PARENT_SCOPE)
+endfunction()
+
+# Every C++ target of the project reuses the precompiled headers of its kind: the test
+# executables TarvellPchTest, targets with Qt Widgets TarvellPchWidgets, targets with Qt
+# Core TarvellPchCore (targets without Qt, without C++ files or with
+# DISABLE_PRECOMPILE_HEADERS set are left alone); and the C++ files of each library are
+# compiled in unity batches. Called once, after every target has been defined.
+function(tarvell_share_compilation)
     set(directories ${PROJECT_SOURCE_DIR})
     set(targets)
     while(directories)
@@ -135,18 +181,30 @@ function(tarvell_reuse_precompiled_headers)
         list(APPEND directories ${subdirectories})
         list(APPEND targets ${directory_targets})
     endwhile()
+    set(unity_list "")
     foreach(target ${targets})
         get_target_property(type ${target} TYPE)
         get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
         get_target_property(sources ${target} SOURCES)
         if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-           OR target MATCHES "^TarvellPch" OR disabled OR NOT sources MATCHES "\\.(cpp|cc|cxx)(;|$)")
+           OR target MATCHES "^TarvellPch" OR NOT sources MATCHES "\\.(cpp|cc|cxx)(;|$)")
             continue()
+        endif()
+        get_target_property(unity ${target} TARVELL_UNITY)
+        if(TARVELL_UNITY AND NOT unity STREQUAL "OFF" AND type MATCHES "LIBRARY$")
+            tarvell_unity_candidates(${target} files)
+            list(LENGTH files count)
+            if(count GREATER 1)
+                list(JOIN files " " files)
+                string(APPEND unity_list "${target} ${files}\n")
+            endif()
         endif()
         get_target_property(test ${target} TARVELL_TEST)
         tarvell_compiles_with(${target} Widgets widgets)
         tarvell_compiles_with(${target} Core core)
-        if(test)
+        if(disabled)
+            continue()
+        elseif(test)
             set(kind Test)
         elseif(widgets)
             set(kind Widgets)
@@ -166,4 +224,48 @@ function(tarvell_reuse_precompiled_headers)
             endif()
         endforeach()
     endforeach()
+    if(unity_list)
+        tarvell_unity_batches("${unity_list}")
+    endif()
+endfunction()
+
+# Writes the unity batches that scripts/unity.py plans for <list> (one line per target:
+# the target, then its files) and compiles each target's batches in place of its files.
+function(tarvell_unity_batches list)
+    set(list_file ${PROJECT_BINARY_DIR}/unity/files.txt)
+    file(CONFIGURE OUTPUT ${list_file} CONTENT "${list}" @ONLY)
+    execute_process(
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/unity.py plan
+                ${PROJECT_SOURCE_DIR} ${TARVELL_UNITY_BATCH} ${list_file}
+        OUTPUT_VARIABLE plan RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "scripts/unity.py could not plan the unity batches")
+    endif()
+    string(REPLACE "\n" ";" plan "${plan}")
+    set(previous "")
+    foreach(line ${plan})
+        string(REPLACE " " ";" fields "${line}")
+        list(POP_FRONT fields target)
+        if(NOT target STREQUAL previous)
+            set(batch 0)
+            set(previous ${target})
+        endif()
+        math(EXPR batch "${batch} + 1")
+        set(content "// Generated by cmake/TarvellCompile.cmake: files of ${target} compiled as one translation unit.\n")
+        foreach(file ${fields})
+            string(APPEND content "#include \"${file}\"\n")
+            set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+                PROPERTIES HEADER_FILE_ONLY ON)
+        endforeach()
+        set(unity ${PROJECT_BINARY_DIR}/unity/${target}_${batch}.cpp)
+        file(CONFIGURE OUTPUT ${unity} CONTENT "${content}" @ONLY)
+        target_sources(${target} PRIVATE ${unity})
+        set_source_files_properties(${unity} TARGET_DIRECTORY ${target}
+            PROPERTIES COMPILE_OPTIONS "-iquote;${PROJECT_SOURCE_DIR}" SKIP_AUTOMOC ON)
+    endforeach()
+    # The batches as the files are now (the files may have changed since they were planned).
+    if(TARVELL_TESTS AND NOT TARVELL_FUZZ)
+        add_test(NAME tst_unitybatches
+            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/unity.py check ${PROJECT_BINARY_DIR})
+    endif()
 endfunction()
