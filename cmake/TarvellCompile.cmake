@@ -32,13 +32,16 @@ tarvell_choose_linker()
 # the default would build the libraries one layer after another.
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
-# Precompiled headers. The standard library's and Qt's headers make up most of what each
-# translation unit compiles, so they are precompiled once per configuration, in three
-# kinds that every C++ target reuses (tarvell_reuse_precompiled_headers, called once all
-# targets exist):
+# Precompiled headers of the standard library and Qt, made once per configuration in three
+# kinds that the C++ targets reuse (tarvell_share_compilation):
 #   TarvellPchCore     the standard library and Qt Core, for targets without Qt Widgets
 #   TarvellPchWidgets  and Qt Gui and Qt Widgets, for targets with them
 #   TarvellPchTest     and Qt Test, for the test executables (tarvell_add_test)
+# TARVELL_PCH "auto" uses them with Clang (the fuzzing build), where they halve the time of
+# a translation unit, and not with GCC: a GCC precompiled header is mapped into the
+# compiler and written to page by page, and on the machine where the builds were measured
+# those page faults cost as much as the headers' parsing saves (see the README).
+# ON or OFF uses them with any compiler or none.
 # A compiler takes a precompiled header only when the translation unit is compiled with
 # the same code-generation options and defines each macro that was defined when the header
 # was made, in the same way; with GCC, a macro defined only in the translation unit must
@@ -51,17 +54,27 @@ set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 #     changes nothing for C++, where _GNU_SOURCE is defined),
 #   - GCC reports a precompiled header it cannot take (-Winvalid-pch) and then reads the
 #     headers themselves, so a build stays correct, only slower.
-# -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them, which shows a file that
-# uses a header it does not include.
 # ccache caches the precompiled headers and the files compiled with them: it needs the
 # sloppiness that tarvell_build (scripts/common.sh) sets, and, for GCC, -fpch-preprocess.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-pthread>)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # Without the headers' time stamps in it, a precompiled header that ccache restores in
-    # another clone is taken there.
-    list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+set(TARVELL_PCH auto CACHE STRING "Precompiled headers: ON, OFF or auto (with Clang only)")
+if(TARVELL_PCH STREQUAL "auto")
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set(tarvell_pch ON)
+    else()
+        set(tarvell_pch OFF)
+    endif()
+else()
+    set(tarvell_pch ${TARVELL_PCH})
+endif()
+if(tarvell_pch)
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-pthread>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+    elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # Without the headers' time stamps in it, a precompiled header that ccache restores
+        # in another clone is taken there.
+        list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+    endif()
 endif()
 
 set(tarvell_pch_core
@@ -77,6 +90,9 @@ set(tarvell_pch_test ${tarvell_pch_widgets} <QtTest>)
 
 # Each kind is made by a target of its own that compiles nothing else.
 foreach(kind Core Widgets Test)
+    if(NOT tarvell_pch)
+        break()
+    endif()
     add_library(TarvellPch${kind} OBJECT ${CMAKE_CURRENT_LIST_DIR}/TarvellPch.cpp)
     set_target_properties(TarvellPch${kind} PROPERTIES AUTOMOC OFF)
     string(TOLOWER ${kind} list)
@@ -86,9 +102,11 @@ foreach(kind Core Widgets Test)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/TarvellPch${kind}.dir/cmake_pch.hxx
         PROPERTIES GENERATED TRUE)
 endforeach()
-target_link_libraries(TarvellPchCore PRIVATE Qt5::Core)
-target_link_libraries(TarvellPchWidgets PRIVATE Qt5::Widgets)
-target_link_libraries(TarvellPchTest PRIVATE Qt5::Test Qt5::Widgets Qt5::Network)
+if(tarvell_pch)
+    target_link_libraries(TarvellPchCore PRIVATE Qt5::Core)
+    target_link_libraries(TarvellPchWidgets PRIVATE Qt5::Widgets)
+    target_link_libraries(TarvellPchTest PRIVATE Qt5::Test Qt5::Widgets Qt5::Network)
+endif()
 
 # Whether <target> is compiled with Qt <module>'s usage requirements: whether it links
 # Qt5::<module>, directly or through the interface of what it links.
@@ -166,7 +184,8 @@ function(tarvell_unity_candidates target result)
     set(${result} ${files} PARENT_SCOPE)
 endfunction()
 
-# Every C++ target of the project reuses the precompiled headers of its kind: the test
+# Every C++ target of the project reuses the precompiled headers of its kind (when they are
+# used): the test
 # executables TarvellPchTest, targets with Qt Widgets TarvellPchWidgets, targets with Qt
 # Core TarvellPchCore (targets without Qt, without C++ files or with
 # DISABLE_PRECOMPILE_HEADERS set are left alone); and the C++ files of each library are
@@ -202,7 +221,7 @@ function(tarvell_share_compilation)
         get_target_property(test ${target} TARVELL_TEST)
         tarvell_compiles_with(${target} Widgets widgets)
         tarvell_compiles_with(${target} Core core)
-        if(disabled)
+        if(disabled OR NOT tarvell_pch)
             continue()
         elseif(test)
             set(kind Test)
