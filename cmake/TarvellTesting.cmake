@@ -35,6 +35,26 @@ function(tarvell_add_fuzzer name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/testsupport/lsan.supp")
 endfunction()
 
+# Qt Test gives every target that links it QT_TESTCASE_BUILDDIR, the build directory's
+# absolute path, which only QFINDTESTDATA reads. In every test's compile command it would
+# keep ccache from taking a test's object compiled in another clone; a test that finds its
+# data with QFINDTESTDATA defines it itself (tarvell_test_finds_data).
+get_target_property(qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+
+# tarvell_test_finds_data(<test>...): the tests find files with QFINDTESTDATA, which looks
+# beside the test's source as the compiler saw it from the build directory.
+function(tarvell_test_finds_data)
+    foreach(test ${ARGN})
+        if(TARGET ${test})
+            target_compile_definitions(${test} PRIVATE QT_TESTCASE_BUILDDIR="${CMAKE_BINARY_DIR}")
+            # The precompiled header of the tests is made without it.
+            set_target_properties(${test} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+endfunction()
+
 # tarvell_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable per subject, registered with CTest, run headless and,
 # through TarvellTestSupport's main, inside a temporary instrument root.
@@ -48,7 +68,7 @@ function(tarvell_add_test name)
     endif()
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    # Every test is compiled with the same Qt modules, so that all of them take the one
+    # Every test is compiled with the same Qt modules, so that all of them can take the one
     # precompiled header of the tests (see TarvellCompile.cmake); moc's empty file of a
     # test has no use for it.
     target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Widgets Qt5::Network TarvellTestSupport ${T_LIBS})
