@@ -32,11 +32,10 @@ tarvell_choose_linker()
 # the default would build the libraries one layer after another.
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
-# Precompiled headers of the standard library and Qt, made once per configuration in three
+# Precompiled headers of the standard library and Qt, made once per configuration in two
 # kinds that the C++ targets reuse (tarvell_share_compilation):
 #   TarvellPchCore     the standard library and Qt Core, for targets without Qt Widgets
 #   TarvellPchWidgets  and Qt Gui and Qt Widgets, for targets with them
-#   TarvellPchTest     and Qt Test, for the test executables (tarvell_add_test)
 # TARVELL_PCH "auto" uses them with Clang (the fuzzing build), where they halve the time of
 # a translation unit, and not with GCC: a GCC precompiled header is mapped into the
 # compiler and written to page by page, and on the machine where the builds were measured
@@ -46,9 +45,9 @@ set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 # the same code-generation options and defines each macro that was defined when the header
 # was made, in the same way; with GCC, a macro defined only in the translation unit must
 # not appear in the precompiled headers. Hence:
-#   - the three are made with no more definitions than the targets that use them have
-#     (Qt's QT_<MODULE>_LIB of the modules they link; every test links Qt Widgets and Qt
-#     Network, whose QT_<MODULE>_LIB Qt Test's headers look at),
+#   - the two are made with no more definitions than the targets that use them have (Qt's
+#     QT_<MODULE>_LIB of the modules they link, which only Qt Test's headers look at; so Qt
+#     Test, which the tests include as they need, is not among them),
 #   - every C++ file is compiled with -pthread, which some of Qt's companions (GStreamer)
 #     ask for and which defines _REENTRANT, which the C library's headers look at (it
 #     changes nothing for C++, where _GNU_SOURCE is defined),
@@ -86,10 +85,9 @@ set(tarvell_pch_core
 set(tarvell_pch_widgets ${tarvell_pch_core}
     <QColor> <QFont> <QImage> <QPainter> <QPixmap>
     <QApplication> <QLabel> <QLineEdit> <QListWidget> <QPushButton> <QScrollBar> <QWidget>)
-set(tarvell_pch_test ${tarvell_pch_widgets} <QtTest>)
 
 # Each kind is made by a target of its own that compiles nothing else.
-foreach(kind Core Widgets Test)
+foreach(kind Core Widgets)
     if(NOT tarvell_pch)
         break()
     endif()
@@ -105,7 +103,6 @@ endforeach()
 if(tarvell_pch)
     target_link_libraries(TarvellPchCore PRIVATE Qt5::Core)
     target_link_libraries(TarvellPchWidgets PRIVATE Qt5::Widgets)
-    target_link_libraries(TarvellPchTest PRIVATE Qt5::Test Qt5::Widgets Qt5::Network)
 endif()
 
 # Whether <target> is compiled with Qt <module>'s usage requirements: whether it links
@@ -185,11 +182,10 @@ function(tarvell_unity_candidates target result)
 endfunction()
 
 # Every C++ target of the project reuses the precompiled headers of its kind (when they are
-# used): the test
-# executables TarvellPchTest, targets with Qt Widgets TarvellPchWidgets, targets with Qt
-# Core TarvellPchCore (targets without Qt, without C++ files or with
-# DISABLE_PRECOMPILE_HEADERS set are left alone); and the C++ files of each library are
-# compiled in unity batches. Called once, after every target has been defined.
+# used): targets with Qt Widgets TarvellPchWidgets, targets with Qt Core TarvellPchCore
+# (targets without Qt, without C++ files or with DISABLE_PRECOMPILE_HEADERS set are left
+# alone); and the C++ files of each library are compiled in unity batches. Called once,
+# after every target has been defined.
 function(tarvell_share_compilation)
     set(directories ${PROJECT_SOURCE_DIR})
     set(targets)
@@ -218,13 +214,10 @@ function(tarvell_share_compilation)
                 string(APPEND unity_list "${target} ${files}\n")
             endif()
         endif()
-        get_target_property(test ${target} TARVELL_TEST)
         tarvell_compiles_with(${target} Widgets widgets)
         tarvell_compiles_with(${target} Core core)
         if(disabled OR NOT tarvell_pch)
             continue()
-        elseif(test)
-            set(kind Test)
         elseif(widgets)
             set(kind Widgets)
         elseif(core)

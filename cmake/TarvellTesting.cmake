@@ -49,8 +49,6 @@ function(tarvell_test_finds_data)
     foreach(test ${ARGN})
         if(TARGET ${test})
             target_compile_definitions(${test} PRIVATE QT_TESTCASE_BUILDDIR="${CMAKE_BINARY_DIR}")
-            # The precompiled header of the tests is made without it.
-            set_target_properties(${test} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
         endif()
     endforeach()
 endfunction()
@@ -68,11 +66,8 @@ function(tarvell_add_test name)
     endif()
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    # Every test is compiled with the same Qt modules, so that all of them can take the one
-    # precompiled header of the tests (see TarvellCompile.cmake); moc's empty file of a
-    # test has no use for it.
-    target_link_libraries(${name} PRIVATE Qt5::Test Qt5::Widgets Qt5::Network TarvellTestSupport ${T_LIBS})
-    set_target_properties(${name} PROPERTIES TARVELL_TEST TRUE)
+    target_link_libraries(${name} PRIVATE Qt5::Test TarvellTestSupport ${T_LIBS})
+    # moc's empty file of a test has no use for the precompiled headers (TarvellCompile.cmake).
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
