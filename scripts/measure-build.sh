@@ -53,7 +53,7 @@ git clone --quiet --no-hardlinks "$top" "$clone"
 git -C "$clone" checkout --quiet --detach "$(git -C "$top" rev-parse "$commit")"
 export CCACHE_DIR=$ccache_dir
 echo "commit $(git -C "$clone" log -1 --format='%h %s')"
-echo "clone $clone, ccache $CCACHE_DIR ($(ccache -s | sed -n 's/^ *Cache size.*: *//p' | head -1)), cores $cpus"
+echo "clone $clone, ccache $CCACHE_DIR ($(ccache -s | sed -n 's/^ *Cache size[^:]*: *\([0-9.]*\) .*/\1 GB/p' | head -1)), cores $cpus"
 echo "$(nproc --all) CPUs; load before: $(uptime | sed 's/.*load average/load average/')"
 
 timed() {

@@ -10,6 +10,7 @@ usage: ninja-log-summary.py <build-dir> [number of slowest steps to list, defaul
 """
 
 import os
+import signal
 import sys
 
 
@@ -63,6 +64,7 @@ def short(output):
 
 
 def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     build_dir = sys.argv[1]
