@@ -43,9 +43,10 @@ if [ -z "$ccache_dir" ]; then
     ccache_dir=$work/ccache
     mkdir -p "$ccache_dir"
 fi
+failed=0
 cleanup() {
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
-    if [ "$keep" -eq 0 ]; then rm -rf "$work"; else echo "kept $work"; fi
+    if [ "$keep" -eq 0 ] && [ "$failed" -eq 0 ]; then rm -rf "$work"; else echo "kept $work"; fi
 }
 trap cleanup EXIT
 
@@ -68,7 +69,10 @@ timed() {
     echo "$(grep -cE '^\[[0-9]+/[0-9]+\] ' "$work/$name.log") build steps"
     cat "$work/$name.time"
     echo "load after: $(uptime | sed 's/.*load average/load average/')"
-    [ "$status" -eq 0 ] || echo "$name failed (exit $status): see $work/$name.log"
+    if [ "$status" -ne 0 ]; then
+        failed=1
+        echo "$name failed (exit $status): see $work/$name.log"
+    fi
     return "$status"
 }
 
