@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 using Column = PreferencesRow::Column;
 
@@ -83,47 +84,33 @@ std::vector<Column> Version7Columns()
     };
 }
 
-// The column sequence of the older schemas: no serial-number flag, no technician
-// identifier; the roll precision comes back as 0 or 1. Each schema lists a leading part.
+// The column sequence of the older schemas: the current one without the serial-number
+// flag and the technician identifier; the roll precision comes back as 0 or 1, and the
+// four columns whose failed bind the current schema reports with SQLite's words alone
+// had a line of their own. Each schema lists a leading part.
 std::vector<Column> OlderColumns(int count)
 {
-    std::vector<Column> columns = {
-        {"DistanceUnits", &M::GetDistanceUnitsSetting, "SQL bind DistanceKey failed with "},
-        {"AzimuthOffset", &M::GetAzimuthOffsetSetting, "SQL bind AzimuthOffsetKey failed with ", false},
-        {"DateFormat", &M::GetDateFormatSetting, "SQL bind DateFormatKey failed with "},
-        {"CoordinateFormat", &M::GetCoordinateFormatSetting, "SQL bind CoordinateFormatKey failed with "},
-        {"DatumFormat", &M::GetDatumFormatSetting, "SQL bind DatumFormatKey failed with "},
-        {"HeightSource", &M::GetHeightSourceSetting, "SQL bind HeightSourceKey failed with "},
-        {"AutoShutoffDelay", &M::GetAutoShutOffDelaySetting, "SQL bind AutoShutoffDelayKey failed with "},
-        {"ShowCrosshairs", &M::GetShowCrosshairsSetting, "SQL bind ShowCrosshairsKey failed with "},
-        {"ShowTarget", &M::GetShowTargetBullseyeSetting, "SQL bind ShowTargetKey failed with "},
-        {"CameraEnabled", &M::GetCameraEnabledSetting, "SQL bind CameraEnabledKey failed with "},
-        {"BluetoothEnabled", &M::GetBluetoothModeSetting, "SQL bind BluetoothEnabledKey failed with "},
-        {"AzimuthThreshold", &M::GetAzimuthThresholdSetting, "SQL bind AzimuthThreshold failed with "},
-        {"TiltThreshold", &M::GetTiltThresholdSetting, "SQL bind TiltThreshold failed with "},
-        {"RollThreshold", &M::GetRollThresholdSetting, "SQL bind RollThreshold failed with "},
-        {"AccelerometerXOffset", &M::GetAccelerometerXOffsetSetting, "SQL bind AccelerometerXOffset failed with "},
-        {"AccelerometerYOffset", &M::GetAccelerometerYOffsetSetting, "SQL bind AccelerometerYOffset failed with "},
-        {"CalibrationDate", &M::GetCalibrationDateSetting, "SQL bind Calibration Date failed with "},
-        {"SerialNumber", &M::GetSerialNumberSetting, "SQL bind Serial Number failed with "},
-        {"TimeZone", &M::GetTimeZoneSetting, "SQL bind TimeZoneKey failed with "},
-        {"SoundEnabled", &M::GetSoundEnabledSetting, "SQL bind Sound Enabled key failed with "},
-        {"AccelerometerXGain", &M::GetAccelerometerXGainSetting, "SQL bind AccelerometerXGain failed with "},
-        {"DaylightSavingsEnabled", &M::GetDaylightSavingsEnabledSetting,
-         "SQL bind Daylight Savings Enabled key failed with "},
-        {"AccelerometerZOffset", &M::GetAccelerometerZOffsetSetting, "SQL bind Accelerometer Z Offset failed with "},
-        {"AccelerometerZGain", &M::GetAccelerometerZGainSetting, "SQL bind Accelerometer Z Gain failed with "},
-        {"AccelerometerCalibrated", &M::GetAccelerometerCalibrationValidSetting,
-         "SQL bind Accelerometer calibration validity failed with "},
-        {"GNSSFileCRC", &M::GetGnssFileCrcSetting, "SQL bind GNSS File CRC failed with "},
-        {"TiltIndicatorEnabled", &M::GetTiltIndicatorEnabledSetting, "SQL bind tilt indicator enabled failed with "},
-        {"RollIndicatorEnabled", &M::GetRollIndicatorEnabledSetting, "SQL bind RollIndicatorEnabled failed with "},
-        {"TiltInversionEnabled", &M::GetTiltDisplayInvertedSetting, "SQL bind TiltInversionEnabled failed with "},
-        {"BluetoothDisplayName", &M::GetBluetoothDisplayNameSetting, "SQL bind BluetoothDisplayName failed with "},
-        {"RollPrecision", &M::GetRollPrecisionSetting, "SQL bind RollPrecision failed with ",
-         Column::Kind::OneOrZero},
-        {"GeoidFormat", &M::GetGeoidFormatSetting, "SQL bind GeoidFormat failed with "},
+    static const std::pair<const char*, const char*> kOwnBindMessages[] = {
+        {"DatumFormat", "SQL bind DatumFormatKey failed with "},
+        {"HeightSource", "SQL bind HeightSourceKey failed with "},
+        {"RollIndicatorEnabled", "SQL bind RollIndicatorEnabled failed with "},
+        {"BluetoothDisplayName", "SQL bind BluetoothDisplayName failed with "},
     };
+    std::vector<Column> columns;
+    for (Column column : Version7Columns())
+    {
+        const QByteArray name(column.name);
+        if (name == "SerialNumberValid" || name == "UserTechId")
+            continue;
+        if (name == "RollPrecision")
+            column.kind = Column::Kind::OneOrZero;
+        for (const auto& own : kOwnBindMessages)
+        {
+            if (name == own.first)
+                column.bindMessage = own.second;
+        }
+        columns.push_back(column);
+    }
     columns.resize(size_t(count), columns.front());
     return columns;
 }

@@ -60,9 +60,9 @@ const QString kNoSpaceText = QStringLiteral("Could not save file, please delete 
 constexpr int kSaveEnableDelayMs = 2000;
 
 const QString kLabelStyle14 =
-    QStringLiteral("font: 14pt \"Arial\";\ncolor:white;\nbackground-color:rgb(0,0,0,0);");
+    QStringLiteral("font: 14pt \"Arial\";\ncolor:white;\nbackground-color:rgba(0,0,0,0);");
 const QString kLabelStyle12 =
-    QStringLiteral("font: 12pt \"Arial\";\ncolor:white;\nbackground-color:rgb(0,0,0,0);");
+    QStringLiteral("font: 12pt \"Arial\";\ncolor:white;\nbackground-color:rgba(0,0,0,0);");
 
 // The camera area right of the menu column on the 800-pixel-wide display, and where it
 // starts below the top edge: the camera's mode is chosen to fill it.

@@ -47,11 +47,11 @@ TitleBar::TitleBar(QWidget* parent)
     , m_gesture(new DebugScreenViewController())
     , m_screenshotButton(new QPushButton(this))
 {
-    setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,0);"));
+    setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     m_gesture->setParent(this);
     m_batteryIcon->installEventFilter(m_gesture);
     m_screenshotButton->setObjectName(QStringLiteral("ScreenshotButton"));
-    m_screenshotButton->setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,0);"));
+    m_screenshotButton->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     m_screenshotButton->setIcon(QIcon(QStringLiteral(":/icons/screenshot-icon-48.png")));
     m_screenshotButton->setIconSize(QSize(82, 82));
     m_screenshotButton->setEnabled(false);

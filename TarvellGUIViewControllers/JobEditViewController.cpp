@@ -12,16 +12,13 @@
 #include "JobListRows.h"
 #include "TarvellCommand.h"
 
-#include <QAbstractSlider>
 #include <QDebug>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 
 JobEditViewController::JobEditViewController(IJobManager* jobManager, QListWidget* list, QPushButton* accept,
                                              QPushButton* up, QPushButton* down)
-    : ViewController(jobManager)
-    , m_jobManager(jobManager)
+    : WorkOrderListViewController(jobManager)
     , m_list(list)
     , m_accept(accept)
     , m_up(up)
@@ -32,13 +29,9 @@ JobEditViewController::JobEditViewController(IJobManager* jobManager, QListWidge
         throw ExceptionCodeBadArgument;
     }
     m_delegate = std::make_unique<JobListItemDelegate>(jobManager->Jobs());
-    m_list->setItemDelegate(m_delegate.get());
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_list->setAutoScroll(false);
+    PrepareList(m_list, m_delegate.get());
     connect(m_accept, &QPushButton::clicked, this, &JobEditViewController::AcceptButtonClicked);
-    connect(m_up, &QPushButton::clicked, this, &JobEditViewController::UpButtonClicked);
-    connect(m_down, &QPushButton::clicked, this, &JobEditViewController::DownButtonClicked);
+    ConnectPaging(m_up, m_down);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &JobEditViewController::SelectionChanged);
 }
@@ -57,17 +50,6 @@ void JobEditViewController::Construct(IApplicationModel* applicationModel)
     }
     m_applicationModel = applicationModel;
     m_dirty = true;
-}
-
-void JobEditViewController::UpdateView()
-{
-    m_dirty = true;
-}
-
-void JobEditViewController::AnimationTimerFired(unsigned int /*periodMilliseconds*/)
-{
-    if (m_dirty)
-        Rebuild();
 }
 
 void JobEditViewController::Rebuild()
@@ -126,16 +108,6 @@ void JobEditViewController::SelectionChanged(QItemSelection selected, QItemSelec
     m_accept->setEnabled(true);
     qDebug().noquote() << QStringLiteral("Setting job edit index to ") << index;
     m_highlighted = job;
-}
-
-void JobEditViewController::UpButtonClicked()
-{
-    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-}
-
-void JobEditViewController::DownButtonClicked()
-{
-    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
 }
 
 void JobEditViewController::AcceptButtonClicked()

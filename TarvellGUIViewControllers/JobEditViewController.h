@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ViewController.h"
+#include "WorkOrderListViewController.h"
 
 #include <QItemSelection>
-#include <QObject>
 #include <memory>
 
 class IJob;
@@ -17,7 +16,7 @@ class QPushButton;
 // both kinds of test; in path alignment only the latter), adds the test to the chosen job
 // through the work-order store, reloads the jobs, selects the changed job again by its
 // work order, turns job mode on and returns to the alignment screen.
-class JobEditViewController : public QObject, public ViewController
+class JobEditViewController : public WorkOrderListViewController
 {
     Q_OBJECT
 
@@ -29,20 +28,15 @@ public:
     ~JobEditViewController() override;
 
     void Construct(IApplicationModel* applicationModel) override;
-    void UpdateView() override;
-    void AnimationTimerFired(unsigned int periodMilliseconds) override;
 
 public slots:
     void SelectionChanged(QItemSelection selected, QItemSelection deselected);
-    void UpButtonClicked();
-    void DownButtonClicked();
     void AcceptButtonClicked();
 
 private:
-    void Rebuild();
+    void Rebuild() override;
+    QListWidget* PagedList() const override { return m_list; }
 
-    IApplicationModel* m_applicationModel = nullptr;
-    IJobManager* m_jobManager;
     // The job of the row touched last; forgotten at every rebuild.
     IJob* m_highlighted = nullptr;
     QListWidget* m_list;

@@ -14,30 +14,16 @@
 #include "JobListRows.h"
 #include "TarvellCommand.h"
 
-#include <QAbstractSlider>
 #include <QDebug>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
-
-namespace
-{
-void PrepareList(QListWidget* list, JobListItemDelegate* delegate)
-{
-    list->setItemDelegate(delegate);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectItems);
-    list->setAutoScroll(false);
-}
-}
 
 JobListViewController::JobListViewController(IJobManager* jobManager, QTabWidget* tabs, QListWidget* siteList,
                                              QListWidget* pathList, QPushButton* accept, QPushButton* up,
                                              QPushButton* down, QPushButton* openReport, QPushButton* deleteJob,
                                              ChoicePromptViewController* deletePrompt)
-    : ViewController(jobManager)
-    , m_jobManager(jobManager)
+    : WorkOrderListViewController(jobManager)
     , m_tabs(tabs)
     , m_siteList(siteList)
     , m_pathList(pathList)
@@ -60,8 +46,7 @@ JobListViewController::JobListViewController(IJobManager* jobManager, QTabWidget
     connect(m_pathList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &JobListViewController::PathSelectionChanged);
     connect(m_accept, &QPushButton::clicked, this, &JobListViewController::AcceptButtonClicked);
-    connect(m_up, &QPushButton::clicked, this, &JobListViewController::UpButtonClicked);
-    connect(m_down, &QPushButton::clicked, this, &JobListViewController::DownButtonClicked);
+    ConnectPaging(m_up, m_down);
     connect(m_openReport, &QPushButton::clicked, this, &JobListViewController::OpenReportButtonClicked);
     connect(m_delete, &QPushButton::clicked, this, &JobListViewController::DeleteJobButtonClicked);
 }
@@ -85,17 +70,6 @@ void JobListViewController::Construct(IApplicationModel* applicationModel)
     }
     m_applicationModel = applicationModel;
     m_dirty = true;
-}
-
-void JobListViewController::UpdateView()
-{
-    m_dirty = true;
-}
-
-void JobListViewController::AnimationTimerFired(unsigned int /*periodMilliseconds*/)
-{
-    if (m_dirty)
-        Rebuild();
 }
 
 void JobListViewController::Rebuild()
@@ -184,7 +158,7 @@ void JobListViewController::SelectionChanged(const QItemSelection& selected, QLi
     }
 }
 
-QListWidget* JobListViewController::CurrentList() const
+QListWidget* JobListViewController::PagedList() const
 {
     if (!m_tabs)
         return nullptr;
@@ -196,18 +170,6 @@ QListWidget* JobListViewController::CurrentList() const
     default:
         return nullptr;
     }
-}
-
-void JobListViewController::UpButtonClicked()
-{
-    if (QListWidget* list = CurrentList())
-        list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-}
-
-void JobListViewController::DownButtonClicked()
-{
-    if (QListWidget* list = CurrentList())
-        list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
 }
 
 void JobListViewController::AcceptButtonClicked()

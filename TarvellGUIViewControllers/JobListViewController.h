@@ -1,10 +1,9 @@
 #pragma once
 
 #include "AlignmentInformationType.h"
-#include "ViewController.h"
+#include "WorkOrderListViewController.h"
 
 #include <QItemSelection>
-#include <QObject>
 #include <memory>
 
 class ChoicePromptViewController;
@@ -22,7 +21,7 @@ class QTabWidget;
 // The row of the selected job is highlighted again after every rebuild. Touching a row
 // enables Delete, Setup Job for a job of the tab's kind, and View Report for a job with
 // results, pointing the report browser at its site or path.
-class JobListViewController : public QObject, public ViewController
+class JobListViewController : public WorkOrderListViewController
 {
     Q_OBJECT
 
@@ -35,25 +34,20 @@ public:
     ~JobListViewController() override;
 
     void Construct(IApplicationModel* applicationModel) override;
-    void UpdateView() override;
-    void AnimationTimerFired(unsigned int periodMilliseconds) override;
 
 public slots:
     void SiteSelectionChanged(QItemSelection selected, QItemSelection deselected);
     void PathSelectionChanged(QItemSelection selected, QItemSelection deselected);
-    void UpButtonClicked();
-    void DownButtonClicked();
     void AcceptButtonClicked();
     void DeleteJobButtonClicked();
     void OpenReportButtonClicked();
 
 private:
-    void Rebuild();
+    void Rebuild() override;
     void SelectionChanged(const QItemSelection& selected, QListWidget* list, AlignmentInformationType tabType);
-    QListWidget* CurrentList() const;
+    // The list of the tab on show.
+    QListWidget* PagedList() const override;
 
-    IApplicationModel* m_applicationModel = nullptr;
-    IJobManager* m_jobManager;
     // The job of the row touched last; forgotten at every rebuild.
     IJob* m_highlighted = nullptr;
     QTabWidget* m_tabs;

@@ -16,18 +16,15 @@
 #include "TarvellCommand.h"
 #include "TaskListItemDelegate.h"
 
-#include <QAbstractSlider>
 #include <QDebug>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 
 TaskListViewController::TaskListViewController(IJobManager* jobManager, QListWidget* list, QPushButton* accept,
                                                QPushButton* up, QPushButton* down, QLabel* jobLabel,
                                                QLabel* siteOrPathLabel, QPushButton* viewReport)
-    : ViewController(jobManager)
-    , m_jobManager(jobManager)
+    : WorkOrderListViewController(jobManager)
     , m_list(list)
     , m_accept(accept)
     , m_up(up)
@@ -41,15 +38,11 @@ TaskListViewController::TaskListViewController(IJobManager* jobManager, QListWid
         throw ExceptionCodeBadArgument;
     }
     m_delegate = std::make_unique<TaskListItemDelegate>();
-    m_list->setItemDelegate(m_delegate.get());
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_list->setAutoScroll(false);
+    PrepareList(m_list, m_delegate.get());
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TaskListViewController::SelectionChanged);
     connect(m_accept, &QPushButton::clicked, this, &TaskListViewController::AcceptButtonClicked);
-    connect(m_up, &QPushButton::clicked, this, &TaskListViewController::UpButtonClicked);
-    connect(m_down, &QPushButton::clicked, this, &TaskListViewController::DownButtonClicked);
+    ConnectPaging(m_up, m_down);
     connect(m_viewReport, &QPushButton::clicked, this, &TaskListViewController::ViewReportButtonClicked);
 }
 
@@ -65,17 +58,6 @@ void TaskListViewController::Construct(IApplicationModel* applicationModel)
     }
     m_applicationModel = applicationModel;
     m_dirty = true;
-}
-
-void TaskListViewController::UpdateView()
-{
-    m_dirty = true;
-}
-
-void TaskListViewController::AnimationTimerFired(unsigned int /*periodMilliseconds*/)
-{
-    if (m_dirty)
-        Rebuild();
 }
 
 void TaskListViewController::Rebuild()
@@ -131,16 +113,6 @@ void TaskListViewController::SelectionChanged(QItemSelection selected, QItemSele
     m_highlighted = row;
 }
 
-void TaskListViewController::UpButtonClicked()
-{
-    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-}
-
-void TaskListViewController::DownButtonClicked()
-{
-    m_list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-}
-
 void TaskListViewController::AcceptButtonClicked()
 {
     if (!m_applicationModel) {
@@ -163,10 +135,7 @@ void TaskListViewController::AcceptButtonClicked()
         ISiteInformation* site = task->SiteInfo(&valid);
         if (!valid || !site)
             return;
-        AlignmentSettings* settings = task->Settings();
         aligner->SetSiteInformation(site);
-        aligner->SetJobMode(true);
-        preferences->ApplyAlignmentSettings(settings);
         alignment = ShowAntennaAlignmentScreen;
         break;
     }
@@ -174,16 +143,15 @@ void TaskListViewController::AcceptButtonClicked()
         IPathInformation* path = task->PathInfo(&valid);
         if (!valid || !path)
             return;
-        AlignmentSettings* settings = task->Settings();
         aligner->SetPathInformation(path);
-        aligner->SetJobMode(true);
-        preferences->ApplyAlignmentSettings(settings);
         alignment = ShowPointToPointScreen;
         break;
     }
     default:
         return;
     }
+    aligner->SetJobMode(true);
+    preferences->ApplyAlignmentSettings(task->Settings());
     if (ICommand* command = m_applicationModel->GetCommand(alignment))
         command->Execute();
 }

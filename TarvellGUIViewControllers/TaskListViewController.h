@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ViewController.h"
+#include "WorkOrderListViewController.h"
 
 #include <QItemSelection>
-#include <QObject>
 #include <memory>
 
 class IJobManager;
@@ -17,7 +16,7 @@ class TaskListItemDelegate;
 // highlighted task's target into the aligner, turns job mode on, applies the job's
 // alignment settings and opens the antenna or point-to-point alignment; "View Report"
 // opens the latest stored measurement of the task.
-class TaskListViewController : public QObject, public ViewController
+class TaskListViewController : public WorkOrderListViewController
 {
     Q_OBJECT
 
@@ -29,21 +28,16 @@ public:
     ~TaskListViewController() override;
 
     void Construct(IApplicationModel* applicationModel) override;
-    void UpdateView() override;
-    void AnimationTimerFired(unsigned int periodMilliseconds) override;
 
 public slots:
     void SelectionChanged(QItemSelection selected, QItemSelection deselected);
-    void UpButtonClicked();
-    void DownButtonClicked();
     void AcceptButtonClicked();
     void ViewReportButtonClicked();
 
 private:
-    void Rebuild();
+    void Rebuild() override;
+    QListWidget* PagedList() const override { return m_list; }
 
-    IApplicationModel* m_applicationModel = nullptr;
-    IJobManager* m_jobManager;
     QListWidget* m_list;
     std::unique_ptr<TaskListItemDelegate> m_delegate;
     QPushButton* m_accept;

@@ -20,7 +20,7 @@ ClearButtonLineEdit::ClearButtonLineEdit(QWidget* parent)
     m_clearButton->setIcon(QIcon(icon));
     m_clearButton->setIconSize(icon.size());
     m_clearButton->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; padding: 0px; ; background-color: rgb(0,0,0,0);}"));
+        QStringLiteral("QToolButton { border: none; padding: 0px; ; background-color: rgba(0,0,0,0);}"));
     m_clearButton->hide();
     m_clearButton->raise();
 

@@ -29,7 +29,7 @@ QPen solidPen(const QColor& colour, qreal width)
 CrosshairsBullseyeOrientationView::CrosshairsBullseyeOrientationView(QWidget* parent)
     : IOrientationView(parent)
 {
-    setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,0);"));
+    setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
 }
 
 CrosshairsBullseyeOrientationView::~CrosshairsBullseyeOrientationView()

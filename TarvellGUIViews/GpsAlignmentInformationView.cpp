@@ -22,7 +22,7 @@
 GpsAlignmentInformationView::GpsAlignmentInformationView(QWidget* parent)
     : IGpsInformationView(parent)
 {
-    setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,0);border-style:none;border: none;outline: none;"));
+    setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);border-style:none;border: none;outline: none;"));
 }
 
 void GpsAlignmentInformationView::Construct(IApplicationModel* applicationModel)

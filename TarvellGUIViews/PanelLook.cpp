@@ -7,9 +7,9 @@
 
 namespace PanelLook {
 
-const char* const kDimmedBackgroundStyleSheet = "QLabel {background-color:rgb(50,50,50, 95);}";
-const char* const kButtonStyleSheet = "background-color:rgb(0,0,0,0);border-style:none;border: none;outline: none;";
-const char* const kTransparentStyleSheet = "background-color:rgb(0,0,0,0);";
+const char* const kDimmedBackgroundStyleSheet = "QLabel {background-color:rgba(50,50,50, 95);}";
+const char* const kButtonStyleSheet = "background-color:rgba(0,0,0,0);border-style:none;border: none;outline: none;";
+const char* const kTransparentStyleSheet = "background-color:rgba(0,0,0,0);";
 
 QFont ArialFont(int pointSize, int weight)
 {

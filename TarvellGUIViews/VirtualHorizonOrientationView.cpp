@@ -33,7 +33,7 @@ QPen whitePen(qreal width)
 VirtualHorizonOrientationView::VirtualHorizonOrientationView(QWidget* parent)
     : IOrientationView(parent)
 {
-    setStyleSheet(QStringLiteral("background-color:rgb(0,0,0,0);"));
+    setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0);"));
     m_grid.reserve(kGridSize * kGridSize);
     for (int i = 0; i < kGridSize; ++i)
         for (int j = 0; j < kGridSize; ++j)

@@ -56,20 +56,48 @@ tarvell_build() {
 }
 
 # tarvell_build_desktop: builds in build/ what ./run.sh starts (the target "desktop": the
-# program, the receiver simulator and the factory's calibration), optimised without
-# sanitizers.
+# program, the receiver simulator, the factory's calibration and the help manual),
+# optimised without sanitizers.
 tarvell_build_desktop() {
     TARVELL_BUILD_TARGET=desktop tarvell_build "$TARVELL_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTARVELL_SANITIZE=OFF -DTARVELL_TESTS=OFF -DTARVELL_FUZZ=OFF
 }
 
-# tarvell_prepare_root <build-dir>: makes the instrument root named by TARVELL_ROOT what
-# the program finds on an instrument: what the kernel provides (the backlight) and what
-# the factory leaves (the accelerometer calibrated, so that tilt and roll show at once).
+# tarvell_prepare_root <build-dir>: makes the instrument root named by TARVELL_ROOT a whole
+# instrument as it leaves the factory: what the kernel provides (board revision 8, the
+# backlight, a charged battery's fuel gauge, the power button's GPIO line, not pressed) and
+# what the factory installs (the serial receiver's configuration file, the help manual
+# built from tools/manual, and the accelerometer calibrated, so that tilt and roll show at
+# once). Device files already there keep what they hold, as a device's state would. A root
+# does not make the program treat the desktop as an instrument: with a root, every
+# hardware effect stays simulated, whatever the revision file says.
 tarvell_prepare_root() {
-    local dir=$1
-    mkdir -p "$TARVELL_ROOT/sys/class/backlight/lcd-bl" "$TARVELL_ROOT/var/run"
+    local dir=$1 root
+    # Never the host's own /proc, /sys and /etc.
+    if [ -z "${TARVELL_ROOT:-}" ] || ! mkdir -p "$TARVELL_ROOT" \
+        || [ "$(cd "$TARVELL_ROOT" && pwd -P)" = / ]; then
+        echo "tarvell_prepare_root: TARVELL_ROOT names no instrument root of its own" >&2
+        return 1
+    fi
+    root=$TARVELL_ROOT
+    mkdir -p "$root/proc/device-tree" "$root/sys/class/backlight/lcd-bl" \
+        "$root/sys/class/power_supply/ds2780-battery.0" "$root/sys/class/gpio/gpio7" \
+        "$root/etc/Tarvell" "$root/var/run"
+    _tarvell_device_file "$root/proc/device-tree/hardware,revision" 8
+    # Microvolts: 4.1 V, a full battery.
+    _tarvell_device_file "$root/sys/class/power_supply/ds2780-battery.0/voltage_now" 4100000
+    # The power button's line, exported by the program, reads 0 while the button is up.
+    [ -e "$root/sys/class/gpio/export" ] || : >"$root/sys/class/gpio/export"
+    _tarvell_device_file "$root/sys/class/gpio/gpio7/value" 0
+    [ -e "$root/etc/gnss_config_desktop" ] || cp "$TARVELL_TOP/tools/factorycalibration/gnss_config_desktop" "$root/etc/"
+    cp "$dir/tools/manual/tarvell_manual.pdf" "$root/etc/Tarvell/tarvell_manual.pdf"
     "$dir/tools/factorycalibration/tarvell-factory-calibration"
+}
+
+# _tarvell_device_file <path> <value>: a sysfs-like file holding the value and a newline,
+# unless it exists already.
+_tarvell_device_file() {
+    [ -e "$1" ] || printf '%s\n' "$2" >"$1"
 }
 
 # tarvell_receiver_simulator <build-dir> [lifetime in seconds]: becomes the receiver

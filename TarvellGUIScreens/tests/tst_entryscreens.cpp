@@ -7,15 +7,15 @@
 #include "GrabWidget.h"
 #include "GuiTestApplicationModel.h"
 #include "HeightSource.h"
-#include "IAnimationTimerProvider.h"
-#include "IAnimationTimerRecipient.h"
 #include "IBooleanSetting.h"
 #include "INoteManager.h"
 #include "INumericSetting.h"
+#include "ManualTick.h"
 #include "PathInformation.h"
 #include "PreferencesModel.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
+#include "ScreenChildren.h"
 #include "SiteInformation.h"
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
@@ -51,26 +51,6 @@ public:
     QString note;
 };
 
-// A tick that the test runs by hand.
-class ManualTick : public IAnimationTimerProvider
-{
-public:
-    void SubscribeForAnimationTimerTicks(IAnimationTimerRecipient* recipient) override
-    {
-        recipients.append(recipient);
-    }
-    void UnSubscribeFromAnimationTimerTicks(IAnimationTimerRecipient* recipient) override
-    {
-        recipients.removeOne(recipient);
-    }
-    void Fire()
-    {
-        for (IAnimationTimerRecipient* recipient : QList<IAnimationTimerRecipient*>(recipients))
-            recipient->AnimationTimerFired(200);
-    }
-    QList<IAnimationTimerRecipient*> recipients;
-};
-
 // The application model every entry screen test starts from: a recording view manager
 // for the keyboards and the history, and recording navigation commands.
 struct EntryFixture
@@ -98,15 +78,6 @@ struct EntryFixture
     QMap<int, RecordingCommand> commands;
     ManualTick tick;
 };
-
-template <class T>
-T* Child(QWidget& screen, const char* name)
-{
-    T* child = screen.findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no %s", name);
-    return child;
-}
 }
 
 class TestEntryScreens : public QObject

@@ -13,6 +13,7 @@
 #include "PreferencesModel.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
+#include "ScreenChildren.h"
 #include "SiteInformation.h"
 #include "SystemPopupTexts.h"
 #include "TarvellCommand.h"
@@ -24,6 +25,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <memory>
 
 namespace
 {
@@ -57,15 +60,6 @@ struct Rig
     JobShelf shelf{&model.jobs};
 };
 
-template <class T>
-T* Child(QWidget& screen, const char* name)
-{
-    T* child = screen.findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no %s", name);
-    return child;
-}
-
 QList<TextPopupView*> ShownPopups(QWidget& screen)
 {
     QList<TextPopupView*> shown;
@@ -85,11 +79,6 @@ QImage Expected(const QString& text, QSize size)
     reference->resize(size);
     reference->SetResult(true);
     return reference->grab().toImage();
-}
-
-void Tap(QListWidget* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
 }
 }
 
@@ -198,7 +187,7 @@ private slots:
         rig.tick.Fire();
         QVERIFY(!prompt->isVisible());
 
-        Tap(Child<QListWidget>(screen, "AntennaListView"), 1);
+        TapRow(Child<QListWidget>(screen, "AntennaListView"), 1);
         QTest::mouseClick(deleteJob, Qt::LeftButton);
         QVERIFY(!prompt->isVisible());
         rig.tick.Fire();
@@ -207,22 +196,6 @@ private slots:
         GrabWidget(&screen, QStringLiteral("delete-job-prompt"), true);
         QTest::mousePress(prompt->GetAcceptButton(), Qt::LeftButton);
         QCOMPARE(rig.commands[DeleteSelectedJob].executions, 1);
-        screen.Shutdown();
-    }
-
-    // While the partition is shared over USB, View Report brings up the notice.
-    void ViewReportWhileExportedShowsTheNotice()
-    {
-        Rig rig;
-        rig.shelf.Site(QStringLiteral("WO1"), QStringLiteral("S1")).AddSite("A", "1", AlignmentTaskStatus::Passed);
-        JobManagerScreen screen(nullptr);
-        rig.Open(screen);
-        Tap(Child<QListWidget>(screen, "AntennaListView"), 0);
-        rig.model.paths.storageAvailable = false;
-        QTest::mouseClick(Child<QPushButton>(screen, "OpenReportButton"), Qt::LeftButton);
-        const QList<TextPopupView*> shown = ShownPopups(screen);
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first()->grab().toImage(), Expected(SystemPopupTexts::UnplugUsb(), shown.first()->size()));
         screen.Shutdown();
     }
 
@@ -241,7 +214,7 @@ private slots:
         QCOMPARE(Child<QLabel>(screen, "SiteOrPathIdLabel")->text(), QStringLiteral("Site ID: S1"));
         auto* list = Child<QListWidget>(screen, "TaskList");
         QCOMPARE(list->count(), 3);
-        Tap(list, 0);
+        TapRow(list, 0);
         GrabWidget(&screen, QStringLiteral("task-manager"), true);
 
         // Clear Job runs its command; without a job the screen is empty on its next showing.
@@ -256,21 +229,38 @@ private slots:
         screen.Shutdown();
     }
 
-    void TaskManagerViewReportWhileExported()
+    // While the partition is shared over USB, View Report on either screen brings up the
+    // notice and opens no report.
+    void ViewReportWhileExportedShowsTheNotice_data()
     {
+        QTest::addColumn<bool>("tasks");
+        QTest::newRow("job manager") << false;
+        QTest::newRow("task manager") << true;
+    }
+
+    void ViewReportWhileExportedShowsTheNotice()
+    {
+        QFETCH(bool, tasks);
         Rig rig;
         FixtureJob& job = rig.shelf.Site(QStringLiteral("WO42"), QStringLiteral("S1"));
         job.AddSite("A", "1", AlignmentTaskStatus::Passed);
-        QVERIFY(rig.model.jobs.SelectJob(&job));
-        TaskManagerScreen screen(nullptr);
-        rig.Open(screen);
-        Tap(Child<QListWidget>(screen, "TaskList"), 0);
+        std::unique_ptr<IScreen> screen;
+        if (tasks) {
+            QVERIFY(rig.model.jobs.SelectJob(&job));
+            screen = std::make_unique<TaskManagerScreen>(nullptr);
+        } else {
+            screen = std::make_unique<JobManagerScreen>(nullptr);
+        }
+        rig.Open(*screen);
+        TapRow(Child<QListWidget>(*screen, tasks ? "TaskList" : "AntennaListView"), 0);
         rig.model.paths.storageAvailable = false;
-        QTest::mouseClick(Child<QPushButton>(screen, "OpenReportButton"), Qt::LeftButton);
-        QCOMPARE(ShownPopups(screen).size(), 1);
+        QTest::mouseClick(Child<QPushButton>(*screen, "OpenReportButton"), Qt::LeftButton);
+        const QList<TextPopupView*> shown = ShownPopups(*screen);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first()->grab().toImage(), Expected(SystemPopupTexts::UnplugUsb(), shown.first()->size()));
         QVERIFY(rig.model.reportBrowser.loads.isEmpty());
         QVERIFY(rig.views.calls.isEmpty());
-        screen.Shutdown();
+        screen->Shutdown();
     }
 
     void JobEditOffersOnlyMatchingJobs()
@@ -293,7 +283,7 @@ private slots:
         screen.ScreenWillAppear(&rig.model);
         rig.tick.Fire();
         QCOMPARE(list->count(), 1);
-        Tap(list, 0);
+        TapRow(list, 0);
         QVERIFY(Child<QPushButton>(screen, "AddtoJobButton")->isEnabled());
         GrabWidget(&screen, QStringLiteral("job-edit"), true);
         screen.Shutdown();

@@ -14,6 +14,7 @@
 #include "PreloadedSite.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
+#include "ScreenChildren.h"
 #include "SiteInformation.h"
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
@@ -110,11 +111,7 @@ struct PreloadFixture
     template <class Screen>
     void Open(Screen& screen)
     {
-        screen.resize(800, 480);
-        screen.Construct(&model);
-        screen.SetAnimationTimerProvider(&tick);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        OpenScreen(screen, &model, &tick);
     }
     template <class Screen>
     void Appear(Screen& screen)
@@ -132,29 +129,6 @@ struct PreloadFixture
     ManualTick tick;
     Preloads preloads;
 };
-
-template <class T>
-T* Child(QWidget& screen, const char* name)
-{
-    T* child = screen.findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qFatal("no %s", name);
-    return child;
-}
-
-QStringList Rows(QListWidget* list)
-{
-    QStringList rows;
-    for (int row = 0; row < list->count(); ++row)
-        rows.append(list->item(row)->text());
-    return rows;
-}
-
-void PickRow(QListWidget* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(row)).center());
-}
 }
 
 class TestPreloadScreens : public QObject
@@ -192,7 +166,7 @@ void TestPreloadScreens::SitePickBecomesTheTargetOnTheEntryScreen()
     QVERIFY(!accept->isEnabled());
     GrabWidget(&screen, "site-select", true);
 
-    PickRow(list, 0);
+    TapRow(list, 0);
     QVERIFY(accept->isEnabled());
     // Back leaves the target alone; Accept takes the pick and goes back.
     QTest::mousePress(Child<QPushButton>(screen, "BackButton"), Qt::LeftButton);
@@ -228,7 +202,7 @@ void TestPreloadScreens::EachAppearanceSortsAgainAndDropsThePick()
     fixture.Appear(screen);
     const int sortsAfterFirst = fixture.sitePreloader.sorts;
     QCOMPARE(Rows(list), QStringList({"South", "North"}));
-    PickRow(list, 1);
+    TapRow(list, 1);
     QVERIFY(accept->isEnabled());
 
     // Ticks without an appearance change nothing.
@@ -273,7 +247,7 @@ void TestPreloadScreens::PathThresholdIsTakenOnlyWhenTheRowHasOne()
     auto* list = Child<QListWidget>(screen, "PathPreloadList");
     QCOMPARE(Rows(list), QStringList({"P 7"}));
     QCOMPARE(list->visualItemRect(list->item(0)).height(), 100);
-    PickRow(list, 0);
+    TapRow(list, 0);
     QTest::mouseClick(Child<QPushButton>(screen, "AcceptButton"), Qt::LeftButton);
 
     QCOMPARE(fixture.model.aligner.path, path->PathInformation());
@@ -292,7 +266,7 @@ void TestPreloadScreens::PagingLeavesThePick()
     fixture.Appear(screen);
     auto* list = Child<QListWidget>(screen, "PathPreloadList");
     QScrollBar* bar = list->verticalScrollBar();
-    PickRow(list, 1);
+    TapRow(list, 1);
     QCOMPARE(bar->value(), 0);
 
     QTest::mouseClick(Child<QPushButton>(screen, "DownButton"), Qt::LeftButton);

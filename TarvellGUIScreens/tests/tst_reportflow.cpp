@@ -13,6 +13,7 @@
 #include "IconPopupView.h"
 #include "OpenReportCommand.h"
 #include "ReportFixture.h"
+#include "ScreenChildren.h"
 #include "SiteReportTableView.h"
 #include "TextPopupView.h"
 #include "GuiTestApplicationModel.h"
@@ -60,11 +61,7 @@ struct FlowFixture
     template <class Screen>
     void Open(Screen& screen)
     {
-        screen.resize(800, 480);
-        screen.Construct(&model);
-        screen.SetAnimationTimerProvider(&tick);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        OpenScreen(screen, &model, &tick);
     }
     template <class Screen>
     void Appear(Screen& screen)
@@ -79,20 +76,6 @@ struct FlowFixture
     RecordingCommand back;
     ManualTick tick;
 };
-
-QStringList Rows(QListWidget* list)
-{
-    QStringList rows;
-    for (int row = 0; row < list->count(); ++row)
-        rows.append(list->item(row)->text());
-    return rows;
-}
-
-void PickRow(QListWidget* list, int row)
-{
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(row)).center());
-}
 }
 
 // The report screens over the program's own report manager, browser, row formatter,
@@ -128,11 +111,7 @@ struct ReportFlowFixture
     template <class Screen>
     void Open(Screen& screen)
     {
-        screen.resize(800, 480);
-        screen.Construct(&model);
-        screen.SetAnimationTimerProvider(&tick);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        OpenScreen(screen, &model, &tick);
     }
     template <class Screen>
     void Appear(Screen& screen)
@@ -188,7 +167,7 @@ void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
     auto* paths = reports.findChild<QListWidget*>("PathListView");
     QCOMPARE(Rows(sites), QStringList{"Tower #2 é"});
     QCOMPARE(Rows(paths), QStringList{});
-    PickRow(sites, 0);
+    TapRow(sites, 0);
     QTest::mouseClick(reports.findChild<QPushButton*>("OpenReportButton"), Qt::LeftButton);
     QCOMPARE(fixture.LastNavigation(), QString("PresentScreen 18"));
     QCOMPARE(fixture.reports.filters.GetFilter(), QString());
@@ -233,7 +212,7 @@ void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
     fixture.Appear(reports);
     QCOMPARE(Rows(sites), QStringList({"West", "Tower #2 é"}));
     reports.findChild<QTabWidget*>("AlignmentModeTabs")->setCurrentIndex(1);
-    PickRow(paths, 0);
+    TapRow(paths, 0);
     QTest::mouseClick(reports.findChild<QPushButton*>("DeleteReportButton"), Qt::LeftButton);
     fixture.tick.Fire();
     QTest::mousePress(reports.findChild<ChoicePromptView*>("DeleteReportPrompt")->GetAcceptButton(), Qt::LeftButton);
@@ -268,7 +247,7 @@ void TestReportFlow::PreloadedSitesFromTheOfficesFile()
     fixture.model.gps.geolocation.UpdateGeolocation(44.8, -73.0, 10.0);
     fixture.Appear(screen);
     QCOMPARE(Rows(list), QStringList({"South", "Nord #3 é", "Far North"}));
-    PickRow(list, 1);
+    TapRow(list, 1);
     QTest::mouseClick(screen.findChild<QPushButton*>("AcceptButton"), Qt::LeftButton);
     QVERIFY(fixture.model.aligner.site);
     QCOMPARE(fixture.model.aligner.site->SiteIdentifier(), QString("Nord #3 é"));
@@ -299,14 +278,14 @@ void TestReportFlow::PreloadedPathThresholdFromTheOfficesFile()
     auto* list = screen.findChild<QListWidget*>("PathPreloadList");
     QCOMPARE(Rows(list), QStringList({"P-none", "P-750"}));
     auto* accept = screen.findChild<QPushButton*>("AcceptButton");
-    PickRow(list, 0);
+    TapRow(list, 0);
     QTest::mouseClick(accept, Qt::LeftButton);
     QCOMPARE(fixture.model.aligner.path->PathIdentifier(), QString("P-none"));
     QCOMPARE(limit->GetValue(), 100.0);
     QCOMPARE(limitOn->GetValue(), false);
 
     fixture.Appear(screen);
-    PickRow(list, 1);
+    TapRow(list, 1);
     QTest::mouseClick(accept, Qt::LeftButton);
     QCOMPARE(fixture.model.aligner.path->PathIdentifier(), QString("P-750"));
     QCOMPARE(limit->GetValue(), 750.0);

@@ -12,6 +12,7 @@
 #include "OpenReportCommand.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
+#include "ScreenChildren.h"
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
 #include "TextPopupView.h"
@@ -108,14 +109,6 @@ struct ReportViewFixture
     ManualTick tick;
     ReportViewScreen screen{nullptr};
 };
-
-QStringList Rows(QListWidget* list)
-{
-    QStringList rows;
-    for (int row = 0; row < list->count(); ++row)
-        rows.append(list->item(row)->text());
-    return rows;
-}
 
 QString SelectedRow(QListWidget* list)
 {

@@ -13,27 +13,13 @@
 #include "ViewManager.h"
 
 #include "GuiTestApplicationModel.h"
+#include "ManualTick.h"
 #include "TarvellTest.h"
 
 #include <QPushButton>
 
 namespace
 {
-// A tick provider that only keeps its subscribers.
-class RecordingProvider : public IAnimationTimerProvider
-{
-public:
-    void SubscribeForAnimationTimerTicks(IAnimationTimerRecipient* recipient) override
-    {
-        recipients.append(recipient);
-    }
-    void UnSubscribeFromAnimationTimerTicks(IAnimationTimerRecipient* recipient) override
-    {
-        recipients.removeOne(recipient);
-    }
-    QList<IAnimationTimerRecipient*> recipients;
-};
-
 // The whole shell on the test kit, showing the main menu.
 struct Rig
 {
@@ -123,7 +109,7 @@ void TestSystemPopups::EveryScreenCarriesItsPopups()
 void TestSystemPopups::ControllersComeWithConstructInTheirOrder()
 {
     GuiTestApplicationModel model;
-    RecordingProvider provider;
+    ManualTick provider;
     SettingsScreen screen(nullptr);
     // Before Construct there are views but no controllers.
     screen.SetAnimationTimerProvider(&provider);

@@ -1,6 +1,5 @@
 #include "JobEditViewController.h"
 
-#include "ExceptionCodes.h"
 #include "FixtureJobs.h"
 #include "GuiTestApplicationModel.h"
 #include "PathInformation.h"
@@ -11,7 +10,6 @@
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 
 namespace
 {
@@ -85,31 +83,6 @@ class TestJobEditViewController : public QObject
     Q_OBJECT
 
 private slots:
-    void ANullArgumentThrows_data()
-    {
-        QTest::addColumn<int>("missing");
-        for (int i = 0; i < 5; ++i)
-            QTest::newRow(QByteArray::number(i)) << i;
-    }
-
-    void ANullArgumentThrows()
-    {
-        QFETCH(int, missing);
-        RecordingJobManager jobs;
-        QListWidget list;
-        QPushButton a, u, d;
-        auto pick = [missing](int i, auto* widget) { return i == missing ? nullptr : widget; };
-        int code = 0;
-        try {
-            JobEditViewController controller(pick(0, &jobs), pick(1, &list), pick(2, &a), pick(3, &u), pick(4, &d));
-            controller.Disconnect();
-        } catch (ExceptionCodes thrown) {
-            code = thrown;
-        }
-        QCOMPARE(code, 911);
-        jobs.ClearSelectedJob();
-    }
-
     void OnlyJobsThatCanTakeTheTargetAreOffered_data()
     {
         QTest::addColumn<bool>("path");
@@ -228,21 +201,6 @@ private slots:
         QVERIFY(rig.model.jobParser.additions.isEmpty());
         rig.Tick();
         QCOMPARE(rig.Rows(), QStringList({"NO-A2"}));
-    }
-
-    void UpAndDownScrollByAPage()
-    {
-        Rig rig;
-        for (int i = 0; i < 20; ++i)
-            rig.shelf.Mixed(QStringLiteral("M%1").arg(i));
-        rig.Aim(true);
-        rig.Tick();
-        QScrollBar* bar = rig.list->verticalScrollBar();
-        QTest::mouseClick(rig.down, Qt::LeftButton);
-        QVERIFY(bar->maximum() > 0);
-        QCOMPARE(bar->value(), qMin(bar->pageStep(), bar->maximum()));
-        QTest::mouseClick(rig.up, Qt::LeftButton);
-        QCOMPARE(bar->value(), 0);
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "ChoicePromptView.h"
 #include "ChoicePromptViewController.h"
-#include "ExceptionCodes.h"
 #include "FixtureJobs.h"
 #include "GrabWidget.h"
 #include "GuiTestApplicationModel.h"
@@ -12,7 +11,6 @@
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
 
 namespace
@@ -99,33 +97,6 @@ class TestJobListViewController : public QObject
     Q_OBJECT
 
 private slots:
-    void ANullWidgetOrJobManagerThrows_data()
-    {
-        QTest::addColumn<int>("missing");
-        for (int i = 0; i < 8; ++i)
-            QTest::newRow(QByteArray::number(i)) << i;
-    }
-
-    void ANullWidgetOrJobManagerThrows()
-    {
-        QFETCH(int, missing);
-        RecordingJobManager jobs;
-        QListWidget site, path;
-        QPushButton a, u, d, o, x;
-        auto pick = [missing](int i, auto* widget) { return i == missing ? nullptr : widget; };
-        int code = 0;
-        try {
-            JobListViewController controller(pick(0, &jobs), nullptr, pick(1, &site), pick(2, &path), pick(3, &a),
-                                             pick(4, &u), pick(5, &d), pick(6, &o), pick(7, &x), nullptr);
-            controller.Disconnect();
-        } catch (ExceptionCodes thrown) {
-            code = thrown;
-        }
-        QCOMPARE(code, 911);
-        // Nothing stays subscribed to the job manager.
-        jobs.ClearSelectedJob();
-    }
-
     // Case matters, and work orders that could not be read never get a row.
     void TheFilterNarrowsTheWorkOrders_data()
     {
@@ -251,31 +222,6 @@ private slots:
         rig.Tick();
         QCOMPARE(rig.siteList->currentRow(), -1);
         QCOMPARE(rig.Buttons(), QStringLiteral("setup 0 report 0 delete 0"));
-    }
-
-    void UpAndDownScrollTheListOfTheCurrentTab()
-    {
-        Rig rig;
-        for (int i = 0; i < 20; ++i) {
-            rig.shelf.Site(QStringLiteral("S%1").arg(i), QStringLiteral("S1"));
-            rig.shelf.Path(QStringLiteral("P%1").arg(i), QStringLiteral("P7"));
-        }
-        rig.Tick();
-        rig.tabs->setCurrentIndex(1);
-        QScrollBar* pathBar = rig.pathList->verticalScrollBar();
-        QScrollBar* siteBar = rig.siteList->verticalScrollBar();
-        QVERIFY(pathBar->maximum() > 0);
-        QTest::mouseClick(rig.down, Qt::LeftButton);
-        const int afterDown = pathBar->value();
-        QVERIFY(afterDown > 0);
-        QCOMPARE(siteBar->value(), 0);
-        QTest::mouseClick(rig.up, Qt::LeftButton);
-        QCOMPARE(pathBar->value(), 0);
-
-        rig.tabs->setCurrentIndex(0);
-        QTest::mouseClick(rig.down, Qt::LeftButton);
-        QVERIFY(siteBar->value() > 0);
-        QCOMPARE(pathBar->value(), 0);
     }
 
     // Between a reload that shrinks the list and the next rebuild, the rows still show

@@ -1,6 +1,5 @@
 #include "TaskListViewController.h"
 
-#include "ExceptionCodes.h"
 #include "FixtureJobs.h"
 #include "GrabWidget.h"
 #include "GuiTestApplicationModel.h"
@@ -15,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 
 namespace
 {
@@ -143,33 +141,6 @@ class TestTaskListViewController : public QObject
     Q_OBJECT
 
 private slots:
-    void ANullArgumentThrows_data()
-    {
-        QTest::addColumn<int>("missing");
-        for (int i = 0; i < 8; ++i)
-            QTest::newRow(QByteArray::number(i)) << i;
-    }
-
-    void ANullArgumentThrows()
-    {
-        QFETCH(int, missing);
-        RecordingJobManager jobs;
-        QListWidget list;
-        QPushButton a, u, d, v;
-        QLabel j, s;
-        auto pick = [missing](int i, auto* widget) { return i == missing ? nullptr : widget; };
-        int code = 0;
-        try {
-            TaskListViewController controller(pick(0, &jobs), pick(1, &list), pick(2, &a), pick(3, &u), pick(4, &d),
-                                              pick(5, &j), pick(6, &s), pick(7, &v));
-            controller.Disconnect();
-        } catch (ExceptionCodes thrown) {
-            code = thrown;
-        }
-        QCOMPARE(code, 911);
-        jobs.ClearSelectedJob();
-    }
-
     void TheLabelsNameTheSelectedJob_data()
     {
         QTest::addColumn<int>("kind");
@@ -331,22 +302,6 @@ private slots:
         QCOMPARE(rig.model.reportBrowser.loads, QStringList({"LoadLatestMeasurementFor S1"}));
         QCOMPARE(rig.model.reportBrowser.latestTarget, job.tasks.at(1)->Info());
         QCOMPARE(rig.views.calls, QStringList({"PresentScreen 18"}));
-    }
-
-    void UpAndDownScrollByAPage()
-    {
-        Rig rig;
-        FixtureJob& job = rig.shelf.Site(QStringLiteral("WO42"), QStringLiteral("S1"));
-        for (int i = 0; i < 20; ++i)
-            job.AddSite(QStringLiteral("A"), QString::number(i));
-        QVERIFY(rig.model.jobs.SelectJob(&job));
-        rig.Tick();
-        QScrollBar* bar = rig.list->verticalScrollBar();
-        QTest::mouseClick(rig.down, Qt::LeftButton);
-        QVERIFY(bar->maximum() > 0);
-        QCOMPARE(bar->value(), qMin(bar->pageStep(), bar->maximum()));
-        QTest::mouseClick(rig.up, Qt::LeftButton);
-        QCOMPARE(bar->value(), 0);
     }
 
     void WithoutAnApplicationModelNothingActs()

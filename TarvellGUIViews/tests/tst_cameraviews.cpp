@@ -66,7 +66,7 @@ void TestCameraViews::SmallButtonShowsCameraAndSymbol()
     CameraEnableButton button(nullptr, CameraButtonSmall);
     button.resize(82, 82);
     QVERIFY(!button.isCheckable());
-    QCOMPARE(button.styleSheet(), QStringLiteral("background-color:rgb(0,0,0,0);"));
+    QCOMPARE(button.styleSheet(), QStringLiteral("background-color:rgba(0,0,0,0);"));
     QVERIFY(button.IsPlaying());
 
     // A new button plays: the pause symbol at (58, 58).

@@ -135,7 +135,7 @@ void TestPanelLook::IconButtonsShowOnlyTheirIcon()
     QCOMPARE(button->iconSize(), QSize(72, 72));
     QVERIFY(!button->icon().isNull());
     QCOMPARE(button->styleSheet(),
-             QStringLiteral("background-color:rgb(0,0,0,0);border-style:none;border: none;outline: none;"));
+             QStringLiteral("background-color:rgba(0,0,0,0);border-style:none;border: none;outline: none;"));
 }
 
 TARVELL_GUI_TEST_MAIN(TestPanelLook)

@@ -39,7 +39,7 @@ void TestPromptViews::ChoicePromptLayout()
     prompt.resize(800, 480);
     QVERIFY(prompt.GetAcceptButton()->isHidden());
     QVERIFY(prompt.GetRejectButton()->isHidden());
-    QCOMPARE(prompt.styleSheet(), QStringLiteral("background-color:rgb(0,0,0,0);"));
+    QCOMPARE(prompt.styleSheet(), QStringLiteral("background-color:rgba(0,0,0,0);"));
     QCOMPARE(prompt.GetAcceptButton()->iconSize(), QSize(128, 128));
 
     const QImage image = GrabWidget(&prompt, QStringLiteral("choice"));
