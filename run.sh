@@ -81,7 +81,7 @@ if [ -n "${TARVELL_RUN_BUILD:-}" ]; then
 else
     build=build
     tarvell_install_missing
-    tarvell_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELL_SANITIZE=OFF -DTARVELL_TESTS=OFF -DTARVELL_FUZZ=OFF
+    tarvell_build_desktop
 fi
 
 export TARVELL_ROOT="${TARVELL_ROOT:-$TARVELL_TOP/.tarvell-root}"

@@ -80,6 +80,11 @@ protected:
     // inversion and note; a query that ends earlier reads those as false, empty and 0.
     virtual const char* SiteReportQuery();
     virtual const char* PathReportQuery();
+    // The key of the measurement at a position of the site's or path's report data, counted
+    // as GetAlignmentReportDataForSite and GetPathAlignmentReportDataForSite order it,
+    // without building the records. False when the read fails or the position is outside.
+    bool SiteMeasurementKeyAt(const QString& site, int index, qint64* key);
+    bool PathMeasurementKeyAt(const QString& path, int index, qint64* key);
     // The first schema's firmware traced its report reads row by row in the debug log.
     virtual bool LogsReadProgress() { return false; }
     // The thresholds of one site's or path's measurements from the second file. A second

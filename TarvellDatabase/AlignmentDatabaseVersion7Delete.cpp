@@ -3,13 +3,9 @@
 // rows in the second file, all in one transaction.
 #include "AlignmentDatabaseVersion7.h"
 
-#include "AntennaAlignmentPdfReportData.h"
-#include "PathAlignmentPdfReportData.h"
-
 #include <QDebug>
 
 #include <initializer_list>
-#include <memory>
 
 namespace
 {
@@ -118,20 +114,18 @@ bool AlignmentDatabaseVersion7::DeleteReportsByPath(QString& path)
 bool AlignmentDatabaseVersion7::DeleteReportsBySiteAndIndex(QString& site, int index)
 {
     // The position counts in the order the site's report shows its measurements.
-    const std::unique_ptr<AntennaAlignmentPdfReportData> reportData(GetAlignmentReportDataForSite(site));
-    if (!reportData || !reportData->AlignmentData() || index < 0 || index >= reportData->AlignmentData()->size())
+    qint64 measurementKey = 0;
+    if (!SiteMeasurementKeyAt(site, index, &measurementKey))
         return false;
-    const qint64 measurementKey = reportData->AlignmentData()->at(index)->AntennaReportKey();
     return ChangeMeasurementFiles(
         [&](sqlite3* connection) { return DeleteSingleSiteMeasurement(connection, site, measurementKey); }, true);
 }
 
 bool AlignmentDatabaseVersion7::DeleteReportsByPathAndIndex(QString& path, int index)
 {
-    const std::unique_ptr<PathAlignmentPdfReportData> reportData(GetPathAlignmentReportDataForSite(path));
-    if (!reportData || !reportData->PathData() || index < 0 || index >= reportData->PathData()->size())
+    qint64 measurementKey = 0;
+    if (!PathMeasurementKeyAt(path, index, &measurementKey))
         return false;
-    const qint64 measurementKey = reportData->PathData()->at(index)->PathReportKey();
     return ChangeMeasurementFiles(
         [&](sqlite3* connection) { return DeleteSinglePathMeasurement(connection, path, measurementKey); });
 }

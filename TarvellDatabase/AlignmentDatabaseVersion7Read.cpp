@@ -10,12 +10,16 @@
 #include "PathAlignmentPdfReportData.h"
 #include "PathAlignmentReportData.h"
 #include "PathInformation.h"
+#include "ReportDataLessThan.h"
+#include "ScreenshotFiles.h"
 #include "SiteInformation.h"
 
 #include <QDebug>
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -59,11 +63,10 @@ float ColumnFloat(sqlite3_stmt* statement, int column)
 }
 
 // The position of a stored measurement: datum 0, stamped with the time of the read.
-Geolocation ColumnGeolocation(sqlite3_stmt* statement, int firstColumn)
+Geolocation ColumnGeolocation(sqlite3_stmt* statement, int firstColumn, const QDateTime& readTime)
 {
     return Geolocation(sqlite3_column_double(statement, firstColumn), sqlite3_column_double(statement, firstColumn + 1),
-                       sqlite3_column_double(statement, firstColumn + 2), GpsDatum::Default,
-                       QDateTime::currentDateTime(), true);
+                       sqlite3_column_double(statement, firstColumn + 2), GpsDatum::Default, readTime, true);
 }
 
 Orientation ColumnOrientation(sqlite3_stmt* statement, int firstColumn)
@@ -138,6 +141,9 @@ AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportData
         return nullptr;
 
     auto* records = new QVector<IAntennaAlignmentReportData*>();
+    // Each record looks for its screenshot: the report folder is listed once for all.
+    ScreenshotFiles::Scope screenshots;
+    const QDateTime readTime = QDateTime::currentDateTime();
     int rval;
     while ((rval = sqlite3_step(s)) == SQLITE_ROW)
     {
@@ -145,7 +151,7 @@ AntennaAlignmentPdfReportData* AlignmentDatabaseVersion7::GetAlignmentReportData
         auto siteInformation = std::make_unique<SiteInformation>(
             ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3), ColumnFloat(s, 5), ColumnFloat(s, 6),
             ColumnFloat(s, 7));
-        const Geolocation position = ColumnGeolocation(s, 8);
+        const Geolocation position = ColumnGeolocation(s, 8, readTime);
         const QDateTime time = UnixUtcToQDate(unsigned(sqlite3_column_int(s, 11)));
         const Orientation measured = ColumnOrientation(s, 12);
         const Height height(sqlite3_column_double(s, 15), static_cast<HeightSource>(sqlite3_column_int(s, 16)));
@@ -197,6 +203,8 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
         return nullptr;
 
     auto* records = new QVector<IPathAlignmentReportData*>();
+    ScreenshotFiles::Scope screenshots;
+    const QDateTime readTime = QDateTime::currentDateTime();
     int rval;
     while ((rval = sqlite3_step(s)) == SQLITE_ROW)
     {
@@ -206,7 +214,7 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
         auto pathInformation = std::make_unique<PathInformation>(
             ColumnText(s, 1), sqlite3_column_double(s, 11), sqlite3_column_double(s, 12), sqlite3_column_double(s, 13));
         auto target = std::make_unique<Orientation>(ColumnOrientation(s, 5));
-        const Geolocation position = ColumnGeolocation(s, 8);
+        const Geolocation position = ColumnGeolocation(s, 8, readTime);
         const QDateTime time = UnixUtcToQDate(unsigned(sqlite3_column_int(s, 14)));
         const Orientation measured = ColumnOrientation(s, 15);
         const Height height(sqlite3_column_double(s, 18), static_cast<HeightSource>(sqlite3_column_int(s, 19)));
@@ -235,6 +243,72 @@ PathAlignmentPdfReportData* AlignmentDatabaseVersion7::GetPathAlignmentReportDat
         qDebug() << "Output Report: " << fileName;
     }
     return new PathAlignmentPdfReportData(path, fileName, records);
+}
+
+bool AlignmentDatabaseVersion7::SiteMeasurementKeyAt(const QString& site, int index, qint64* key)
+{
+    // The report's rows as GetAlignmentReportDataForSite reads them, with only what their
+    // order needs: the key, the sector and the antenna position.
+    Connection connection(OpenDatabase(false));
+    if (!connection || index < 0)
+        return false;
+    qint64 siteKey = 0;
+    if (!GetIDForSiteIdentifier(connection.get(), site, &siteKey))
+        return false;
+    Statement statement(PrepareStatement(connection.get(), SiteReportQuery(), "Fetch Report Data for Site"));
+    if (!statement)
+        return false;
+    sqlite3_stmt* s = statement.get();
+    if (!Bound(BindText(s, 1, site), connection.get(), "SQL bind failed with "))
+        return false;
+    std::vector<ReportDataSortKey> keys;
+    int rval;
+    while ((rval = sqlite3_step(s)) == SQLITE_ROW)
+        keys.emplace_back(ColumnText(s, 2), ColumnText(s, 3), unsigned(sqlite3_column_int64(s, 0)));
+    if (rval != SQLITE_DONE)
+    {
+        qDebug() << "SQL step Fetch Report Data for Site failed with " << rval << ":"
+                 << sqlite3_errmsg(connection.get());
+        return false;
+    }
+    if (index >= int(keys.size()))
+        return false;
+    const auto at = keys.begin() + index;
+    std::nth_element(keys.begin(), at, keys.end());
+    *key = at->key;
+    return true;
+}
+
+bool AlignmentDatabaseVersion7::PathMeasurementKeyAt(const QString& path, int index, qint64* key)
+{
+    // The rows as GetPathAlignmentReportDataForSite reads them, in the order it keeps.
+    Connection connection(OpenDatabase(false));
+    if (!connection || index < 0)
+        return false;
+    qint64 pathKey = 0;
+    if (!GetIDForPathIdentifier(connection.get(), path, &pathKey))
+        return false;
+    Statement statement(PrepareStatement(connection.get(), PathReportQuery(), "Fetch Report Data for Path"));
+    if (!statement)
+        return false;
+    sqlite3_stmt* s = statement.get();
+    if (!Bound(BindText(s, 1, path), connection.get(), "SQL bind failed with "))
+        return false;
+    // Every row is stepped: a read that fails after the position fails the whole read.
+    int row = 0;
+    int rval;
+    while ((rval = sqlite3_step(s)) == SQLITE_ROW)
+    {
+        if (row++ == index)
+            *key = unsigned(sqlite3_column_int64(s, 0));
+    }
+    if (rval != SQLITE_DONE)
+    {
+        qDebug() << "SQL step Fetch Report Data for Path failed with " << rval << ":"
+                 << sqlite3_errmsg(connection.get());
+        return false;
+    }
+    return index < row;
 }
 
 QVector<QString> AlignmentDatabaseVersion7::GetIdentifiers(const char* sql)

@@ -3,6 +3,8 @@
 #include "ReportDataLessThan.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 AntennaAlignmentPdfReportData::AntennaAlignmentPdfReportData(QString name, QString& fileName,
                                                              QVector<IAntennaAlignmentReportData*>* data)
@@ -59,5 +61,13 @@ void AntennaAlignmentPdfReportData::SortReportData()
     if (!m_data)
         return;
     m_data->detach();
-    std::sort(m_data->begin(), m_data->end(), ReportDataLessThan);
+    // Sorted by keys made once per record: the order of ReportDataLessThan.
+    std::vector<std::pair<ReportDataSortKey, IAntennaAlignmentReportData*>> entries;
+    entries.reserve(size_t(m_data->size()));
+    for (IAntennaAlignmentReportData* record : *m_data)
+        entries.emplace_back(ReportDataSortKey(record), record);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < m_data->size(); ++i)
+        (*m_data)[i] = entries[size_t(i)].second;
 }

@@ -2,19 +2,29 @@
 
 #include "IAntennaAlignmentReportData.h"
 
+ReportDataSortKey::ReportDataSortKey(const IAntennaAlignmentReportData* record)
+    : ReportDataSortKey(record->SiteInformation()->SectorIdentifier(), record->SiteInformation()->AntennaPosition(),
+                        record->AntennaReportKey())
+{
+}
+
+ReportDataSortKey::ReportDataSortKey(const QString& sector, const QString& antennaPosition, unsigned key)
+    : sector(sector.toLower())
+    , antennaPosition(antennaPosition.toLower())
+    , key(key)
+{
+}
+
+bool operator<(const ReportDataSortKey& a, const ReportDataSortKey& b)
+{
+    if (a.sector != b.sector)
+        return a.sector < b.sector;
+    if (a.antennaPosition != b.antennaPosition)
+        return a.antennaPosition < b.antennaPosition;
+    return a.key < b.key;
+}
+
 bool ReportDataLessThan(const IAntennaAlignmentReportData* a, const IAntennaAlignmentReportData* b)
 {
-    const QString sectorA = a->SiteInformation()->SectorIdentifier().toLower();
-    const QString sectorB = b->SiteInformation()->SectorIdentifier().toLower();
-    if (sectorA < sectorB)
-        return true;
-    if (sectorA != sectorB)
-        return false;
-    const QString antennaA = a->SiteInformation()->AntennaPosition().toLower();
-    const QString antennaB = b->SiteInformation()->AntennaPosition().toLower();
-    if (antennaA < antennaB)
-        return true;
-    if (antennaA != antennaB)
-        return false;
-    return a->AntennaReportKey() < b->AntennaReportKey();
+    return ReportDataSortKey(a) < ReportDataSortKey(b);
 }

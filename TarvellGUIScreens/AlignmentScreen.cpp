@@ -28,6 +28,7 @@
 #include "IPreferencesModel.h"
 #include "ITextSetting.h"
 #include "IconPopupView.h"
+#include "LabelFit.h"
 #include "OrientationViewController.h"
 #include "PanelLook.h"
 #include "PopupViewController.h"
@@ -333,6 +334,9 @@ void AlignmentScreen::SetupReportOrTaskButton()
         m_exitJobButton->hide();
         m_form->BackLabel->setText(QStringLiteral("Back"));
     }
+    // "Task Manager" at 12 points is wider than the menu column's caption.
+    FitLabelText(m_form->JobLabel);
+    FitLabelText(m_form->BackLabel);
     m_form->JobLabel->repaint();
     m_form->BackLabel->repaint();
 }

@@ -7,6 +7,7 @@
 #include "IJob.h"
 #include "IJobManager.h"
 #include "JobListViewController.h"
+#include "LabelFit.h"
 #include "PopupViewController.h"
 #include "PushButtonViewController.h"
 #include "TarvellCommand.h"
@@ -29,6 +30,7 @@ JobManagerScreen::JobManagerScreen(QWidget* parent)
     m_form->BackLabel->setText(QStringLiteral("Back"));
     m_form->SearchLabel->setText(QStringLiteral("Search"));
     m_form->ViewReportLabel->setText(QStringLiteral("View Report"));
+    FitLabelText(m_form->ViewReportLabel);
     m_form->SetupJobLabel->setText(QStringLiteral("Setup Job"));
     m_form->DeleteJobLabel->setText(QStringLiteral("Delete Job"));
     m_deletePrompt = new ChoicePromptView(this, QStringLiteral("Delete Job?"));

@@ -6,6 +6,7 @@
 #include "IBuzzerDriver.h"
 #include "IPreferencesModel.h"
 #include "IViewManager.h"
+#include "LabelFit.h"
 #include "PushButtonViewController.h"
 #include "ReleaseTickedController.h"
 #include "TarvellCommand.h"
@@ -68,6 +69,8 @@ void PreferencesScreen::ScreenWillAppear(IApplicationModel* applicationModel)
         preferences->GetGnssFirmwareVersionSetting() ? preferences->GetGnssFirmwareVersionSetting()->GetValue() : QString();
     m_form->OtherSettingsHeader->setText(QStringLiteral("Options") + QStringLiteral(" SN: ") +
                                          QString::number(serialNumber, 10) + QStringLiteral(" GNSS FW: ") + firmware);
+    // A long firmware version shrinks the heading to fit.
+    FitLabelText(m_form->OtherSettingsHeader);
 }
 
 QString PreferencesScreen::ScreenTitle()

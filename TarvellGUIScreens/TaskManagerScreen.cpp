@@ -2,6 +2,7 @@
 
 #include "IApplicationModel.h"
 #include "IJobManager.h"
+#include "LabelFit.h"
 #include "PushButtonViewController.h"
 #include "TarvellCommand.h"
 #include "TaskListViewController.h"
@@ -17,6 +18,7 @@ TaskManagerScreen::TaskManagerScreen(QWidget* parent)
     m_form->BackLabel->setText(QStringLiteral("Back"));
     m_form->ClearJobLabel->setText(QStringLiteral("Clear Job"));
     m_form->ViewReportLabel->setText(QStringLiteral("View Report"));
+    FitLabelText(m_form->ViewReportLabel);
 }
 
 TaskManagerScreen::~TaskManagerScreen() = default;

@@ -169,6 +169,9 @@ void TitleBar::resizeEvent(QResizeEvent* event)
     m_screenshotButton->setGeometry(itemWidth + 16, 8, itemWidth, itemHeight);
     m_title->setGeometry(2 * itemWidth + 24, 8, barWidth - 40 - 3 * itemWidth, itemHeight);
     m_bluetoothIcon->setGeometry(barWidth - 24 - 2 * itemWidth - itemWidth / 2, 8, itemHeight, itemHeight);
+    // The title's right end lies under the Bluetooth icon and the satellite bars: its text
+    // keeps 8 pixels clear of the icon.
+    m_title->SetCoveredRight(m_title->geometry().right() + 1 - (m_bluetoothIcon->x() - 8));
     // BeiDou and GLONASS share a place; GLONASS shows.
     if (m_beidouBar) {
         m_beidouBar->setGeometry(barWidth - 16 - 2 * itemWidth, 8, itemWidth, itemHeight);

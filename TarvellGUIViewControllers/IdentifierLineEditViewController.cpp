@@ -17,7 +17,9 @@ IdentifierLineEditViewController::IdentifierLineEditViewController(
 
 bool IdentifierLineEditViewController::ValidateText()
 {
-    const QString text = Text();
+    // The entry screens store the identifier without its surrounding blanks, so that is
+    // the text to judge: " .x" would otherwise be stored as ".x" and "   " as nothing.
+    const QString text = Text().trimmed();
     switch (m_source) {
     case IdentifierLineEditSource::SiteIdentifier:
     case IdentifierLineEditSource::SectorIdentifier:

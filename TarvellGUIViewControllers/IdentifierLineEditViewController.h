@@ -13,7 +13,8 @@ enum class IdentifierLineEditSource : int
 
 // A typed identifier. Site, sector and antenna identifiers may hold "#" (offices number
 // their antennas so); every identifier refuses the characters that cannot stand in a
-// report folder or a CSV cell, "..", and a leading ".".
+// report folder or a CSV cell, "..", and a leading "."; the rules apply to the text
+// without its surrounding white space, which is what the entry screens store.
 class IdentifierLineEditViewController : public LineEditViewController
 {
     Q_OBJECT

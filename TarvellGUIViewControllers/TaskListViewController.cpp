@@ -13,6 +13,7 @@
 #include "IReportMeasurementManager.h"
 #include "IViewManager.h"
 #include "JobListRows.h"
+#include "LabelFit.h"
 #include "TarvellCommand.h"
 #include "TaskListItemDelegate.h"
 
@@ -69,6 +70,8 @@ void TaskListViewController::Rebuild()
     if (!job) {
         m_jobLabel->setText(QStringLiteral("Job: "));
         m_siteOrPathLabel->setText(QString());
+        FitLabelText(m_jobLabel);
+        FitLabelText(m_siteOrPathLabel);
         m_dirty = false;
         return;
     }
@@ -91,6 +94,9 @@ void TaskListViewController::Rebuild()
     }
     m_jobLabel->setText(jobText);
     m_siteOrPathLabel->setText(siteOrPathText);
+    // A work order or site of the full length shrinks the label's text to fit.
+    FitLabelText(m_jobLabel);
+    FitLabelText(m_siteOrPathLabel);
     m_accept->setEnabled(false);
     m_list->repaint();
     m_dirty = false;

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
-// One line of bold text, as large as fits the widget between 25 and 11 points; at 11
-// points a longer text is cut by the widget's edges.
+// One line of bold text, centred, as large as fits the widget from 25 points down to 11.
+// Where other items cover the widget's right end, the text keeps clear of them, still
+// centred on the whole widget. A text too long for that at 11 points takes the whole
+// uncovered width instead and shrinks further until it fits, rather than being cut by the
+// widget's edges or running under the items.
 class AutosizeTextView : public QWidget, public ITextView
 {
     Q_OBJECT
@@ -16,6 +19,8 @@ public:
     void SetText(QString& text) override;
     void SetColor(QColor& colour) override;
     void SetTextOptions(QTextOption& options) override;
+    // The width of the widget's right end that other items cover (0 at first).
+    void SetCoveredRight(int pixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,4 +29,5 @@ private:
     QString m_text;
     QColor m_colour;
     QTextOption m_options;
+    int m_coveredRight = 0;
 };

@@ -20,8 +20,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The name stops at nameRight, clear of what stands on the row's right; a name too
+    // long for its room shrinks until it fits.
     void PaintNameAndBackground(QPainter* painter, const QStyleOptionViewItem& option,
-                                const DeviceDescription_t* device) const;
+                                const DeviceDescription_t* device, int nameRight) const;
     void PaintDisconnectedState(QPainter* painter, const QStyleOptionViewItem& option,
                                 const DeviceDescription_t* device) const;
     void PaintConnectedState(QPainter* painter, const QStyleOptionViewItem& option,

@@ -1,11 +1,15 @@
 #include "BluetoothDeviceListItemDelegate.h"
 #include "BluetoothDeviceListView.h"
+#include "PanelLook.h"
 
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
+
+// The space between a device's name and what stands on the row's right.
+constexpr int kNameGap = 10;
 
 const char* const kEnabledStyleSheet =
     "QListView {background-color: white;border: 2px solid gray;border-bottom-left-radius: 15px;"
@@ -73,7 +77,7 @@ void BluetoothDeviceListItemDelegate::paint(QPainter* painter, const QStyleOptio
 }
 
 void BluetoothDeviceListItemDelegate::PaintNameAndBackground(QPainter* painter, const QStyleOptionViewItem& option,
-                                                             const DeviceDescription_t* device) const
+                                                             const DeviceDescription_t* device, int nameRight) const
 {
     const QRect r = option.rect;
     const bool connected = device->connected;
@@ -81,8 +85,11 @@ void BluetoothDeviceListItemDelegate::PaintNameAndBackground(QPainter* painter, 
     painter->setPen(QColor(Qt::lightGray));
     painter->drawLine(r.left(), r.bottom(), r.right() + 1, r.bottom());
     painter->setPen(connected ? QColor(Qt::black) : QColor(Qt::lightGray));
-    painter->drawText(QRect(QPoint(r.left() + 5, r.top()), QPoint(r.right(), r.bottom())),
-                      Qt::AlignLeft | Qt::AlignVCenter, device->name);
+    const QRect room(QPoint(r.left() + 5, r.top()), QPoint(nameRight, r.bottom()));
+    const QFont font = painter->font();
+    painter->setFont(PanelLook::FitToWidth(font, device->name, room.width(), painter->device()));
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter, device->name);
+    painter->setFont(font);
 }
 
 void BluetoothDeviceListItemDelegate::PaintDisconnectedState(QPainter* painter, const QStyleOptionViewItem& option,
@@ -93,10 +100,12 @@ void BluetoothDeviceListItemDelegate::PaintDisconnectedState(QPainter* painter, 
         return;
     }
     painter->save();
-    PaintNameAndBackground(painter, option, device);
     const QRect r = option.rect;
-    painter->drawText(QRect(r.left(), r.top(), r.right() - r.left() - 41, r.height()), Qt::AlignRight | Qt::AlignVCenter,
-                      QStringLiteral("Disconnected"));
+    const QString state = QStringLiteral("Disconnected");
+    const QRect stateRoom(r.left(), r.top(), r.right() - r.left() - 41, r.height());
+    const int stateLeft = stateRoom.right() + 1 - painter->fontMetrics().horizontalAdvance(state);
+    PaintNameAndBackground(painter, option, device, stateLeft - kNameGap);
+    painter->drawText(stateRoom, Qt::AlignRight | Qt::AlignVCenter, state);
     painter->restore();
 }
 
@@ -108,8 +117,8 @@ void BluetoothDeviceListItemDelegate::PaintConnectedState(QPainter* painter, con
         return;
     }
     painter->save();
-    PaintNameAndBackground(painter, option, device);
     const QRect r = option.rect;
+    PaintNameAndBackground(painter, option, device, r.right() - 73 - kNameGap);
     painter->drawPixmap(QRect(r.right() - 73, r.top() + (r.height() - m_tickSize) / 2, m_tickSize, m_tickSize), m_tick);
     painter->restore();
 }

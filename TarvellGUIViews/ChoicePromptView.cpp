@@ -53,7 +53,7 @@ void ChoicePromptView::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(PanelLook::PanelText());
     painter.setFont(PanelLook::FitToBox(28, PanelLook::kWeightNormal, titleBand,
                                         Qt::TextWordWrap | Qt::TextExpandTabs, m_title,
-                                        PanelLook::FitExtent::HeightOnly, painter.device()));
+                                        PanelLook::FitExtent::HeightAndWidth, painter.device()));
     QTextOption titleOption(Qt::AlignHCenter | Qt::AlignVCenter);
     titleOption.setWrapMode(QTextOption::WordWrap);
     painter.drawText(QRectF(titleBand), m_title, titleOption);

@@ -2,6 +2,7 @@
 
 #include "PanelLook.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
 
@@ -50,38 +51,49 @@ void DeviceInfoView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     PanelLook::BeginPanel(painter, width(), height());
-    const int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
+    // Each text is drawn on lines of its own, unwrapped: it is measured the same way, and
+    // fitted to the width of its band as well as to its height.
+    const int flags = Qt::TextExpandTabs;
+    const auto fit = PanelLook::FitExtent::HeightAndWidth;
     const int sixth = (height() - 20) / 6;
 
     const QString title = QStringLiteral("Device Information");
     const QRect titleBand(10, 10, width() - 20, sixth);
     painter.setFont(PanelLook::FitToBox(18, PanelLook::kWeightBlack, titleBand, flags, title,
-                                        PanelLook::FitExtent::HeightOnly, painter.device()));
+                                        fit, painter.device()));
     QTextOption centred(Qt::AlignHCenter | Qt::AlignVCenter);
     centred.setWrapMode(QTextOption::NoWrap);
     painter.drawText(QRectF(titleBand), title, centred);
-    // The columns are drawn unclipped.
+    // The columns are drawn unclipped; each is fitted on its own.
     painter.setClipping(false);
 
     const int columnWidth = (width() - 20) / 2;
     const int columnHeight = 5 * (height() - 20) / 6;
+    const QStringList names{QStringLiteral("PCB Revision: "), QStringLiteral("Software Version: "),
+                            QStringLiteral("Firmware Version: "), QStringLiteral("GNSS Configuration File: "),
+                            QStringLiteral("Battery Config. File: ")};
+    const QStringList values{QString::number(BoardRevisionNumber(m_revision)), m_softwareVersion, m_firmwareVersion,
+                             m_gnssConfigurationFile, m_batteryConfigurationFile};
+    const QRect namesColumn(10, sixth + 10, columnWidth, columnHeight);
+    const QRect valuesColumn(columnWidth + 10, sixth + 10, columnWidth, columnHeight);
+    const QFont namesFont = PanelLook::FitToBox(16, PanelLook::kWeightBlack, namesColumn, flags,
+                                                names.join(QLatin1Char('\n')), fit, painter.device());
+    const QFont valuesFont = PanelLook::FitToBox(16, PanelLook::kWeightNormal, valuesColumn, flags,
+                                                 values.join(QLatin1Char('\n')), fit, painter.device());
+
+    // The five rows of both columns share their places, so that each value stands beside
+    // its name whatever size its column took: the rows are as tall as the lines of the
+    // larger font, the five together vertically centred, each text centred on its row.
+    const int pitch = qMax(QFontMetrics(namesFont, painter.device()).lineSpacing(),
+                           QFontMetrics(valuesFont, painter.device()).lineSpacing());
+    const int rowsTop = namesColumn.top() + (columnHeight - 5 * pitch) / 2;
     QTextOption left(Qt::AlignLeft | Qt::AlignVCenter);
     left.setWrapMode(QTextOption::NoWrap);
-
-    const QString names = QStringList{QStringLiteral("PCB Revision: "), QStringLiteral("Software Version: "),
-                                      QStringLiteral("Firmware Version: "), QStringLiteral("GNSS Configuration File: "),
-                                      QStringLiteral("Battery Config. File: ")}
-                              .join(QLatin1Char('\n'));
-    const QRect namesColumn(10, sixth + 10, columnWidth, columnHeight);
-    painter.setFont(PanelLook::FitToBox(16, PanelLook::kWeightBlack, namesColumn, flags, names,
-                                        PanelLook::FitExtent::HeightOnly, painter.device()));
-    painter.drawText(QRectF(namesColumn), names, left);
-
-    const QString values = QStringList{QString::number(BoardRevisionNumber(m_revision)), m_softwareVersion,
-                                       m_firmwareVersion, m_gnssConfigurationFile, m_batteryConfigurationFile}
-                               .join(QLatin1Char('\n'));
-    const QRect valuesColumn(columnWidth + 10, sixth + 10, columnWidth, columnHeight);
-    painter.setFont(PanelLook::FitToBox(16, PanelLook::kWeightNormal, valuesColumn, flags, values,
-                                        PanelLook::FitExtent::HeightOnly, painter.device()));
-    painter.drawText(QRectF(valuesColumn), values, left);
+    for (int row = 0; row < 5; ++row) {
+        const int top = rowsTop + row * pitch;
+        painter.setFont(namesFont);
+        painter.drawText(QRectF(namesColumn.left(), top, columnWidth, pitch), names.at(row), left);
+        painter.setFont(valuesFont);
+        painter.drawText(QRectF(valuesColumn.left(), top, columnWidth, pitch), values.at(row), left);
+    }
 }

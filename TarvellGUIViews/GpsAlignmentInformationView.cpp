@@ -53,27 +53,33 @@ bool GpsAlignmentInformationView::PathLengthWarning() const
 
 void GpsAlignmentInformationView::UpdateGpsInformation(IGeolocation* /*geolocation*/)
 {
-    m_pathText.clear();
-    m_pathLengthWarning = false;
-    if (!m_applicationModel)
-        return;
-
-    if (IInformationFormatterModel* formatter = m_applicationModel->GetInformationFormatter()) {
-        m_informationText = QStringLiteral("Date: ") + formatter->DateText() + QStringLiteral("\nTime: ") +
-                            formatter->TimeText() + QLatin1Char('\n') + formatter->XLabel() + QStringLiteral(": ") +
-                            formatter->CurrentPositionXText() + QLatin1Char('\n') + formatter->YLabel() +
-                            QStringLiteral(": ") + formatter->CurrentPositionYText();
-        const QString zLabel = formatter->ZLabel();
-        if (!zLabel.isEmpty())
-            m_informationText += QLatin1Char('\n') + zLabel + QStringLiteral(": ") + formatter->CurrentPositionZText();
+    QString informationText = m_informationText;
+    QString pathText;
+    bool pathLengthWarning = false;
+    if (m_applicationModel) {
+        if (IInformationFormatterModel* formatter = m_applicationModel->GetInformationFormatter()) {
+            informationText = QStringLiteral("Date: ") + formatter->DateText() + QStringLiteral("\nTime: ") +
+                              formatter->TimeText() + QLatin1Char('\n') + formatter->XLabel() +
+                              QStringLiteral(": ") + formatter->CurrentPositionXText() + QLatin1Char('\n') +
+                              formatter->YLabel() + QStringLiteral(": ") + formatter->CurrentPositionYText();
+            const QString zLabel = formatter->ZLabel();
+            if (!zLabel.isEmpty())
+                informationText += QLatin1Char('\n') + zLabel + QStringLiteral(": ") + formatter->CurrentPositionZText();
+        }
+        IAlignerModel* aligner = m_applicationModel->GetAlignerModel();
+        if (aligner && aligner->GetMode() == AlignmentInformationType::Path)
+            pathText = QLatin1Char('\n') + PathLengthText(&pathLengthWarning);
     }
-
-    IAlignerModel* aligner = m_applicationModel->GetAlignerModel();
-    if (aligner && aligner->GetMode() == AlignmentInformationType::Path)
-        m_pathText = QLatin1Char('\n') + PathLengthText();
+    // Most ticks bring the texts the panel already shows.
+    if (informationText == m_informationText && pathText == m_pathText && pathLengthWarning == m_pathLengthWarning)
+        return;
+    m_informationText = informationText;
+    m_pathText = pathText;
+    m_pathLengthWarning = pathLengthWarning;
+    m_picture.Invalidate();
 }
 
-QString GpsAlignmentInformationView::PathLengthText()
+QString GpsAlignmentInformationView::PathLengthText(bool* warning)
 {
     const QString label = QStringLiteral("Path Length: ");
     IPathInformation* path = m_applicationModel->GetAlignerModel()->GetPathInformation();
@@ -94,18 +100,25 @@ QString GpsAlignmentInformationView::PathLengthText()
     IBooleanSetting* checkLength = preferences ? preferences->GetPathLengthThresholdEnabledSetting() : nullptr;
     INumericSetting* threshold = preferences ? preferences->GetPathLengthThresholdSetting() : nullptr;
     if (checkLength && threshold && checkLength->GetValue())
-        m_pathLengthWarning = meters > threshold->GetValue();
+        *warning = meters > threshold->GetValue();
     return label + units->GetFormattedPathDistance(meters);
 }
 
 void GpsAlignmentInformationView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
+    m_picture.Draw(painter, this, [this](QPainter& picturePainter) { PaintPanel(picturePainter); });
+}
+
+void GpsAlignmentInformationView::PaintPanel(QPainter& painter)
+{
     PanelLook::BeginPanel(painter, width(), height());
     const QRect textArea = PanelLook::ContentRect(width(), height());
-    const int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
+    // The lines are drawn unwrapped: measured the same way, they fit the panel's width as
+    // well as its height.
+    const int flags = Qt::TextExpandTabs;
     const QFont font = PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, flags,
-                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightOnly, painter.device());
+                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightAndWidth, painter.device());
     painter.setFont(font);
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
@@ -116,7 +129,8 @@ void GpsAlignmentInformationView::paintEvent(QPaintEvent* /*event*/)
             painter.setPen(QColor(255, 255, 0));
         // The path text opens with a line feed, so its line lands right below the
         // information text.
-        const int informationHeight = QFontMetrics(font, this).boundingRect(textArea, flags, m_informationText).height();
+        const int informationHeight =
+            QFontMetrics(font, painter.device()).boundingRect(textArea, flags, m_informationText).height();
         QRect pathArea = textArea;
         pathArea.setTop(textArea.top() + informationHeight - 15);
         painter.drawText(QRectF(pathArea), m_pathText, option);

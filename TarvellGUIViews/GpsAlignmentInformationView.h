@@ -2,6 +2,7 @@
 
 #include "IConstructable.h"
 #include "IGpsInformationView.h"
+#include "PanelPicture.h"
 
 #include <QString>
 
@@ -9,6 +10,7 @@ class IApplicationModel;
 class IEnumeratedSetting;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 
 // The position panel at the bottom right of the alignment screen: the GNSS date and time
 // and the current position in the technician's coordinate format and, in path alignment,
@@ -33,6 +35,11 @@ public:
     // The path is longer than the threshold, while the threshold check is on.
     bool PathLengthWarning() const;
 
+    // Paints the panel as it looks onto any painter. The view itself shows it through a
+    // picture painted again only when a text, the warning or the size changes.
+    void PaintPanel(QPainter& painter);
+    const PanelPicture& Picture() const { return m_picture; }
+
 signals:
     void HeightEditRequested();
 
@@ -42,11 +49,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QString PathLengthText();
+    QString PathLengthText(bool* warning);
 
     QString m_informationText;
     QString m_pathText;
     bool m_pathLengthWarning = false;
     IApplicationModel* m_applicationModel = nullptr;
     IEnumeratedSetting* m_distanceUnits = nullptr;
+    PanelPicture m_picture;
 };

@@ -6,13 +6,17 @@
 #include "IDateFormatSetting.h"
 #include "IEnumeratedSetting.h"
 #include "IPreferencesModel.h"
+#include "PanelLook.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
 
 const QColor kSelectedRow(100, 200, 100, 255);
+// The space between a task's name and its status icon.
+constexpr int kIconGap = 10;
 
 void FillRow(QPainter* painter, const QStyleOptionViewItem& option)
 {
@@ -174,8 +178,19 @@ void TaskListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         break;
     }
 
+    // The name stops short of the status icon; a name too long for one line goes on two
+    // at the list's size, and shrinks only when even two lines do not hold it.
+    const QRect room(r.left(), r.top(), x - kIconGap - r.left(), r.height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    QFont font = painter->font();
+    for (;;) {
+        const QRect measured = QFontMetrics(font, painter->device()).boundingRect(room, flags, text);
+        if ((measured.width() <= room.width() && measured.height() <= room.height()) || !PanelLook::ShrinkByOneStep(font))
+            break;
+    }
+    painter->setFont(font);
     painter->setPen(QColor(Qt::black));
-    painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->drawText(room, flags, text);
     DrawSeparator(painter, r);
     painter->restore();
 }

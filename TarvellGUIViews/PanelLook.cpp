@@ -81,14 +81,37 @@ QFont FitToBox(int startPointSize, int weight, const QRect& target, int flags, c
 }
 
 QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits,
-                QPaintDevice* device)
+                QPaintDevice* device, int floorPointSize)
 {
-    for (int size = startPointSize; size >= kLineFitFloor; --size) {
+    for (int size = startPointSize; size >= floorPointSize; --size) {
         const QFont font = ArialFont(size, weight);
         if (fits(MetricsOn(font, device)))
             return font;
     }
-    return ArialFont(kLineFitFloor, weight);
+    return ArialFont(floorPointSize, weight);
+}
+
+bool ShrinkByOneStep(QFont& font)
+{
+    if (font.pixelSize() > 0) {
+        if (font.pixelSize() <= 1)
+            return false;
+        font.setPixelSize(font.pixelSize() - 1);
+        return true;
+    }
+    const int points = qRound(font.pointSizeF());
+    if (points <= 1)
+        return false;
+    font.setPointSize(points - 1);
+    return true;
+}
+
+QFont FitToWidth(const QFont& font, const QString& text, int width, QPaintDevice* device)
+{
+    QFont fitted = font;
+    while (MetricsOn(fitted, device).horizontalAdvance(text) > width && ShrinkByOneStep(fitted)) {
+    }
+    return fitted;
 }
 
 QPushButton* CreateIconButton(QWidget* parent, const QString& iconPath, int iconSize)

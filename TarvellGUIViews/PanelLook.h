@@ -77,11 +77,20 @@ enum class FitExtent
 QFont FitToBox(int startPointSize, int weight, const QRect& target, int flags, const QString& text,
                FitExtent extent, QPaintDevice* device = nullptr);
 
-// The line fit: from the start size down to 11 points, the first size whose metrics pass
-// the view's test (the text width, widened by the view's factor, below the room, and a
-// height test); 11 points when none passes.
+// The line fit: from the start size down to the floor (11 points unless told), the first
+// size whose metrics pass the view's test (the text width, widened by the view's factor,
+// below the room, and a height test); the floor when none passes.
 QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits,
-                QPaintDevice* device = nullptr);
+                QPaintDevice* device = nullptr, int floorPointSize = kLineFitFloor);
+
+// One step smaller: a font sized in pixels loses a pixel, one sized in points a point.
+// False, and the font unchanged, at 1 already.
+bool ShrinkByOneStep(QFont& font);
+
+// The width fit of a text drawn on one line in a font that a style or a view chose: the
+// font itself when the text's advance fits the width, else the same font one step smaller
+// at a time until it fits (1 at the least). Measured for the device painted on.
+QFont FitToWidth(const QFont& font, const QString& text, int width, QPaintDevice* device = nullptr);
 
 // A transparent push button child of the view, showing only the icon at the icon size.
 QPushButton* CreateIconButton(QWidget* parent, const QString& iconPath, int iconSize);

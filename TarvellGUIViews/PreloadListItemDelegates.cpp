@@ -2,10 +2,15 @@
 #include "SitePreloadListItemDelegate.h"
 
 #include "ExceptionCodes.h"
+#include "PanelLook.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
+
+// The space between the middle line and the distance beside it.
+constexpr int kGap = 10;
 
 template <typename T>
 T* Required(T* pointer)
@@ -43,17 +48,28 @@ void PaintRow(QPainter* painter, const QStyleOptionViewItem& option, const QStri
 
     const QRect area(QPoint(r.left() + 10, r.top() + 10), QPoint(r.right() - 10, r.bottom() - 10));
     painter->setPen(QColor(Qt::black));
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignTop, lines[0]);
-    // The middle line stops short of the distance on the right.
-    painter->drawText(QRect(area.left(), area.top(), area.width() - 200, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      lines[1]);
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignBottom, lines[2]);
-
     QString shown = QStringLiteral("---");
     const auto* unit = dynamic_cast<IDistanceUnitsSetting*>(units->GetCurrentValue());
     if (distanceValid && unit)
         shown = unit->GetFormattedPathDistance(distance);
-    painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Distance: ") + shown);
+    const QString distanceText = QStringLiteral("Distance: ") + shown;
+
+    // Each line keeps the list's font where it fits its room and shrinks where it does
+    // not; the middle line stops short of the distance on its right.
+    const QFont font = painter->font();
+    QPaintDevice* device = painter->device();
+    const QFont distanceFont = PanelLook::FitToWidth(font, distanceText, area.width() / 2, device);
+    const int distanceWidth = QFontMetrics(distanceFont, device).horizontalAdvance(distanceText);
+    const int middleWidth = area.width() - distanceWidth - kGap;
+    painter->setFont(PanelLook::FitToWidth(font, lines[0], area.width(), device));
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignTop, lines[0]);
+    painter->setFont(PanelLook::FitToWidth(font, lines[1], middleWidth, device));
+    painter->drawText(QRect(area.left(), area.top(), middleWidth, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      lines[1]);
+    painter->setFont(PanelLook::FitToWidth(font, lines[2], area.width(), device));
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignBottom, lines[2]);
+    painter->setFont(distanceFont);
+    painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, distanceText);
     painter->restore();
 }
 

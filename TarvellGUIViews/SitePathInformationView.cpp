@@ -40,26 +40,34 @@ QString SitePathInformationView::InformationText() const
 
 void SitePathInformationView::DisplaySiteInformation(ISiteInformation* site)
 {
-    m_informationText = QStringLiteral("Site ID: ") + (site ? site->SiteIdentifier() : kPlaceholder) +
-                        QStringLiteral("\nSector: ") + (site ? site->SectorIdentifier() : kPlaceholder) +
-                        QStringLiteral("\nAntenna: ") + (site ? site->AntennaPosition() : kPlaceholder);
+    SetInformationText(QStringLiteral("Site ID: ") + (site ? site->SiteIdentifier() : kPlaceholder) +
+                       QStringLiteral("\nSector: ") + (site ? site->SectorIdentifier() : kPlaceholder) +
+                       QStringLiteral("\nAntenna: ") + (site ? site->AntennaPosition() : kPlaceholder));
 }
 
 void SitePathInformationView::DisplayPathInformation(IPathInformation* path)
 {
-    m_informationText = QStringLiteral("Path ID: ") + (path ? path->PathIdentifier() : kPlaceholder);
+    QString text = QStringLiteral("Path ID: ") + (path ? path->PathIdentifier() : kPlaceholder);
     IInformationFormatterModel* formatter =
         m_applicationModel ? m_applicationModel->GetInformationFormatter() : nullptr;
-    if (!formatter)
+    if (formatter) {
+        // The far end in the technician's coordinate format; a format without a third
+        // coordinate (Lambert) leaves out the third line.
+        text += QLatin1Char('\n') + formatter->XLabel() + QStringLiteral(": ") + formatter->TargetPositionXText() +
+                QLatin1Char('\n') + formatter->YLabel() + QStringLiteral(": ") + formatter->TargetPositionYText();
+        const QString zLabel = formatter->ZLabel();
+        if (!zLabel.isEmpty())
+            text += QLatin1Char('\n') + zLabel + QStringLiteral(": ") + formatter->TargetPositionZText();
+    }
+    SetInformationText(text);
+}
+
+void SitePathInformationView::SetInformationText(const QString& text)
+{
+    if (text == m_informationText)
         return;
-    // The far end in the technician's coordinate format; a format without a third
-    // coordinate (Lambert) leaves out the third line.
-    m_informationText += QLatin1Char('\n') + formatter->XLabel() + QStringLiteral(": ") +
-                         formatter->TargetPositionXText() + QLatin1Char('\n') + formatter->YLabel() +
-                         QStringLiteral(": ") + formatter->TargetPositionYText();
-    const QString zLabel = formatter->ZLabel();
-    if (!zLabel.isEmpty())
-        m_informationText += QLatin1Char('\n') + zLabel + QStringLiteral(": ") + formatter->TargetPositionZText();
+    m_informationText = text;
+    m_picture.Invalidate();
 }
 
 void SitePathInformationView::RequestInputScreen()
@@ -75,12 +83,17 @@ void SitePathInformationView::EditButtonWasPressed()
 void SitePathInformationView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
+    m_picture.Draw(painter, this, [this](QPainter& picturePainter) { PaintPanel(picturePainter); });
+}
+
+void SitePathInformationView::PaintPanel(QPainter& painter)
+{
     PanelLook::BeginPanel(painter, width(), height());
     const QRect textArea = PanelLook::ContentRect(width(), height());
-    // A long identifier shrinks the text until every line fits the panel's height;
-    // lines wider than the panel are clipped by it.
-    painter.setFont(PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextWordWrap | Qt::TextExpandTabs,
-                                        m_informationText, PanelLook::FitExtent::HeightOnly, painter.device()));
+    // A long identifier shrinks the text until every line, drawn unwrapped, fits the
+    // panel's width as well as its height.
+    painter.setFont(PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextExpandTabs,
+                                        m_informationText, PanelLook::FitExtent::HeightAndWidth, painter.device()));
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
     painter.drawText(QRectF(textArea), m_informationText, option);

@@ -2,12 +2,14 @@
 
 #include "IConstructable.h"
 #include "ISitePathInformationView.h"
+#include "PanelPicture.h"
 
 #include <QString>
 
 class IApplicationModel;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 class QResizeEvent;
 
 // The small panel at the bottom left of the alignment screen that sums up the target:
@@ -34,6 +36,11 @@ public:
     // The lines shown, joined with line feeds.
     QString InformationText() const;
 
+    // Paints the panel as it looks onto any painter. The view itself shows it through a
+    // picture painted again only when the text or the size changes.
+    void PaintPanel(QPainter& painter);
+    const PanelPicture& Picture() const { return m_picture; }
+
 signals:
     void InformationEditWasRequested();
 
@@ -47,6 +54,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void SetInformationText(const QString& text);
+
     QString m_informationText;
     IApplicationModel* m_applicationModel = nullptr;
+    PanelPicture m_picture;
 };

@@ -2,10 +2,32 @@
 
 #include "PanelLook.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
+
+namespace
+{
+// The height of a text laid out in lines of the given width as the painter lays out a
+// text with that option: the lines' heights and the font's leading between them.
+qreal WrappedHeight(const QString& text, const QFont& font, const QTextOption& option, qreal width, QPaintDevice* device)
+{
+    QTextLayout layout(text, font, device);
+    layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(font, device).leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += leading + line.height();
+    }
+    layout.endLayout();
+    return qMax(height, 0.0);
+}
+} // namespace
 
 SiteReportTableView::SiteReportTableView(QWidget* parent)
     : QWidget(parent)
@@ -60,15 +82,23 @@ void SiteReportTableView::paintEvent(QPaintEvent* /*event*/)
     painter.setPen(QPen(PanelLook::PanelOutline(), 1));
     painter.drawLines(grid);
 
-    const QFont normal = PanelLook::ArialFont(12, PanelLook::kWeightNormal);
-    const QFont bold = PanelLook::ArialFont(12, PanelLook::kWeightBold);
+    // Headings bold, values normal, at 12 points, wrapped at word boundaries or, for a
+    // word wider than its cell, anywhere; a text whose lines are more than its cell holds
+    // shrinks, cell by cell, until they are not.
     painter.setPen(PanelLook::PanelText());
     QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (int r = 0; r < m_rows; ++r) {
-        painter.setFont(r % 2 == 0 ? bold : normal);
-        for (int c = 0; c < m_columns; ++c)
-            painter.drawText(QRectF(c * columnWidth, r * rowHeight, columnWidth, rowHeight), m_cells[r][c], option);
+        const int weight = r % 2 == 0 ? PanelLook::kWeightBold : PanelLook::kWeightNormal;
+        for (int c = 0; c < m_columns; ++c) {
+            const QRectF cell(c * columnWidth, r * rowHeight, columnWidth, rowHeight);
+            QFont font = PanelLook::ArialFont(12, weight);
+            while (WrappedHeight(m_cells[r][c], font, option, cell.width(), painter.device()) > cell.height()
+                   && PanelLook::ShrinkByOneStep(font)) {
+            }
+            painter.setFont(font);
+            painter.drawText(cell, m_cells[r][c], option);
+        }
     }
     painter.setClipping(false);
 }

@@ -30,18 +30,21 @@ void Paint(QPainter& painter, int width, int height, const QString& title, const
            QTextOption::WrapMode bodyWrap)
 {
     PanelLook::BeginPanel(painter, width, height);
-    const int flags = Qt::TextWordWrap | Qt::TextExpandTabs;
+    // Each text is measured as it is drawn (the title on one line, the body wrapped or
+    // not as told) and fitted to its band's width as well as its height.
+    const auto fit = PanelLook::FitExtent::HeightAndWidth;
 
     const QRect titleBand = TitleBand(width, height);
-    painter.setFont(PanelLook::FitToBox(22, PanelLook::kWeightBlack, titleBand, flags, title,
-                                        PanelLook::FitExtent::HeightOnly, painter.device()));
+    painter.setFont(PanelLook::FitToBox(22, PanelLook::kWeightBlack, titleBand, Qt::TextExpandTabs, title, fit,
+                                        painter.device()));
     QTextOption titleOption(Qt::AlignHCenter | Qt::AlignVCenter);
     titleOption.setWrapMode(QTextOption::NoWrap);
     painter.drawText(QRectF(titleBand), title, titleOption);
 
     const QRect bodyBand = BodyBand(width, height);
-    painter.setFont(PanelLook::FitToBox(18, PanelLook::kWeightBold, bodyBand, flags, body,
-                                        PanelLook::FitExtent::HeightOnly, painter.device()));
+    const int bodyFlags = bodyWrap == QTextOption::NoWrap ? int(Qt::TextExpandTabs)
+                                                          : int(Qt::TextWordWrap | Qt::TextExpandTabs);
+    painter.setFont(PanelLook::FitToBox(18, PanelLook::kWeightBold, bodyBand, bodyFlags, body, fit, painter.device()));
     QTextOption bodyOption(Qt::AlignHCenter | Qt::AlignVCenter);
     bodyOption.setWrapMode(bodyWrap);
     painter.drawText(QRectF(bodyBand), body, bodyOption);

@@ -2,8 +2,8 @@
 
 #include "DevicePath.h"
 #include "ExceptionCodes.h"
+#include "ScreenshotFiles.h"
 
-#include <QFile>
 
 namespace
 {
@@ -45,11 +45,14 @@ void AlignmentReportData::DetermineScreenShotFilename(unsigned key, const QStrin
     if (siteOrPathName.contains(QLatin1Char('/')) || siteOrPathName.contains(QChar(QChar::Null)))
         return;
 
-    const QString folder = DevicePath::Map(kReportsDirectory + siteOrPathName + folderSuffix + QLatin1Char('/'));
-    if (QFile::exists(folder + currentName))
+    const QString folderName = siteOrPathName + folderSuffix;
+    const QString folder = ScreenshotFiles::Folder(QStringLiteral("reports/") + folderName, [&folderName] {
+        return DevicePath::Map(kReportsDirectory + folderName);
+    });
+    if (ScreenshotFiles::Exists(folder, currentName))
         return;
     const QString olderName = QStringLiteral("TVA") + digits + QStringLiteral(".PNG");
-    if (QFile::exists(folder + olderName))
+    if (ScreenshotFiles::Exists(folder, olderName))
         m_screenShotFilename = olderName;
 }
 

@@ -7,10 +7,12 @@
 #include <QtGlobal>
 
 class IApplicationModel;
+class PieceBufferPool;
 
 // Produces the pieces of a file download after its first one, on the GUI thread, into
-// the server's reply-piece queue: one piece is read only once the server thread has
-// taken the one before, so a file of any size holds at most one piece in memory here. A
+// the server's reply-piece queue: a piece is read only once the server thread has taken
+// the one before (and so is done with the one before that, whose buffer of the server's
+// pool the new piece reuses), so a file of any size holds at most one piece here. A
 // read that fails (the file vanished, the storage was exported) or a client that stops
 // taking pieces ends the download without its last piece, so the client sees the body
 // break off rather than end as if whole.
@@ -28,6 +30,8 @@ public:
     void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
 
+    // The buffers the pieces are read into; without a pool each piece has its own.
+    void SetPiecePool(PieceBufferPool* pool) { m_pool = pool; }
     // The number of the request whose reply the pieces continue.
     void SetSequence(quint64 sequence) { m_sequence = sequence; }
     // The file's size when the download began: a file that has since become shorter
@@ -38,6 +42,7 @@ private:
     QString m_path;
     int m_chunkSize;
     IApplicationModel* m_application = nullptr;
+    PieceBufferPool* m_pool = nullptr;
     quint64 m_sequence = 0;
     qint64 m_expectedSize = -1;
 };

@@ -2,11 +2,11 @@
 
 #include "DataChunk.h"
 #include "IApplicationModel.h"
-#include "IFileManagerModel.h"
 #include "ILogManager.h"
 #include "IPathManager.h"
 #include "IRestServerModel.h"
 #include "PathSafety.h"
+#include "PieceBufferPool.h"
 #include "RestServerFileCallbackHandler.h"
 #include "RestServerFileDownloadContext.h"
 #include "SharedQueue.h"
@@ -14,6 +14,7 @@
 #include "multipart_parser.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
 #include <climits>
@@ -125,16 +126,16 @@ bool RestServerFileProcessor::ProcessFileUploadRequest(DataChunk* firstChunk)
     bool last = firstChunk->LastChunk();
     SharedQueue<DataChunk*>* pieces =
         m_application->GetRestServerModel() ? m_application->GetRestServerModel()->RequestChunkQueue() : nullptr;
-    while (!last && pieces) {
-        DataChunk* piece = nullptr;
+    while (!last && pieces && m_handler->State() != RestServerFileCallbackHandler::Failed) {
+        DataChunk* taken = nullptr;
         // Waits as long as the client keeps sending, and no longer than the server's
         // inactivity limit once it stops.
-        if (!pieces->WaitForItem(&piece)) {
+        if (!pieces->WaitForItem(&taken)) {
             LogError(QStringLiteral("Failed to get expected data chunk"), __FILE__, __LINE__);
             m_handler->Abort();
             break;
         }
-        std::unique_ptr<DataChunk> owned(piece);
+        RecycledPiece piece(taken, PieceRecycler{m_pool});
         if (piece->Sequence() != firstChunk->Sequence())
             continue;
         last = piece->LastChunk();
@@ -169,22 +170,63 @@ bool RestServerFileProcessor::ProcessFileDownloadRequest(const QString& path, Da
     if (!info.isFile())
         return false;
 
-    IFileManagerModel* files = m_application->GetFileManagerModel();
-    if (!files)
-        return false;
-    bool valid = false;
+    QByteArray buffer = PieceBufferPool::Take(m_pool, ChunkSize);
     bool end = false;
-    const QByteArray bytes = files->ReadFileChunk(checked, &valid, 0, ChunkSize, &end);
-    if (!valid)
+    if (!ReadUserFilePiece(m_application->GetPathManager(), checked, 0, ChunkSize, &buffer, &end)) {
+        if (m_pool)
+            m_pool->Give(std::move(buffer));
         return false;
-    *firstChunk = new DataChunk(bytes, end);
+    }
+    *firstChunk = new DataChunk(std::move(buffer), end);
     if (!end && context) {
         auto* download = new RestServerFileDownloadContext(checked, ChunkSize);
         download->Construct(m_application);
+        download->SetPiecePool(m_pool);
         download->SetSequence(sequence);
         download->SetExpectedSize(info.size());
         *context = download;
     }
+    return true;
+}
+
+bool RestServerFileProcessor::ReadUserFilePiece(IPathManager* paths, const QString& path, qint64 offset, int length,
+                                                QByteArray* buffer, bool* atEnd)
+{
+    if (!buffer || !atEnd)
+        return false;
+    buffer->resize(0);
+    *atEnd = false;
+    if (!paths || offset < 0 || length < 0)
+        return false;
+    StorageLockGuard lock(paths);
+    if (!lock)
+        return false;
+    QString resolved;
+    if (!IsPathInside(paths->GetDirectory(UserFileRootFolder), path, &resolved) || !QFileInfo(resolved).isFile())
+        return false;
+    QFile file(resolved);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const qint64 size = file.size();
+    if (offset >= size) {
+        *atEnd = true;
+        return true;
+    }
+    if (!file.seek(offset))
+        return false;
+    const int wanted = int(qMin<qint64>(length, size - offset));
+    buffer->resize(wanted);
+    int got = 0;
+    while (got < wanted) {
+        const qint64 n = file.read(buffer->data() + got, wanted - got);
+        if (n <= 0)
+            break;
+        got += int(n);
+    }
+    buffer->resize(got);
+    if (got < wanted && file.error() != QFileDevice::NoError)
+        return false;
+    *atEnd = file.atEnd();
     return true;
 }
 

@@ -13,6 +13,8 @@
 class DataChunk;
 class IApplicationModel;
 class IDownloadContext;
+class IPathManager;
+class PieceBufferPool;
 class RestServerFileCallbackHandler;
 struct multipart_parser;
 
@@ -38,6 +40,10 @@ public:
     void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
 
+    // The server's buffers for body pieces: uploads give theirs back, downloads are read
+    // into them. Without one, each piece has a buffer of its own.
+    void SetPiecePool(PieceBufferPool* pool) { m_pool = pool; }
+
     // The one test of a path that a client names (already decoded once by the server,
     // and never decoded again): an absolute path without NUL or backslash that, with its
     // "." and ".." segments and its links resolved, lies inside the root folder.
@@ -52,8 +58,17 @@ public:
     // first carriage return; 0 when there are none or there is no carriage return.
     static int FindBoundaryLength(const QByteArray* data);
 
+    // Reads up to length bytes of a user file from the offset into the buffer, as the
+    // file manager reads a chunk: under the storage lock, the path checked again, a
+    // plain file only. False when the file cannot be read; *atEnd when the bytes reach
+    // the file's end.
+    static bool ReadUserFilePiece(IPathManager* paths, const QString& path, qint64 offset, int length,
+                                  QByteArray* buffer, bool* atEnd);
+
     // Stores an upload whose body begins with the first piece and continues through the
-    // server's request-piece queue. True when a file part was stored whole.
+    // server's request-piece queue. True when a file part was stored whole. Once the
+    // upload has failed (its descriptor refused, the partition full) no further piece
+    // is asked for, so that the server stops reading the body.
     bool ProcessFileUploadRequest(DataChunk* firstChunk);
     // Starts the download of a user file: *firstChunk receives its first piece and
     // *context, when the file does not fit in it, what produces the rest (its pieces
@@ -74,5 +89,6 @@ private:
     void LogError(const QString& message, const char* sourceFile, int line);
 
     IApplicationModel* m_application = nullptr;
+    PieceBufferPool* m_pool = nullptr;
     std::unique_ptr<RestServerFileCallbackHandler> m_handler;
 };

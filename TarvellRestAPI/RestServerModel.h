@@ -2,6 +2,8 @@
 
 #include "IApplicationSubModel.h"
 #include "IRestServerModel.h"
+#include "PieceBufferPool.h"
+#include "RestServerRequestMethod.h"
 #include "RestServerRequestUri.h"
 #include "SharedQueue.h"
 
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -42,6 +45,14 @@ struct RestServerLimits
 // one request at a time is admitted. Every request carries a number that its reply and
 // its body pieces repeat, so that nothing left from an abandoned request can reach the
 // next client.
+//
+// A client that moves its body slower than one piece per floor (a Wi-Fi hotspot at the
+// edge of its range, or a client that trickles on purpose) loses the request slot as
+// soon as any thread notices: a request waiting for the slot, the GUI thread waiting for
+// a piece, or the client's own server thread between two slices. The next client is
+// served at once; the server thread that lost the slot, whenever civetweb's read or
+// write returns, touches no queue again, answers its client if nothing went out yet, and
+// ends. Body pieces travel in the buffers of a small pool that the model owns.
 class RestServerModel : public QObject, public IApplicationSubModel, public IRestServerModel
 {
     Q_OBJECT
@@ -49,7 +60,11 @@ class RestServerModel : public QObject, public IApplicationSubModel, public IRes
 public:
     // Bodies travel in pieces of at most this size; at most one further piece waits in
     // each direction.
-    static const int ChunkSize = 5000000;
+    static constexpr int ChunkSize = 5000000;
+    // Bodies are read and sent in slices of at most this size, so that a slow hotspot
+    // shows progress, and the server thread looks at the time, long before a whole piece
+    // has crossed.
+    static constexpr int SliceSize = 64 * 1024;
 
     RestServerModel();
     // With a processor of the caller's choosing (tests answer with replies of every shape).
@@ -70,6 +85,9 @@ public:
 
     void SetLimits(const RestServerLimits& limits);
     RestServerLimits Limits() const;
+
+    // The buffers of the body pieces, in both directions.
+    PieceBufferPool* PiecePool() { return &m_pool; }
 
     // civetweb's log-message callback: the message goes to the debug output instead of
     // the error log file.
@@ -96,38 +114,94 @@ public slots:
     void ServerUpdateTickHandler();
 
 private:
-    // The worker's side of one HTTP request, on the calling civetweb thread.
-    int HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route);
-    int ReturnHttpMutexTimeout(mg_connection* connection);
-    void ClearChunkQueues();
+    using Clock = std::chrono::steady_clock;
 
-    bool AcquireRequestSlot();
-    void ReleaseRequestSlot();
-    // Reads the next piece of the request body in slices, noting progress.
-    DataChunk* ReadBodyPiece(mg_connection* connection);
-    bool TakeReply(quint64 sequence, RestServerResponseObject** reply);
     // The sending side of one connection.
     struct Reply
     {
         mg_connection* connection;
         // An interim "100 Continue" went out before the body was read.
         bool interimSent;
+        // The reply's status line went out.
+        bool started = false;
 
         void SendOk(const char* mimeType, long long contentLength);
         void SendError(int status, const char* text);
         void WriteHeader(int status, const char* mimeType, long long contentLength);
     };
-    int SendReply(Reply& out, RestServerResponseObject* reply);
-    bool SendChunkSlices(mg_connection* connection, DataChunk* piece);
+    // The reading side of one request body.
+    struct Body
+    {
+        mg_connection* connection;
+        quint64 sequence;
+        // Bytes read so far.
+        long long read = 0;
+        // civetweb returned less than asked: the body ended, the client went away, or
+        // it stood silent for civetweb's time-out.
+        bool ended = false;
+        // The next slice's size: it grows while slices come fast and shrinks while they
+        // come slowly, so that even a client that trickles single bytes returns control
+        // between two of them.
+        int slice = 1;
+
+        void Adapt(Clock::duration took);
+    };
+    // How reading or sending a piece ended.
+    enum class Transfer
+    {
+        Done,
+        // The GUI thread answered before the body was read to its end.
+        Answered,
+        // The GUI thread's reply did not come in time.
+        TimedOut,
+        // The client went away in the middle of the reply.
+        ClientGone,
+        // The request slot went to the next client.
+        CutOff
+    };
+
+    // The worker's side of one HTTP request, on the calling civetweb thread.
+    int HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route);
+    // The same, noting in *slot the request's number once it holds the slot.
+    int ServeRequest(mg_connection* connection, RestServerRequestUri route, quint64* slot);
+    int ReturnHttpMutexTimeout(mg_connection* connection);
+    // Gives every queued piece back; only the slot's holder (or a stopped server) calls it.
+    void ClearChunkQueues();
+
+    // The request slot. Acquire returns the new holder's request number, or 0 when the
+    // slot did not come free in time; a holder past its deadline loses it to the waiter.
+    quint64 AcquireRequestSlot();
+    void ReleaseRequestSlot(quint64 sequence);
+    bool StillHolding(quint64 sequence) const;
+    // The holder's deadline for the piece it reads or sends; false once it lost the slot.
+    bool SetHolderDeadline(quint64 sequence, Clock::time_point deadline);
+    // Takes the slot from its holder and frees it for the next client.
+    void TakeSlotBack(quint64 sequence, const char* why);
+    void TakeSlotBackLocked(quint64 sequence, const char* why);
+
+    // Reads the next piece of the request body in slices into a buffer of the pool.
+    Transfer ReadBodyPiece(Body& body, DataChunk** piece);
+    Transfer TakeReply(quint64 sequence, RestServerResponseObject** reply);
+    int SendReply(Reply& out, RestServerResponseObject* reply, quint64 sequence);
+    // Sends a piece in slices, as one HTTP chunk when chunked.
+    Transfer SendPiece(mg_connection* connection, const QByteArray& data, bool chunked, quint64 sequence);
+    // The answer of a server thread that lost the slot while its client's body or reply
+    // was on the way: the route's failure when nothing went out yet.
+    int AnswerCutOffClient(Reply& out, RestServerRequestUri route, RestServerRequestMethod method);
     // The worker gives up on its request: whatever the GUI thread still produces for it
     // is dropped.
     void AbandonRequest(quint64 sequence);
+    // Deletes a reply, its first piece's buffer going back to the pool.
+    void DiscardReply(RestServerResponseObject* reply);
     void InterruptWaits();
     void ResumeWaits();
     void DeleteQueuedObjects();
     void LogError(const QString& message, const char* sourceFile, int line);
     static QByteArray ListeningPorts();
+    static void BoundAllocatorMemory();
 
+    // Declared before the processor, which refers to it, so that it outlives it.
+    PieceBufferPool m_pool;
     QTimer* m_tickTimer;
     std::unique_ptr<RestServerRequestProcessor> m_processor;
     IApplicationModel* m_application = nullptr;
@@ -140,21 +214,26 @@ private:
     SharedQueue<DataChunk*> m_requestChunks;
     SharedQueue<DataChunk*> m_responseChunks;
 
-    // The request slot: held by one worker for the whole of its HTTP request.
+    // The request slot, held by one worker for the whole of its HTTP request, and the
+    // hand-over decisions that depend on who holds it; all under m_slotMutex.
     std::mutex m_slotMutex;
     std::condition_variable m_slotFreed;
-    bool m_slotTaken = false;
-    bool m_stopping = false;
-
-    // The number of the request whose worker still waits for its reply (0 for none),
-    // guarded with the hand-over decisions that depend on it.
-    std::mutex m_activeMutex;
+    // The number of the request that holds the slot (0 when free); also read without
+    // the mutex by the holder and by its waits.
+    std::atomic<quint64> m_holder{0};
+    // Until when the holder may take over its current piece; none while it waits for
+    // the GUI thread, whose waits are bounded of their own.
+    Clock::time_point m_holderDeadline = Clock::time_point::max();
+    // The number of the request whose worker still waits for its reply and pieces
+    // (0 for none).
     quint64 m_activeSequence = 0;
-    std::atomic<quint64> m_lastSequence{0};
+    quint64 m_lastSequence = 0;
+    bool m_stopping = false;
     // The last request the GUI thread has answered.
     std::atomic<quint64> m_answeredSequence{0};
 
     std::atomic<int> m_requestMutexMilliseconds;
     std::atomic<int> m_replyMilliseconds;
+    std::atomic<int> m_pieceMilliseconds;
     RestServerLimits m_limits;
 };

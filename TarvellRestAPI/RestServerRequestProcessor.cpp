@@ -63,7 +63,15 @@ void RestServerRequestProcessor::Construct(IApplicationModel* applicationModel)
 {
     m_application = applicationModel;
     m_fileProcessor = std::make_unique<RestServerFileProcessor>();
+    m_fileProcessor->SetPiecePool(m_piecePool);
     m_fileProcessor->Construct(applicationModel);
+}
+
+void RestServerRequestProcessor::SetPiecePool(PieceBufferPool* pool)
+{
+    m_piecePool = pool;
+    if (m_fileProcessor)
+        m_fileProcessor->SetPiecePool(pool);
 }
 
 void RestServerRequestProcessor::Shutdown()
@@ -78,6 +86,16 @@ DataChunk* RestServerRequestProcessor::BuildErrorResponse(const QString& message
 DataChunk* RestServerRequestProcessor::BuildEmptyResponse()
 {
     return new DataChunk(Indented(QJsonObject()), true);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::CutOffReply(RestServerRequestUri route,
+                                                                 RestServerRequestMethod method)
+{
+    const bool upload = method == RestServerRequestMethod::Post && (route == RestServerRequestUri::SyncfilesUserFiles ||
+                                                                     route == RestServerRequestUri::FilemgrUserFiles);
+    if (!upload)
+        return nullptr;
+    return new RestServerResponseObject(400, BuildErrorResponse(QString::fromLatin1(UploadFailed)), QString(), nullptr);
 }
 
 RestServerResponseObject* RestServerRequestProcessor::ProcessRequest(RestServerRequestObject* request)
@@ -155,12 +173,15 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkordersR
         // The office client has always been told this for a body it cannot have meant.
         return ErrorReply(400, QString::fromLatin1(MethodNotAllowed));
     }
-    const QJsonObject object = document.object();
-    if (!object.contains(QStringLiteral("cdm"))) {
+    // The import replaces every stored work order, so only a list is taken as the office's
+    // new set (an empty list clears them on purpose); anything else in "cdm" is answered as
+    // a missing list and leaves the jobs file as it was.
+    const QJsonValue cdm = document.object().value(QStringLiteral("cdm"));
+    if (!cdm.isArray()) {
         qDebug() << "No cdm object found";
         return ErrorReply(400, QStringLiteral("No cdm property present"));
     }
-    if (!m_application->GetJobParserModel()->ImportJobs(object.value(QStringLiteral("cdm")).toArray())) {
+    if (!m_application->GetJobParserModel()->ImportJobs(cdm.toArray())) {
         LogError(QStringLiteral("Failed to update jobs on filesystem"), __FILE__, __LINE__);
         return ErrorReply(500, QString::fromLatin1(HandlerError));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IConstructable.h"
+#include "RestServerRequestMethod.h"
 #include "RestServerRequestUri.h"
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 class DataChunk;
 class IApplicationModel;
+class PieceBufferPool;
 class RestServerFileProcessor;
 class RestServerRequestObject;
 class RestServerResponseObject;
@@ -31,10 +33,19 @@ public:
     void Construct(IApplicationModel* applicationModel) override;
     void Shutdown() override;
 
+    // The server's buffers for the pieces of uploads and downloads (set before Construct).
+    void SetPiecePool(PieceBufferPool* pool);
+
     // A last piece holding {"errorMessage": message}.
     static DataChunk* BuildErrorResponse(const QString& message);
     // A last piece holding an empty object.
     static DataChunk* BuildEmptyResponse();
+
+    // The reply for a request whose client lost the request slot before its body or
+    // reply had crossed, as the route answers a body that did not arrive whole: "Upload
+    // failed" for an upload; null when the route has no answer of its own. Calls no
+    // model, so that a server thread may build it.
+    static RestServerResponseObject* CutOffReply(RestServerRequestUri route, RestServerRequestMethod method);
 
     // The reply of the request's route; an error reply when there is no request.
     virtual RestServerResponseObject* ProcessRequest(RestServerRequestObject* request);
@@ -98,5 +109,6 @@ private:
     void LogError(const QString& message, const char* sourceFile, int line);
 
     IApplicationModel* m_application = nullptr;
+    PieceBufferPool* m_piecePool = nullptr;
     std::unique_ptr<RestServerFileProcessor> m_fileProcessor;
 };

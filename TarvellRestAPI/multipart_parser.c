@@ -214,17 +214,23 @@ size_t multipart_parser_execute(multipart_parser* parser, const char* bytes, siz
             parser->state = s_body;
             continue;
 
-        case s_body:
-            if (c == CR) {
-                if (emit_data(parser, 3, bytes + mark, i - mark))
-                    return i;
-                mark = i;
-                parser->state = s_body_carriage_return;
-                parser->lookbehind[0] = CR;
-            } else if (last && emit_data(parser, 3, bytes + mark, i - mark + 1)) {
-                return i;
+        case s_body: {
+            /* Only a carriage return can begin a delimiter: the part's bytes up to the
+               next one go out as one run, found without looking at each byte here. */
+            const char* cr = c == CR ? bytes + i : (const char*)memchr(bytes + i, CR, length - i);
+            if (!cr) {
+                if (emit_data(parser, 3, bytes + mark, length - mark))
+                    return length - 1;
+                return length;
             }
+            i = (size_t)(cr - bytes);
+            if (emit_data(parser, 3, bytes + mark, i - mark))
+                return i;
+            mark = i;
+            parser->state = s_body_carriage_return;
+            parser->lookbehind[0] = CR;
             break;
+        }
 
         case s_body_carriage_return:
             if (c == LF) {

@@ -46,6 +46,10 @@ public:
         return m_quick ? quick : full;
     }
 
+    // Whether an option was given, and its value as given.
+    bool IsSet(const QString& name) const { return m_parser.isSet(name); }
+    QString Value(const QString& name) const { return m_parser.value(name); }
+
     // An option's value as a number; a value that is not one ends the program with 2.
     double Number(const QString& name) const
     {

@@ -3,11 +3,15 @@
 // SQLite baseline that does the same file work without the database layer:
 //   save:   the rows of one measurement inserted in one transaction over both files;
 //   read:   the report query stepped through every row, no records built;
-//   delete: the rows of one measurement deleted in one transaction over both files.
+//   delete: the measurement at the middle position of the report: the report query
+//           stepped through every row (a deletion by position counts in the report's
+//           order, so it reads the report first), then its rows deleted in one
+//           transaction over both files.
 // Each save and delete is its own durable transaction, so the sizes take turns, one
-// operation each, to share whatever the disk is doing. The target: a save at 1000 stored
+// operation each, to share whatever the disk is doing. Targets: a save at 1000 stored
 // measurements within 1.5 times a save at 10, since saving must not grow with the number
-// of measurements stored.
+// of measurements stored; the read of every measurement and the deletion by position at
+// 1000 stored within 2 times their bare statements.
 
 #include "AlignmentDatabaseVersion7.h"
 #include "BenchmarkRun.h"
@@ -35,6 +39,7 @@ namespace
 {
 constexpr int kSizes[] = {10, 100, 1000};
 constexpr double kAllowedSaveGrowth = 1.5;
+constexpr double kAllowedBareRatio = 2.0;
 
 const char kSite[] = "Bench Site";
 
@@ -237,8 +242,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const BenchmarkRun run(QStringLiteral("Saving, reading and deleting measurements beside bare SQLite."));
     const int saveRounds = run.Count(15, 2);
-    const int readRounds = run.Count(5, 1);
-    const int deleteRounds = run.Count(5, 1);
+    const int readRounds = run.Count(11, 1);
+    const int deleteRounds = run.Count(7, 1);
     // The layer's own debug lines are not part of what is measured.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
@@ -304,7 +309,7 @@ int main(int argc, char** argv)
             }
             figures[i].remove.push_back(Milliseconds(timer));
             timer.start();
-            if (!BareDelete(*databases[i]))
+            if (BareRead(*databases[i]) < kSizes[i] / 2 || !BareDelete(*databases[i]))
                 return 2;
             figures[i].bareRemove.push_back(Milliseconds(timer));
         }
@@ -329,5 +334,16 @@ int main(int argc, char** argv)
                              .arg(kAllowedSaveGrowth)
                              .arg(kSizes[0]),
                          QStringLiteral("%1 times").arg(growth, 0, 'f', 2), growth <= kAllowedSaveGrowth);
+    const Figures& largest = figures.back();
+    const double readRatio = Median(largest.read) / Median(largest.bareRead);
+    const double removeRatio = Median(largest.remove) / Median(largest.bareRemove);
+    BenchmarkRun::Target(QStringLiteral("read of every measurement at %1 stored within %2 times the bare statements")
+                             .arg(kSizes[2])
+                             .arg(kAllowedBareRatio),
+                         QStringLiteral("%1 times").arg(readRatio, 0, 'f', 2), readRatio <= kAllowedBareRatio);
+    BenchmarkRun::Target(QStringLiteral("deletion by position at %1 stored within %2 times the bare statements")
+                             .arg(kSizes[2])
+                             .arg(kAllowedBareRatio),
+                         QStringLiteral("%1 times").arg(removeRatio, 0, 'f', 2), removeRatio <= kAllowedBareRatio);
     return 0;
 }

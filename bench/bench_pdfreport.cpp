@@ -1,8 +1,10 @@
 // PDF reports of sites of 1, 50 and 200 measurements (one in five with a note, each with
-// a real 690 x 480 JPEG screenshot) against the work they cannot avoid, in the same run:
-// raw PoDoFo writing the same encrypted pages (tables of the same precomputed texts, the
-// same JPEGs, the same notes), then flushing the file to the disk; no footer, no row
-// formatter, no trailer, no rename.
+// its screenshot as the instrument saves it: 690 x 480, JPEG at quality 65, 40 to 80 KB)
+// against the work they cannot avoid, in the same run: raw PoDoFo writing the same
+// encrypted pages (the same tables of the same precomputed texts, header rows included,
+// every cell filled and bordered as the report's are, the same JPEGs, each written out
+// before its page opens, the same notes), then flushing the file to the disk; no page
+// footer, no row formatter, no trailer, no rename.
 //  (a) GenerateSiteReport at most 1.5 times the baseline at 50 and at 200 measurements;
 //  (b) t(200) / t(50) at most 4.8 (the report grows linearly);
 //  (c) the peak resident memory grows by at most 20 MB while the 200-measurement report
@@ -11,6 +13,7 @@
 // shows the benchmark still works. Exits non-zero only when it cannot measure.
 
 #include "BenchmarkRun.h"
+#include "PeakMemory.h"
 
 #include "AlignerModel.h"
 #include "AntennaAlignmentPdfReportData.h"
@@ -19,14 +22,12 @@
 #include "MetadataManager.h"
 #include "PdfReportGenerator.h"
 #include "PreferencesModel.h"
+#include "ReportFixture.h"
 #include "ReportRowFormatter.h"
 #include "StoredMeasurements.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <podofo.h>
 
@@ -34,9 +35,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -48,13 +49,6 @@ constexpr int kSizes[] = {1, 50, 200};
 constexpr double kRatioTarget = 1.5;
 constexpr double kGrowthTarget = 4.8;
 constexpr double kMemoryTargetMb = 20.0;
-
-long PeakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 template <class Operation>
 double MedianMilliseconds(int runs, Operation operation)
@@ -69,22 +63,6 @@ double MedianMilliseconds(int runs, Operation operation)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-QByteArray ScreenshotJpeg(int seed)
-{
-    QImage image(690, 480, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((seed * 47) % 360, 160, 200));
-    QPainter painter(&image);
-    for (int i = 0; i < 20; ++i)
-        painter.fillRect((seed * 31 + i * 37) % 600, (i * 23) % 400, 60, 40, QColor::fromHsv((i * 19) % 360, 200, 120));
-    painter.drawText(QRect(0, 0, 690, 480), Qt::AlignCenter, QStringLiteral("Azimuth 123.4  Tilt -2.1"));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 65);
-    return bytes;
 }
 
 struct Instrument
@@ -139,7 +117,7 @@ Site MakeSite(Instrument& instrument, int count)
     int seed = 0;
     for (IAntennaAlignmentReportData* measurement : *site.data->AlignmentData()) {
         const QString file = site.folder.filePath(measurement->ScreenShotFilename());
-        JobsFixture::Put(file, ScreenshotJpeg(seed++));
+        JobsFixture::Put(file, ScreenshotJpeg(DrawnScreenshot(seed++)));
         site.screenshots << file;
         const SiteReportRow row = instrument.formatter.FormatSiteRow(measurement);
         site.rows.push_back({row.Sector().toLatin1(), row.Antenna().toLatin1(), row.TargetAzimuth().toLatin1(),
@@ -153,12 +131,23 @@ Site MakeSite(Instrument& instrument, int count)
     return site;
 }
 
+const char* const kSiteHeaders[15] = {"Sector", "Antenna", "Azimuth", "Tilt", "Roll", "Azimuth", "Tilt", "Roll",
+                                      "Height", "Height Type", "Latitude", "Longitude", "Date", "Time",
+                                      "Image Name"};
+
+// A table as the report draws its tables: every cell filled and bordered, its text
+// centred and wrapped.
 void DrawSimpleTable(PdfPainter* painter, PdfFont* font, const std::vector<std::vector<QByteArray>>& cells,
                      int columns, double width, double rowHeight, double x, double y)
 {
     PdfSimpleTableModel model(columns, int(cells.size()));
     model.SetFont(font);
     model.SetBorderEnabled(true);
+    model.SetBorderWidth(1.0);
+    model.SetBackgroundEnabled(true);
+    model.SetBackgroundColor(PdfColor(1.0, 1.0, 1.0));
+    model.SetAlignment(ePdfAlignment_Center);
+    model.SetAlignment(ePdfVerticalAlignment_Center);
     model.SetWordWrapEnabled(true);
     for (size_t row = 0; row < cells.size(); ++row)
         for (int column = 0; column < columns; ++column)
@@ -191,29 +180,33 @@ bool Baseline(const Site& site, const QString& path)
                 const size_t perPage = first ? 20 : 26;
                 first = false;
                 std::vector<std::vector<QByteArray>> cells;
+                cells.emplace_back(std::begin(kSiteHeaders), std::end(kSiteHeaders));
                 for (size_t i = 0; i < perPage && next < site.rows.size(); ++i, ++next)
                     cells.emplace_back(site.rows[next].begin(), site.rows[next].end());
                 DrawSimpleTable(&painter, font, cells, 15, 808, 18, 17, 442);
                 painter.FinishPage();
             }
             for (int at = 0; at < site.screenshots.size(); at += 9) {
+                // Each image written out before its page is opened, not held until the end.
+                std::vector<std::unique_ptr<PdfImage>> images;
+                for (int slot = 0; slot < 9 && at + slot < site.screenshots.size(); ++slot) {
+                    images.push_back(std::make_unique<PdfImage>(&document));
+                    images.back()->LoadFromFile(QFile::encodeName(site.screenshots[at + slot]).constData());
+                }
                 PdfPainter painter;
                 painter.SetPage(document.CreatePage(a4));
-                for (int slot = 0; slot < 9 && at + slot < site.screenshots.size(); ++slot) {
-                    PdfImage image(&document);
-                    image.LoadFromFile(QFile::encodeName(site.screenshots[at + slot]).constData());
-                    painter.DrawImage(24 + (slot % 3) * 280.7, 423 - (slot / 3) * 167, &image, 0.3375, 0.3375);
-                }
+                for (size_t slot = 0; slot < images.size(); ++slot)
+                    painter.DrawImage(24 + (slot % 3) * 280.7, 423 - double(slot / 3) * 167, images[slot].get(), 0.3375,
+                                      0.3375);
                 painter.FinishPage();
             }
             for (int at = 0; at == 0 || at < site.notes.size(); at += 20) {
                 PdfPainter painter;
                 painter.SetPage(document.CreatePage(a4));
-                std::vector<std::vector<QByteArray>> cells;
+                std::vector<std::vector<QByteArray>> cells{{"Sector", "Antenna", "Notes"}};
                 for (int i = at; i < at + 20 && i < site.notes.size(); ++i)
                     cells.push_back({QByteArray("A"), QByteArray("1"), site.notes[i]});
-                if (!cells.empty())
-                    DrawSimpleTable(&painter, font, cells, 3, 808, 24, 17, 500);
+                DrawSimpleTable(&painter, font, cells, 3, 808, 24, 17, 500);
                 painter.FinishPage();
             }
             document.Close();
@@ -244,8 +237,7 @@ int main(int argc, char** argv)
     for (int count : kSizes)
         sites.push_back(MakeSite(instrument, count));
 
-    // The memory first, before any other report has raised the peak.
-    const long before = PeakRssKb();
+    const long start = PeakMemory::Reset();
     {
         QString workOrderId;
         if (!instrument.generator.GenerateSiteReport(sites[2].data.get(), sites[2].folder, workOrderId)) {
@@ -253,7 +245,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const double growthMb = double(PeakRssKb() - before) / 1024.0;
+    const double growthMb = PeakMemory::GrowthMb(start);
 
     double ours[3] = {};
     double baseline[3] = {};
@@ -281,7 +273,10 @@ int main(int argc, char** argv)
                          QString::number(ours[2] / baseline[2], 'f', 2), ours[2] / baseline[2] <= kRatioTarget);
     BenchmarkRun::Target(QStringLiteral("t(200) / t(50) at most %1").arg(kGrowthTarget),
                          QString::number(ours[2] / ours[1], 'f', 2), ours[2] / ours[1] <= kGrowthTarget);
-    BenchmarkRun::Target(QStringLiteral("peak memory growth at 200 measurements at most %1 MB").arg(kMemoryTargetMb),
-                         QString::number(growthMb, 'f', 1) + QStringLiteral(" MB"), growthMb <= kMemoryTargetMb);
+    if (growthMb < 0)
+        std::printf("the peak of resident memory cannot be reset here: memory growth not measured\n");
+    else
+        BenchmarkRun::Target(QStringLiteral("peak memory growth at 200 measurements at most %1 MB").arg(kMemoryTargetMb),
+                             QString::number(growthMb, 'f', 1) + QStringLiteral(" MB"), growthMb <= kMemoryTargetMb);
     return 0;
 }

@@ -1,7 +1,10 @@
 // Report rows and CSV reports of sites of 1, 50, 200 and 500 measurements, shown in ED50
 // with degrees, minutes and seconds, against the work they cannot avoid, in the same run:
-//  (a) one FormatSiteRow against the bare datum conversion of the row's position, its two
-//      coordinate prints and its date print: at most 3 times as long;
+//  (a) one FormatSiteRow, as a report being written formats its rows (each screenshot
+//      looked for once while the report is written), against the bare datum conversion
+//      of the row's position, its two coordinate prints and its date print: at most 3
+//      times as long. A row formatted alone, as a report screen shows one, is printed
+//      beside it;
 //  (b) WriteSiteCsv against the same rows formatted and dumped with a plain QTextStream:
 //      the cost of each added row, (t(500) - t(50)) / 450, at most 1.3 times the
 //      baseline's, and t(500) / t(50) at most 12 (the file grows linearly).
@@ -9,6 +12,7 @@
 // test suite shows the benchmark still works. Exits non-zero only when it cannot measure.
 
 #include "AlignerModel.h"
+#include "BenchmarkRun.h"
 #include "AntennaAlignmentPdfReportData.h"
 #include "AntennaAlignmentReportData.h"
 #include "CoordinateFormatSetting.h"
@@ -27,6 +31,7 @@
 #include "PathManager.h"
 #include "PreferencesModel.h"
 #include "ReportRowFormatter.h"
+#include "ScreenshotFiles.h"
 #include "SiteInformation.h"
 #include "TestRoot.h"
 
@@ -47,7 +52,7 @@
 namespace
 {
 constexpr int kSizes[] = {1, 50, 200, 500};
-int kRuns = 15;  // 3 in a quick run
+int kRuns = 31;  // 3 in a quick run
 // A report write ends with two flushes to the disk, whose time varies by milliseconds
 // from one write to the next; more runs keep the median steady.
 int kWriteRuns = 31;  // 3 in a quick run
@@ -177,10 +182,6 @@ bool DumpRows(ReportRowFormatter& formatter, AntennaAlignmentPdfReportData* site
     return out.status() == QTextStream::Ok;
 }
 
-const char* Verdict(bool met)
-{
-    return met ? "met" : "missed";
-}
 }
 
 int main(int argc, char** argv)
@@ -225,29 +226,48 @@ int main(int argc, char** argv)
                 qPrintable(sample.Longitude()), qPrintable(sample.Height()), qPrintable(sample.Date()),
                 qPrintable(sample.Time()), qPrintable(sample.ImageName()));
 
-    // (a) One row against its unavoidable parts, over every row of the largest site.
+    // (a) One row against its unavoidable parts, over every row of the largest site. The
+    // four take turns, run after run, so that each meets the machine as the others do.
     const int rows = largest->AlignmentData()->size();
     int sink = 0;
-    const double formatted = MedianMicroseconds(kRuns, [&] {
-        for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
-            sink += bench.formatter.FormatSiteRow(m).Latitude().size();
-    }) / rows;
-    const double bare = MedianMicroseconds(kRuns, [&] {
-        for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
-            sink += BareRow(datum, geoid->SelectedGeoid(), format, timeZone, m).size();
-    }) / rows;
-    // The one part of a row that touches the disk: whether its screenshot is there.
     const QDir largestFolder = bench.paths.GetReportDirectory(static_cast<IPdfReportData*>(largest));
-    const double screenshotTest = MedianMicroseconds(kRuns, [&] {
-        for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
-            sink += QFileInfo(largestFolder.filePath(m->ScreenShotFilename())).isFile();
-    }) / rows;
+    std::vector<double> formattedRuns, aloneRuns, bareRuns, screenshotRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        formattedRuns.push_back(MedianMicroseconds(1, [&] {
+            ScreenshotFiles::Scope report;
+            for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
+                sink += bench.formatter.FormatSiteRow(m).Latitude().size();
+        }));
+        bareRuns.push_back(MedianMicroseconds(1, [&] {
+            for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
+                sink += BareRow(datum, geoid->SelectedGeoid(), format, timeZone, m).size();
+        }));
+        aloneRuns.push_back(MedianMicroseconds(1, [&] {
+            for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
+                sink += bench.formatter.FormatSiteRow(m).Latitude().size();
+        }));
+        // The one part of a row alone that touches the disk: whether its screenshot is there.
+        screenshotRuns.push_back(MedianMicroseconds(1, [&] {
+            for (IAntennaAlignmentReportData* m : *largest->AlignmentData())
+                sink += QFileInfo(largestFolder.filePath(m->ScreenShotFilename())).isFile();
+        }));
+    }
+    const auto medianOf = [](std::vector<double> samples) {
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
+    };
+    const double formatted = medianOf(formattedRuns) / rows;
+    const double bare = medianOf(bareRuns) / rows;
+    const double alone = medianOf(aloneRuns) / rows;
+    const double screenshotTest = medianOf(screenshotRuns) / rows;
     const double rowRatio = formatted / bare;
     std::printf("\n(a) one report row\n");
-    std::printf("FormatSiteRow:                               %9.2f us per row\n", formatted);
+    std::printf("FormatSiteRow in a report:                   %9.2f us per row\n", formatted);
     std::printf("datum conversion, two prints, date (base):   %9.2f us per row\n", bare);
-    std::printf("of the row, the screenshot's existence test: %9.2f us per row\n", screenshotTest);
-    std::printf("ratio %.2f (target at most %.1f): %s\n", rowRatio, kRowTarget, Verdict(rowRatio <= kRowTarget));
+    std::printf("FormatSiteRow alone (ratio %5.2f):           %9.2f us per row\n", alone / bare, alone);
+    std::printf("of a row alone, the screenshot's existence:  %9.2f us per row\n", screenshotTest);
+    BenchmarkRun::Target(QStringLiteral("report row in a report at most %1 times its base").arg(kRowTarget),
+                         QString::asprintf("%.2f", rowRatio), rowRatio <= kRowTarget);
 
     // (b) Whole CSV reports against plain dumps of the same rows.
     std::printf("\n(b) CSV report of a site\n");
@@ -292,8 +312,9 @@ int main(int argc, char** argv)
     const double addedRatio = addedRow / addedRowBase;
     const double growth = written[3] / written[1];
     std::printf("per added row: WriteSiteCsv %.2f us, plain dump %.2f us\n", addedRow, addedRowBase);
-    std::printf("ratio %.2f (target at most %.1f): %s\n", addedRatio, kAddedRowTarget,
-                Verdict(addedRatio <= kAddedRowTarget));
-    std::printf("t(500)/t(50) %.2f (target at most %.0f): %s\n", growth, kGrowthTarget, Verdict(growth <= kGrowthTarget));
+    BenchmarkRun::Target(QStringLiteral("CSV cost per added row at most %1 times a plain dump's").arg(kAddedRowTarget),
+                         QString::asprintf("%.2f", addedRatio), addedRatio <= kAddedRowTarget);
+    BenchmarkRun::Target(QStringLiteral("CSV t(500)/t(50) at most %1").arg(kGrowthTarget),
+                         QString::asprintf("%.2f", growth), growth <= kGrowthTarget);
     return sink == -1 ? 1 : 0;
 }

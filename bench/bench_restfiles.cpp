@@ -2,10 +2,14 @@
 // curl through the user-file route, against a civetweb context of the same library that
 // serves the same file from its document root, in turns, median of five. Every piece of
 // ours crosses from the GUI thread, which reads the file, to the worker that sends it.
-// Targets: at least 0.8 of the static rate, and the process's memory growing by no more
-// than 30 MB during a download. Then four clients at once, who queue for the one request
+// Targets: at least 0.9 of the static rate, and the process's memory growing by less
+// than 5 MB during a download. Then four clients at once, who queue for the one request
 // slot (408 after 10 s), with a file sized so that three transfers fit well inside that
-// time: every download byte-identical, no 408, and the aggregate ratio.
+// time: every download byte-identical, no 408, and the aggregate ratio. Then the
+// server's memory before and after 150 uploads of 12 MB (three pieces each; target:
+// less than 30 MB more), and how soon a second client is served while another trickles
+// its upload one byte every 2 s (target: the trickler's cut-off at the floor of its
+// piece, shortened here to 5 s, plus 1 s).
 
 #include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
@@ -27,20 +31,24 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <thread>
 #include <vector>
 
 namespace
 {
-constexpr double kRateTarget = 0.8;
-constexpr qint64 kMemoryTargetBytes = 30 * 1024 * 1024;
+constexpr double kRateTarget = 0.9;
+constexpr qint64 kMemoryTargetBytes = 5 * 1024 * 1024;
+constexpr qint64 kUploadMemoryTargetBytes = 30 * 1024 * 1024;
 constexpr qint64 kMegabyte = 1000 * 1000;
 
 quint16 FreePort()
@@ -159,6 +167,71 @@ int Quiet(const mg_connection*, const char*)
 {
     return 1;
 }
+
+int Connect(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const char* data, qint64 size)
+{
+    for (qint64 sent = 0; sent < size;) {
+        const ssize_t n = ::send(fd, data + sent, size_t(size - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+// The status code of the reply on the connection, read to its end.
+int ReadStatus(int fd, int timeoutMs)
+{
+    QByteArray raw;
+    char buffer[16384];
+    for (;;) {
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, timeoutMs) <= 0)
+            break;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        raw.append(buffer, int(n));
+    }
+    return raw.split(' ').value(1).toInt();
+}
+
+// One request on its own connection; the reply's status.
+int Exchange(quint16 port, const QByteArray& request)
+{
+    const int fd = Connect(port);
+    if (fd < 0)
+        return 0;
+    const int status = SendAll(fd, request.constData(), request.size()) ? ReadStatus(fd, 30000) : 0;
+    ::close(fd);
+    return status;
+}
+
+QByteArray UploadRequest(const QString& target, qint64 fileSize, QByteArray* body)
+{
+    const QByteArray delimiter = "--------------------------bench";
+    const QByteArray descriptor = "{\"fileUri\":\"" + target.toUtf8() + "\",\"fileSize\":" +
+                                  QByteArray::number(fileSize) + "}";
+    *body = delimiter + "\r\nContent-Type: application/json\r\n\r\n" + descriptor + "\r\n" + delimiter +
+            "\r\nContent-Type: application/octet-stream\r\n\r\n" + QByteArray(int(fileSize), 'b') + "\r\n" +
+            delimiter + "--\r\n";
+    return "POST /api/filemgr/v2/userfiles HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+           QByteArray::number(body->size()) + "\r\n\r\n";
+}
 }
 
 int main(int argc, char** argv)
@@ -258,9 +331,9 @@ int main(int argc, char** argv)
     BenchmarkRun::Target(QStringLiteral("download rate at least %1 of civetweb's").arg(kRateTarget),
                          QStringLiteral("%1").arg(ratio, 0, 'f', 2), ratio >= kRateTarget);
     if (peakKnown)
-        BenchmarkRun::Target(QStringLiteral("memory growth during a download at most 30 MB"),
+        BenchmarkRun::Target(QStringLiteral("memory growth during a download under 5 MB"),
                              QStringLiteral("%1 MB").arg(double(growth) / (1024 * 1024), 0, 'f', 1),
-                             growth <= kMemoryTargetBytes);
+                             growth < kMemoryTargetBytes);
     else
         std::printf("memory growth: the peak could not be reset, not measured\n");
 
@@ -303,6 +376,95 @@ int main(int argc, char** argv)
                 4.0 * double(sharedSize) / seconds[0] / kMegabyte, aggregateRatio);
     BenchmarkRun::Target(QStringLiteral("no 408 with four clients queuing"), QStringLiteral("%1 refused").arg(refused),
                          refused == 0);
+
+    // Uploads one after the other: the pieces of every upload travel in the same few
+    // buffers, so the resident memory ends where it began. The downloads' files go first,
+    // to leave the partition room.
+    QFile::remove(big);
+    QFile::remove(sharedFile);
+    QDir().mkpath(paths.GetDirectory(9).absolutePath());
+    QDir().mkpath(root.HostPath(QStringLiteral("/var/run")));
+    const int uploads = run.Count(150, 10);
+    const qint64 uploadSize = 12 * kMegabyte;
+    QByteArray uploadBody;
+    const QByteArray uploadHead =
+        UploadRequest(paths.GetDirectory(9).absoluteFilePath(QStringLiteral("upload.bin")), uploadSize, &uploadBody);
+    const QByteArray uploadRequest = uploadHead + uploadBody;
+    uploadBody.clear();
+    const qint64 residentBefore = StatusKilobytes("VmRSS:") * 1024;
+    std::vector<Fetch> stored;
+    const double uploadSeconds = RunClients({[&] {
+                                                Fetch fetch;
+                                                for (int i = 0; i < uploads; ++i) {
+                                                    if (Exchange(ours, uploadRequest) == 200)
+                                                        ++fetch.status;
+                                                }
+                                                fetch.bytes = qint64(uploads) * uploadSize;
+                                                return fetch;
+                                            }},
+                                            &stored);
+    const qint64 residentAfter = StatusKilobytes("VmRSS:") * 1024;
+    if (stored[0].status != uploads) {
+        std::printf("%d of %d uploads failed\n", uploads - stored[0].status, uploads);
+        return 1;
+    }
+    const qint64 uploadGrowth = residentAfter - residentBefore;
+    std::printf("%d uploads of %lld MB: %.0f MB/s; resident memory %.1f MB before, %.1f MB after\n", uploads,
+                uploadSize / kMegabyte, double(stored[0].bytes) / uploadSeconds / kMegabyte,
+                double(residentBefore) / (1024 * 1024), double(residentAfter) / (1024 * 1024));
+    BenchmarkRun::Target(QStringLiteral("memory growth over %1 uploads under 30 MB").arg(uploads),
+                         QStringLiteral("%1 MB").arg(double(uploadGrowth) / (1024 * 1024), 0, 'f', 1),
+                         uploadGrowth < kUploadMemoryTargetBytes);
+
+    // A client that trickles its upload, one byte every 2 s after its first piece, holds
+    // the slot only until the floor of its second piece (100 s on the instrument, 5 s
+    // here); a second client asking 1 s in is served at that cut-off.
+    const int trickleFloorMs = run.Count(5000, 2000);
+    RestServerLimits limits;
+    limits.pieceMilliseconds = trickleFloorMs;
+    server.SetLimits(limits);
+    QByteArray trickleBody;
+    const QByteArray trickleHead = UploadRequest(
+        paths.GetDirectory(9).absoluteFilePath(QStringLiteral("trickled.bin")), 6 * kMegabyte, &trickleBody);
+    const QByteArray trickled = trickleHead + trickleBody;
+    const qint64 firstPiece = trickleHead.size() + RestServerModel::ChunkSize;
+    QElapsedTimer trickleClock;
+    trickleClock.start();
+    std::vector<Fetch> trickleResults;
+    RunClients({[&] {
+                    Fetch fetch;
+                    const int fd = Connect(ours);
+                    if (fd < 0 || !SendAll(fd, trickled.constData(), firstPiece))
+                        return fetch;
+                    const qint64 boundMs = trickleFloorMs + 10000;
+                    for (qint64 next = firstPiece; next < trickled.size() && trickleClock.elapsed() < boundMs;
+                         ++next) {
+                        pollfd poller{fd, POLLIN, 0};
+                        if (::poll(&poller, 1, 2000) > 0)
+                            break;
+                        if (!SendAll(fd, trickled.constData() + next, 1))
+                            break;
+                    }
+                    fetch.status = ReadStatus(fd, 1000);
+                    ::close(fd);
+                    return fetch;
+                },
+                [&] {
+                    Fetch fetch;
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    fetch.status = Exchange(ours, "GET /api/filemgr/v2/userfiles HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+                    fetch.bytes = trickleClock.elapsed();
+                    return fetch;
+                }},
+               &trickleResults);
+    server.SetLimits(RestServerLimits());
+    const double servedSeconds = double(trickleResults[1].bytes) / 1000.0;
+    const double cutOffSeconds = double(trickleFloorMs) / 1000.0;
+    std::printf("second client (status %d) served %.1f s after a trickler connected; its cut-off at %.1f s\n",
+                trickleResults[1].status, servedSeconds, cutOffSeconds);
+    BenchmarkRun::Target(QStringLiteral("second client served by the trickler's cut-off plus 1 s"),
+                         QStringLiteral("%1 s").arg(servedSeconds, 0, 'f', 1),
+                         trickleResults[1].status == 200 && servedSeconds <= cutOffSeconds + 1.0);
 
     mg_stop(baseline);
     server.Stop();

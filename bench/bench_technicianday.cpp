@@ -11,8 +11,12 @@
 // stage. The start-up likewise waits for the receiver's replies; its work is the GUI
 // thread's CPU time. Last, the store stage of a save on a site that already holds N = 1,
 // 50 and 200 measurements against the bare database save of the same measurement in the
-// same run. The figures are printed only: there is no target. Exits non-zero only when
-// it could not measure (a stage that did not finish or failed).
+// same run. Then what the save journal costs: the store stage of saves that keep the
+// journal beside saves that do not, alternated on one site (target: under 1.05), and the
+// start-up's look at an empty journal beside the start-up without it (target: under
+// 1.02); the start-up's share is timed on its own, as the start-up of today is the same
+// start-up less that look. Exits non-zero only when it could not measure (a stage that
+// did not finish or failed).
 
 #include "BenchmarkRun.h"
 #include "ChoicePromptView.h"
@@ -33,6 +37,7 @@
 #include "MainWindow.h"
 #include "MeasurementOptions.h"
 #include "ReceiverSimulator.h"
+#include "ReportManager.h"
 #include "ReportFixture.h"
 #include "SavePopupView.h"
 #include "ShownWidgets.h"
@@ -301,6 +306,8 @@ public:
         figures->store = clock.LastStageMs();
         return true;
     }
+
+    ReportManager* Reports() const { return dynamic_cast<ReportManager*>(m_application->GetReportManager()); }
 
     // The bare database save of the measurement on show, as the save stores it.
     double BareSave()
@@ -621,6 +628,38 @@ int main(int argc, char** argv)
         }
         rows.push_back({size, Median(taps), Median(saves), Median(bares), day.SitePdfBytes(QString::fromLatin1(siteId))});
     }
+
+    // The journal's cost in a save: saves with and without it alternate on the smallest
+    // site, where the journal weighs most, so that both meet the same disk and nearly the
+    // same size of site.
+    ReportManager* reports = day.Reports();
+    if (!reports) {
+        std::fprintf(stderr, "could not measure: the application has no report manager\n");
+        return 1;
+    }
+    const QByteArray journalSite = "LOAD" + QByteArray::number(sizes.front());
+    const SiteTarget journalTarget{journalSite.constData(), "B", "1", 90.0, 2.0, 0.0};
+    if (!day.Home() || !day.OpenAlignment("AntennaAlignmentButton") || !day.EnterSite(journalTarget))
+        return 1;
+    std::vector<double> withJournal, withoutJournal;
+    const int journalRuns = run.Count(9, 2);
+    for (int i = 0; i < 2 * journalRuns; ++i) {
+        const bool journal = i % 2 == 0;
+        reports->SetSaveJournalEnabled(journal);
+        SaveFigures save;
+        if (!day.Save(&save))
+            return 1;
+        (journal ? withJournal : withoutJournal).push_back(save.store);
+    }
+    reports->SetSaveJournalEnabled(true);
+    // The start-up's look at the journal, an empty one, timed alone over many calls.
+    const int looks = run.Count(2000, 50);
+    QElapsedTimer lookClock;
+    lookClock.start();
+    for (int i = 0; i < looks; ++i)
+        reports->RecoverInterruptedSaves();
+    const double lookMs = Milliseconds(lookClock.nsecsElapsed()) / looks;
+    const double startUpWork = stages.front().work;
     day.Stop();
 
     std::printf("A technician's day (%s), ms. Work: a save's capture and store stages and the deletion,\n"
@@ -639,7 +678,17 @@ int main(int argc, char** argv)
                     row.store / std::max(row.bare, 0.001), static_cast<long long>(row.pdfBytes));
     std::printf("baseline: store stage / bare database save at N=%d: %.1f\n", rows.front().size,
                 rows.front().store / std::max(rows.front().bare, 0.001));
-    std::printf("no target: the figures are printed only\n");
+    const double journalRatio = Median(withJournal) / std::max(Median(withoutJournal), 0.001);
+    std::printf("Save journal (median of %d each): store stage with the journal %.2f ms, without %.2f ms, ratio %.3f\n",
+                journalRuns, Median(withJournal), Median(withoutJournal), journalRatio);
+    const double startUpRatio = startUpWork / std::max(startUpWork - lookMs, 0.001);
+    std::printf("Start-up with an empty journal: its look at the journal %.4f ms in a start-up of %.1f ms (GUI CPU); "
+                "ratio to the start-up without it %.4f\n",
+                lookMs, startUpWork, startUpRatio);
+    BenchmarkRun::Target(QStringLiteral("save with the journal / save without it under 1.05"),
+                         QString::number(journalRatio, 'f', 3), journalRatio < 1.05);
+    BenchmarkRun::Target(QStringLiteral("start-up with an empty journal / today's start-up under 1.02"),
+                         QString::number(startUpRatio, 'f', 4), startUpRatio < 1.02);
     std::fflush(stdout);
     qunsetenv("TARVELL_RECEIVER_ADDRESS");
     qunsetenv("TARVELL_REST_LISTEN");

@@ -35,6 +35,24 @@ function(tarvell_add_fuzzer name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/testsupport/lsan.supp")
 endfunction()
 
+# Qt Test gives every target that links it QT_TESTCASE_BUILDDIR, the build directory's
+# absolute path, which only QFINDTESTDATA reads. In every test's compile command it would
+# keep ccache from taking a test's object compiled in another clone; a test that finds its
+# data with QFINDTESTDATA defines it itself (tarvell_test_finds_data).
+get_target_property(qt_test_definitions Qt5::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_BUILDDIR=")
+set_target_properties(Qt5::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+
+# tarvell_test_finds_data(<test>...): the tests find files with QFINDTESTDATA, which looks
+# beside the test's source as the compiler saw it from the build directory.
+function(tarvell_test_finds_data)
+    foreach(test ${ARGN})
+        if(TARGET ${test})
+            target_compile_definitions(${test} PRIVATE QT_TESTCASE_BUILDDIR="${CMAKE_BINARY_DIR}")
+        endif()
+    endforeach()
+endfunction()
+
 # tarvell_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One Qt Test executable per subject, registered with CTest, run headless and,
 # through TarvellTestSupport's main, inside a temporary instrument root.
@@ -49,6 +67,9 @@ function(tarvell_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test TarvellTestSupport ${T_LIBS})
+    # moc's empty file of a test has no use for the precompiled headers (TarvellCompile.cmake).
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300

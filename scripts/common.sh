@@ -4,12 +4,16 @@
 TARVELL_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 tarvell_install_missing() {
-    local wanted missing=() pkg
+    local wanted missing=() pkg status
+    local -A installed=()
     wanted=$(grep -vE '^\s*(#|$)' "$TARVELL_TOP/scripts/debian-packages.txt")
+    # One query for all of them (dpkg-query names each unknown package on standard error).
+    # shellcheck disable=SC2086
+    while read -r pkg status; do
+        [ "$status" = "install ok installed" ] && installed[$pkg]=1
+    done < <(dpkg-query -W -f='${Package} ${Status}\n' $wanted 2>/dev/null || true)
     for pkg in $wanted; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
-        fi
+        [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing missing packages: ${missing[*]}"
@@ -19,19 +23,44 @@ tarvell_install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# tarvell_build <build-dir> [extra cmake arguments...]: configures and builds everything.
-# ccache keys on paths relative to the checkout, so a fresh clone reuses the cache.
+# tarvell_build <build-dir> [extra cmake arguments...]: configures <build-dir> (when it is
+# new or the arguments differ from last time) and builds $TARVELL_BUILD_TARGET (default
+# all). With nothing changed it compiles and links nothing.
+# ccache keys on paths relative to the checkout, so a fresh clone reuses the cache; it may
+# ignore the macros and time stamps of precompiled headers, so that it caches them and what
+# is compiled with them.
 tarvell_build() {
     local dir=$1; shift
     export CCACHE_BASEDIR="$TARVELL_TOP"
     export CCACHE_NOHASHDIR=1
-    cmake -S "$TARVELL_TOP" -B "$dir" -G Ninja \
-        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@"
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    local arguments=(-S "$TARVELL_TOP" -B "$dir" -G Ninja
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@")
+    local configured
+    configured=$(printf '%s\n' "${arguments[@]}")
+    if [ ! -f "$dir/build.ninja" ] || [ "$configured" != "$(cat "$dir/.tarvell-configured" 2>/dev/null)" ]; then
+        cmake "${arguments[@]}" || return
+        printf '%s\n' "$configured" >"$dir/.tarvell-configured"
+    fi
     # AUTOMOC/AUTOUIC of an existing build do not always notice a header or form added
-    # since: their stamps go, so that each target's code generation runs again (it only
-    # redoes what changed).
-    find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+    # since: when the set of headers and forms differs from the last build's, their stamps
+    # go, so that each target's code generation runs again (it only redoes what changed).
+    local inputs
+    inputs=$(cd "$TARVELL_TOP" && find . \( -path ./.git -o -path ./build -o -path './build-*' -o -path ./.tarvell-root \) -prune \
+        -o \( -name '*.h' -o -name '*.ui' \) -print | LC_ALL=C sort | cksum)
+    if [ "$inputs" != "$(cat "$dir/.tarvell-autogen-inputs" 2>/dev/null)" ]; then
+        find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+        printf '%s\n' "$inputs" >"$dir/.tarvell-autogen-inputs"
+    fi
     cmake --build "$dir" --parallel "${TARVELL_JOBS:-$(nproc)}" --target "${TARVELL_BUILD_TARGET:-all}"
+}
+
+# tarvell_build_desktop: builds in build/ what ./run.sh starts (the target "desktop": the
+# program, the receiver simulator, the factory's calibration and the help manual),
+# optimised without sanitizers.
+tarvell_build_desktop() {
+    TARVELL_BUILD_TARGET=desktop tarvell_build "$TARVELL_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTARVELL_SANITIZE=OFF -DTARVELL_TESTS=OFF -DTARVELL_FUZZ=OFF
 }
 
 # tarvell_prepare_root <build-dir>: makes the instrument root named by TARVELL_ROOT a whole

@@ -131,6 +131,9 @@ TarvellApplication::TarvellApplication()
     // the preferences and the target entries are read.
     m_pathManager->UnlockStorage();
     m_reportManager->RemoveOrphanedReports();
+    // A save or deletion that a crash or a power cut interrupted gets its reports now,
+    // before the office can fetch them.
+    m_reportManager->RecoverInterruptedSaves();
 
     WireSubModels();
     m_jobManager->ReloadJobs();

@@ -236,5 +236,5 @@ void JobParserModel::LogError(const QString& message, int line) const
 {
     ILogManager* log = m_applicationModel ? m_applicationModel->GetLogManager() : nullptr;
     if (log)
-        log->LogError(message, __FILE__, line);
+        log->LogError(message, "jobparsermodel", line);
 }

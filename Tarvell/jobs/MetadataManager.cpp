@@ -210,6 +210,14 @@ QJsonObject MetadataManager::BuildMetadata(MetadataOptions* options, bool* ok)
         if (file.fileName().size() > ending.size() && file.fileName().endsWith(ending))
             classification.identifier = ExtractLeadingIdentifier(file.fileName().chopped(ending.size()));
     }
+    // A report in its report folder belongs to the site or path the folder is named after:
+    // an identifier may hold "-" ("S-1"), where the name patterns would cut it short. The
+    // patterns serve the files elsewhere.
+    if (classification.testData) {
+        const QString owner = ReportFolderIdentifier(file, classification.testKind);
+        if (!owner.isEmpty())
+            classification.identifier = owner;
+    }
     IPreferencesModel* preferences = m_applicationModel ? m_applicationModel->GetPreferencesModel() : nullptr;
 
     // On Linux the toolkit's "creation" time of a file is its last status change; the
@@ -416,6 +424,24 @@ QJsonObject MetadataManager::GetTechInfo()
     return document;
 }
 
+QString MetadataManager::ReportFolderIdentifier(const QFileInfo& file, TestKind kind) const
+{
+    IPathManager* paths = Paths();
+    if (!paths)
+        return QString();
+    const QDir folder = file.absoluteDir();
+    const QString suffix = kind == TestKind::Antenna ? QStringLiteral("-A-Report") : QStringLiteral("-M-Report");
+    const QString folderName = folder.dirName();
+    if (folderName.size() <= suffix.size() || !folderName.endsWith(suffix))
+        return QString();
+    const QString identifier = folderName.chopped(suffix.size());
+    if (!file.fileName().startsWith(identifier + QLatin1Char('-')))
+        return QString();
+    const QString reports = QFileInfo(paths->GetDirectory(ReportsFolder).absolutePath()).canonicalFilePath();
+    const QString parent = QFileInfo(folder.absolutePath() + QStringLiteral("/..")).canonicalFilePath();
+    return !reports.isEmpty() && parent == reports ? identifier : QString();
+}
+
 IPathManager* MetadataManager::Paths() const
 {
     return m_applicationModel ? m_applicationModel->GetPathManager() : nullptr;
@@ -439,5 +465,5 @@ void MetadataManager::LogError(const QString& message, int line) const
 {
     ILogManager* log = m_applicationModel ? m_applicationModel->GetLogManager() : nullptr;
     if (log)
-        log->LogError(message, __FILE__, line);
+        log->LogError(message, "metadatamanager", line);
 }

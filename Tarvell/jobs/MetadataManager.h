@@ -3,6 +3,7 @@
 #include "IApplicationSubModel.h"
 #include "IMetadataManager.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QString>
 
@@ -66,6 +67,10 @@ public:
 
 private:
     IPathManager* Paths() const;
+    // The site or path of a report file that lies in its report folder ("<id>-A-Report"
+    // or "<id>-M-Report" in the reports folder, the file named after the identifier);
+    // empty for any other file.
+    QString ReportFolderIdentifier(const QFileInfo& file, TestKind kind) const;
     // The stored work order's workflow, as stored (its tests are not needed here).
     QJsonObject StoredWorkflow(const QString& workOrderId, bool* found) const;
     void LogError(const QString& message, int line) const;

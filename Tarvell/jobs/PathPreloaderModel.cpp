@@ -102,5 +102,5 @@ void PathPreloaderModel::LogError(const QString& message, int line) const
 {
     ILogManager* log = m_applicationModel ? m_applicationModel->GetLogManager() : nullptr;
     if (log)
-        log->LogError(message, __FILE__, line);
+        log->LogError(message, "pathpreloadermodel", line);
 }

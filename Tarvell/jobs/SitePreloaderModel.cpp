@@ -108,5 +108,5 @@ void SitePreloaderModel::LogError(const QString& message, int line) const
 {
     ILogManager* log = m_applicationModel ? m_applicationModel->GetLogManager() : nullptr;
     if (log)
-        log->LogError(message, __FILE__, line);
+        log->LogError(message, "sitepreloadermodel", line);
 }

@@ -12,8 +12,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
+// Flushes a folder's entries to the disk.
+void SyncFolder(const QString& folder)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // The reports a client fetches: PDF, CSV and work-order JSON, by the exact suffix the
 // generators give them.
 bool IsReportSuffix(const QString& suffix)
@@ -160,18 +177,21 @@ bool SyncfileModel::ClearReportSyncMarkers(IAlignmentInformation* information, Q
     case AlignmentInformationType::Path: baseName += QStringLiteral("-M-Report"); break;
     default: return false;
     }
-    for (const char* extension : {".pdf", ".csv"}) {
-        const QString marker = folder.filePath(SyncMarkerName(baseName + QLatin1String(extension)));
-        if (QFileInfo::exists(marker))
-            QFile::remove(marker);
-    }
+    QStringList names{baseName + QStringLiteral(".pdf"), baseName + QStringLiteral(".csv")};
     // The work-order report's name comes from the generator; a name that is no plain file
     // name would reach outside the folder and is left alone.
-    if (PathSafety::IsSafeNameComponent(cdmFileName)) {
-        const QString marker = folder.filePath(SyncMarkerName(cdmFileName));
+    if (PathSafety::IsSafeNameComponent(cdmFileName))
+        names << cdmFileName;
+    bool removed = false;
+    for (const QString& name : names) {
+        const QString marker = folder.filePath(SyncMarkerName(name));
         if (QFileInfo::exists(marker))
-            QFile::remove(marker);
+            removed = QFile::remove(marker) || removed;
     }
+    // The reports are rewritten next: the removals reach the disk first, so that a power
+    // cut cannot leave a new report beside the marker of the one the office fetched.
+    if (removed)
+        SyncFolder(folder.absolutePath());
     return true;
 }
 

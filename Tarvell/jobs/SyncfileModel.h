@@ -24,6 +24,8 @@ public:
     // Makes the marker of a file inside the reports folder (the file itself need not
     // exist); true when the marker exists afterwards.
     bool MarkFileSynced(QString path) override;
+    // The removals are on the disk when it returns: the report manager calls it before it
+    // rewrites the reports.
     bool ClearReportSyncMarkers(IAlignmentInformation* information, QString cdmFileName) override;
 
     void Construct(IApplicationModel* applicationModel) override;

@@ -27,6 +27,7 @@
 #include "Job.h"
 #include "MetadataOptions.h"
 #include "QtJson.h"
+#include "ReportFileCommit.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -222,12 +223,12 @@ bool CdmReportGenerator::WriteJobCdm(IJob* job)
         LogError(QStringLiteral("Unusable CDM file name"), __LINE__);
         return false;
     }
-    MetadataOptions options(folder.filePath(name), QString(), Unknown, Unknown, nullptr);
-    if (!WriteDocument(folder.filePath(name), document, &options))
-        return false;
-    // The collected file is new to the office: it must be fetched again.
+    // The collected file is new to the office: it must be fetched again, and its marker
+    // goes before the new file takes its name, so that a crash cannot leave the new file
+    // marked as fetched.
     QFile::remove(folder.filePath(QLatin1Char('.') + name + QStringLiteral(".sync")));
-    return true;
+    MetadataOptions options(folder.filePath(name), QString(), Unknown, Unknown, nullptr);
+    return WriteDocument(folder.filePath(name), document, &options);
 }
 
 QJsonObject CdmReportGenerator::BaseDocument(const QJsonObject& jobDocument, bool found)
@@ -245,10 +246,12 @@ bool CdmReportGenerator::WriteDocument(const QString& path, const QJsonObject& d
 {
     QByteArray text = QtJson::Indented(document);
     BuildCdmChecksum(&text);
-    if (!AtomicFile::Write(path, text))
+    AtomicFile target(path);
+    IMetadataManager* metadata = m_applicationModel ? m_applicationModel->GetMetadataManager() : nullptr;
+    if (!ReportFileCommit::FillTemporary(target, text) ||
+        !ReportFileCommit::Commit(target, metadata, ReportFileCommit::Kind::Cdm))
         return false;
-    if (IMetadataManager* metadata = m_applicationModel ? m_applicationModel->GetMetadataManager() : nullptr)
-        metadata->WriteMetadata(options);
+    ReportFileCommit::WriteSideFile(metadata, options, ReportFileCommit::Kind::Cdm);
     return true;
 }
 
@@ -291,7 +294,7 @@ bool CdmReportGenerator::RemoveWithMetadata(const QString& path)
     return true;
 }
 
-void CdmReportGenerator::RemoveWorkOrderFilesOf(IAlignmentReportData* measurement, const QDir& reportFolder,
+void CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
                                                 const std::function<QString(const QString&)>& fileName)
 {
     // The database keeps no work order per measurement: a work order's file holds the
@@ -299,7 +302,7 @@ void CdmReportGenerator::RemoveWorkOrderFilesOf(IAlignmentReportData* measuremen
     IJobParserModel* jobs = m_applicationModel ? m_applicationModel->GetJobParserModel() : nullptr;
     if (!jobs)
         return;
-    const QString testTime = CdmTimestamp::Format(measurement->Time());
+    const QString testTime = CdmTimestamp::Format(measurementTime);
     QStringList workOrders;
     for (IJob* job : jobs->ReadJobs()) {
         if (!job->WorkOrderId().isEmpty() && !workOrders.contains(job->WorkOrderId()))
@@ -330,20 +333,31 @@ bool CdmReportGenerator::RemoveSiteMeasurementCdm(QVector<IAntennaAlignmentRepor
         return false;
     }
     IAntennaAlignmentReportData* target = measurements->at(index);
-    ISiteInformation* site = target ? target->SiteInformation() : nullptr;
+    if (!target || !target->SiteInformation()) {
+        LogError(QStringLiteral("NULL report data"), __LINE__);
+        return false;
+    }
+    QVector<IAntennaAlignmentReportData*> others = *measurements;
+    others.remove(index);
+    return ReplaceSiteMeasurementCdm(target->SiteInformation(), target->Time(), others, reportFolder);
+}
+
+bool CdmReportGenerator::ReplaceSiteMeasurementCdm(ISiteInformation* site, const QDateTime& deletedTime,
+                                                   const QVector<IAntennaAlignmentReportData*>& remaining,
+                                                   const QDir& reportFolder)
+{
     if (!site) {
         LogError(QStringLiteral("NULL report data"), __LINE__);
         return false;
     }
-    RemoveWorkOrderFilesOf(target, reportFolder,
+    RemoveWorkOrderFilesOf(deletedTime, reportFolder,
                            [&](const QString& workOrderId) { return CdmFileNames::Site(workOrderId, site); });
 
-    const qint64 targetTime = target->Time().toSecsSinceEpoch();
+    const qint64 targetTime = deletedTime.toSecsSinceEpoch();
     IAntennaAlignmentReportData* replacement = nullptr;
-    for (int i = 0; i < measurements->size(); ++i) {
-        IAntennaAlignmentReportData* other = measurements->at(i);
+    for (IAntennaAlignmentReportData* other : remaining) {
         ISiteInformation* otherSite = other ? other->SiteInformation() : nullptr;
-        if (i == index || !otherSite || otherSite->SiteIdentifier() != site->SiteIdentifier()
+        if (!otherSite || otherSite->SiteIdentifier() != site->SiteIdentifier()
             || otherSite->SectorIdentifier() != site->SectorIdentifier()
             || otherSite->AntennaPosition() != site->AntennaPosition())
             continue;
@@ -355,9 +369,16 @@ bool CdmReportGenerator::RemoveSiteMeasurementCdm(QVector<IAntennaAlignmentRepor
             replacement = other;
     }
     const QString name = SiteCdmFileName(QString(), site);
-    if (name.isEmpty() || !RemoveWithMetadata(reportFolder.filePath(name)))
+    if (name.isEmpty())
         return false;
-    return !replacement || WriteSiteCdm(replacement, reportFolder, QString());
+    // The replacement takes the old file's place in one step, so that the antenna never
+    // goes without a result file; only the antenna's last measurement takes the file with it.
+    if (replacement)
+        return WriteSiteCdm(replacement, reportFolder, QString());
+    if (!RemoveWithMetadata(reportFolder.filePath(name)))
+        return false;
+    SaveSteps::Passed(SaveStep::CdmRemoved);
+    return true;
 }
 
 bool CdmReportGenerator::RemovePathMeasurementCdm(QVector<IPathAlignmentReportData*>* measurements, int index,
@@ -372,19 +393,31 @@ bool CdmReportGenerator::RemovePathMeasurementCdm(QVector<IPathAlignmentReportDa
         return false;
     }
     IPathAlignmentReportData* target = measurements->at(index);
-    IPathInformation* path = target ? target->PathInformation() : nullptr;
+    if (!target || !target->PathInformation()) {
+        LogError(QStringLiteral("NULL report data"), __LINE__);
+        return false;
+    }
+    QVector<IPathAlignmentReportData*> others = *measurements;
+    others.remove(index);
+    return ReplacePathMeasurementCdm(target->PathInformation(), target->Time(), others, reportFolder);
+}
+
+bool CdmReportGenerator::ReplacePathMeasurementCdm(IPathInformation* path, const QDateTime& deletedTime,
+                                                   const QVector<IPathAlignmentReportData*>& remaining,
+                                                   const QDir& reportFolder)
+{
     if (!path) {
         LogError(QStringLiteral("NULL report data"), __LINE__);
         return false;
     }
-    RemoveWorkOrderFilesOf(target, reportFolder,
+    RemoveWorkOrderFilesOf(deletedTime, reportFolder,
                            [&](const QString& workOrderId) { return CdmFileNames::Path(workOrderId, path); });
 
-    const qint64 targetTime = target->Time().toSecsSinceEpoch();
+    // The list holds one path only: every other measurement is a sibling.
+    const qint64 targetTime = deletedTime.toSecsSinceEpoch();
     IPathAlignmentReportData* replacement = nullptr;
-    for (int i = 0; i < measurements->size(); ++i) {
-        IPathAlignmentReportData* other = measurements->at(i);
-        if (i == index || !other)
+    for (IPathAlignmentReportData* other : remaining) {
+        if (!other)
             continue;
         const qint64 time = other->Time().toSecsSinceEpoch();
         if (time > targetTime)
@@ -393,9 +426,14 @@ bool CdmReportGenerator::RemovePathMeasurementCdm(QVector<IPathAlignmentReportDa
             replacement = other;
     }
     const QString name = PathCdmFileName(QString(), path);
-    if (name.isEmpty() || !RemoveWithMetadata(reportFolder.filePath(name)))
+    if (name.isEmpty())
         return false;
-    return !replacement || WritePathCdm(replacement, reportFolder, QString());
+    if (replacement)
+        return WritePathCdm(replacement, reportFolder, QString());
+    if (!RemoveWithMetadata(reportFolder.filePath(name)))
+        return false;
+    SaveSteps::Passed(SaveStep::CdmRemoved);
+    return true;
 }
 
 // --- test descriptors ---

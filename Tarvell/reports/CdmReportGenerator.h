@@ -7,6 +7,7 @@
 #include "Geolocation.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QVector>
 
@@ -21,8 +22,9 @@ class MetadataOptions;
 // The work-order result files (CDM reports) of single antennas and paths, and of whole
 // jobs. A file holds one measurement, the last one saved, as the single test of the
 // work order's document, with the instrument's description and an MD5 checksum over
-// the text that the office verifies. Files are replaced whole: a write that fails
-// leaves the previous file (and its metadata) as it was.
+// the text that the office verifies. Files are replaced whole: a write that fails before
+// the replacement leaves the previous file (and its metadata) as it was; the side file
+// goes just before the replacement and is written again after it (ReportFileCommit).
 //
 // Values come from the stored measurement, the current preferences, the job store and
 // the screenshot at the moment a document is built; nothing is kept between calls.
@@ -52,13 +54,21 @@ public:
     // a missing folder. Stops at the first file that cannot be removed.
     bool RemoveCdmFiles(IPdfReportData* report, const QDir& reportFolder);
     // One measurement of the list (all of its antenna's or path's, as read before the
-    // deletion) is being deleted: when it is the one in the plain result file, that file
-    // and its side file are removed and the file is written again from the newest of the
-    // others. A work order's file that holds the deleted measurement is removed too.
+    // deletion) is being deleted: when it is the one in the plain result file, the file is
+    // written again, in one step over the old one, from the newest of the others; only
+    // when none is left do the file and its side file go. A work order's file that holds
+    // the deleted measurement is removed too.
     bool RemoveSiteMeasurementCdm(QVector<IAntennaAlignmentReportData*>* measurements, int index,
                                   const QDir& reportFolder);
     bool RemovePathMeasurementCdm(QVector<IPathAlignmentReportData*>* measurements, int index,
                                   const QDir& reportFolder);
+    // The same, for a measurement of the antenna or path taken at `deletedTime` that is
+    // already gone from the database: `remaining` holds the measurements that are left.
+    // The next start finishes an interrupted deletion with it.
+    bool ReplaceSiteMeasurementCdm(ISiteInformation* site, const QDateTime& deletedTime,
+                                   const QVector<IAntennaAlignmentReportData*>& remaining, const QDir& reportFolder);
+    bool ReplacePathMeasurementCdm(IPathInformation* path, const QDateTime& deletedTime,
+                                   const QVector<IPathAlignmentReportData*>& remaining, const QDir& reportFolder);
 
     // The building blocks of a document.
     QJsonObject CurrentAssetInfo();
@@ -100,8 +110,8 @@ private:
     bool WriteDocument(const QString& path, const QJsonObject& document, MetadataOptions* options);
     bool RemoveWithMetadata(const QString& path);
     // Removes the files of the stored work orders of this antenna or path that hold the
-    // deleted measurement.
-    void RemoveWorkOrderFilesOf(IAlignmentReportData* measurement, const QDir& reportFolder,
+    // deleted measurement, taken at that time.
+    void RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
                                 const std::function<QString(const QString&)>& fileName);
     QString ImageFilePath(IAlignmentReportData* measurement, IAlignmentInformation* information);
     QString ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information);

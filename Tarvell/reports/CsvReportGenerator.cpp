@@ -9,6 +9,7 @@
 #include "IReportRowFormatter.h"
 #include "MetadataOptions.h"
 #include "PathAlignmentPdfReportData.h"
+#include "ReportFileCommit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -165,7 +166,10 @@ bool CsvReportGenerator::WritePathCsv(PathAlignmentPdfReportData* reportData, co
 bool CsvReportGenerator::WriteReport(const QString& path, const QString& text, const QString& name,
                                      AlignmentInformationType type, QString& workOrderId)
 {
-    if (!AtomicFile::Write(path, text.toUtf8()))
+    AtomicFile target(path);
+    IMetadataManager* metadata = m_applicationModel ? m_applicationModel->GetMetadataManager() : nullptr;
+    if (!ReportFileCommit::FillTemporary(target, text.toUtf8()) ||
+        !ReportFileCommit::Commit(target, metadata, ReportFileCommit::Kind::Csv))
         return false;
 
     // A report made outside a job still belongs to the work order that asks for this site
@@ -178,11 +182,8 @@ bool CsvReportGenerator::WriteReport(const QString& path, const QString& text, c
             workOrderId = job.value(QStringLiteral("workflow")).toObject().value(QStringLiteral("workOrderId")).toString();
     }
 
-    IMetadataManager* metadata = m_applicationModel ? m_applicationModel->GetMetadataManager() : nullptr;
-    if (metadata) {
-        MetadataOptions options(path, workOrderId, kUnknown, kUnknown, nullptr);
-        metadata->WriteMetadata(&options);
-    }
+    MetadataOptions options(path, workOrderId, kUnknown, kUnknown, nullptr);
+    ReportFileCommit::WriteSideFile(metadata, &options, ReportFileCommit::Kind::Csv);
     return true;
 }
 

@@ -17,8 +17,9 @@ class IPdfReportData;
 // the entry rules), and the office's importers expect the bare fields.
 //
 // Every write rebuilds the whole file from the stored measurements and replaces the
-// previous file in one step: a failure at any point leaves the previous report and its
-// metadata as they were.
+// previous file in one step: a failure before that step leaves the previous report and
+// its metadata as they were. The old side file goes just before the step and the new one
+// is written after it (ReportFileCommit).
 class CsvReportGenerator final : public ICsvReportGenerator, public IApplicationSubModel
 {
 public:

@@ -13,6 +13,8 @@
 #include "MetadataOptions.h"
 #include "PathAlignmentPdfReportData.h"
 #include "PdfReportLayout.h"
+#include "ReportFileCommit.h"
+#include "ScreenshotFiles.h"
 
 #include <QDebug>
 #include <QFile>
@@ -32,6 +34,7 @@
 #include <functional>
 #include <mutex>
 #include <unistd.h>
+#include <zlib.h>
 
 // The report file: the document assembled from its blocks, closed, checked, given its
 // checksum trailer and put in place of the previous one; and the removal of reports and
@@ -194,9 +197,10 @@ bool PdfReportGenerator::AppendChecksum(const QString& path)
         LogError(QStringLiteral("Error: failed to open file ") + path, __LINE__);
         return false;
     }
-    // In pieces, so that a report with many screenshots is never held in memory whole.
-    quint32 crc = 0;
-    std::vector<char> chunk(64 * 1024);
+    // zlib's CRC-32 is the validator's, computed many bytes at a time; in large blocks, so
+    // that a report with many screenshots is never held in memory whole.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::vector<char> chunk(1024 * 1024);
     for (;;) {
         const qint64 read = file.read(chunk.data(), qint64(chunk.size()));
         if (read < 0) {
@@ -205,7 +209,7 @@ bool PdfReportGenerator::AppendChecksum(const QString& path)
         }
         if (read == 0)
             break;
-        crc = crcValidator->ContinueCRC32(crc, reinterpret_cast<const unsigned char*>(chunk.data()), unsigned(read));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), uInt(read));
     }
     file.close();
 
@@ -262,6 +266,9 @@ bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder
         PdfReportAssets assets;
         if (!CreatePdfAssets(document.get(), &assets))
             return false;
+        // Each screenshot is looked for once, however many blocks name it.
+        ScreenshotFiles::Scope screenshots;
+        const std::unique_ptr<PdfXObject> footer(CreateDeviceFooter(document.get(), &assets, siteReport));
 
         const QString identifier = data->Name();
         const AlignmentInformationType type = siteReport ? AlignmentInformationType::Site
@@ -328,16 +335,15 @@ bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder
     }
     if (!AppendChecksum(target.TemporaryPath()))
         return false;
-    if (!target.Commit()) {
+    // The old side file goes before the new report takes its place, the new one is written
+    // after: never a new report described by the old side file.
+    IMetadataManager* metadata = applicationModel ? applicationModel->GetMetadataManager() : nullptr;
+    if (!ReportFileCommit::Commit(target, metadata, ReportFileCommit::Kind::Pdf)) {
         LogError(QStringLiteral("PDF report could not replace the previous one: ") + target.TargetPath(), __LINE__);
         return false;
     }
-
-    IMetadataManager* metadata = applicationModel ? applicationModel->GetMetadataManager() : nullptr;
-    if (!metadata)
-        return false;
     MetadataOptions options(target.TargetPath(), workOrderId, kUnknown, kUnknown, nullptr);
-    return metadata->WriteMetadata(&options);
+    return ReportFileCommit::WriteSideFile(metadata, &options, ReportFileCommit::Kind::Pdf);
 }
 
 bool PdfReportGenerator::DeleteSelectedPdfReport()

@@ -22,6 +22,7 @@ class PdfPainter;
 class PdfRect;
 class PdfStreamedDocument;
 class PdfString;
+class PdfXObject;
 }
 
 // The encrypted PDF report of one site (antenna alignment, "<site>-A-Report.pdf") or one
@@ -104,6 +105,13 @@ public:
     // Fills the footer's labels and values from the current settings, with the page
     // number of the page being finished.
     void FillDeviceFooter(ReportPdfFooterTableModel* model, bool siteReport, int pageNumber);
+    // The footer of every page of a report but for its page number, drawn once as a form
+    // that each page places (the caller owns it; the assets name it). Made before the
+    // first page is opened; null, and every page draws its whole footer, when it cannot
+    // be made.
+    PoDoFo::PdfXObject* CreateDeviceFooter(PoDoFo::PdfDocument* document, PdfReportAssets* assets, bool siteReport);
+    // The colour level of the calibration due date today.
+    int CurrentCalibrationDueLevel();
     // The colour level of the calibration due date: 0 none (also when unknown), 1 due
     // within 60 days, 2 due today or overdue.
     static int CalibrationDueLevel(int daysUntilDue, bool valid);
@@ -134,6 +142,7 @@ private:
                               const PoDoFo::PdfString& heading, const PoDoFo::PdfString& name,
                               PdfReportAssets* assets);
     void LogError(const QString& message, int line);
+    static void FillFooterPageCells(ReportPdfFooterTableModel* model, int pageNumber);
 
     QString titleImagePath;
     QString logoImagePath;

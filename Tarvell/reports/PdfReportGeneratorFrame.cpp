@@ -35,6 +35,46 @@ const char kMapSearchAddress[] = "https://www.google.com/maps/search/?api=1&quer
 const double kFooterFractions[14] = {0.06, 0.06666667, 0.09, 0.06666667, 0.045, 0.06666667, 0.1,
                                      0.06666667, 0.085, 0.025, 0.1, 0.1, 0.07, 0.05};
 
+// Columns 12 and 13 of the footer's last row, "Page " and the page number, as a table of
+// their own: the rest of the footer is drawn once per report.
+class FooterPageCells : public PdfTableModel
+{
+public:
+    explicit FooterPageCells(const ReportPdfFooterTableModel* footer)
+        : footer(footer)
+    {
+    }
+    PdfString GetText(int col, int row) const override { return footer->GetText(col + 12, row + 2); }
+    EPdfAlignment GetAlignment(int col, int row) const override { return footer->GetAlignment(col + 12, row + 2); }
+    EPdfVerticalAlignment GetVerticalAlignment(int col, int row) const override
+    {
+        return footer->GetVerticalAlignment(col + 12, row + 2);
+    }
+    PdfFont* GetFont(int col, int row) const override { return footer->GetFont(col + 12, row + 2); }
+    bool HasBackgroundColor(int col, int row) const override { return footer->HasBackgroundColor(col + 12, row + 2); }
+    PdfColor GetBackgroundColor(int col, int row) const override
+    {
+        return footer->GetBackgroundColor(col + 12, row + 2);
+    }
+    PdfColor GetForegroundColor(int col, int row) const override
+    {
+        return footer->GetForegroundColor(col + 12, row + 2);
+    }
+    bool HasWordWrap(int col, int row) const override { return footer->HasWordWrap(col + 12, row + 2); }
+    bool HasBorders() const override { return footer->HasBorders(); }
+    double GetBorderWidth() const override { return footer->GetBorderWidth(); }
+    PdfColor GetBorderColor(int col, int row) const override { return footer->GetBorderColor(col + 12, row + 2); }
+    bool HasImage(int col, int row) const override { return footer->HasImage(col + 12, row + 2); }
+    PdfImage* GetImage(int col, int row) const override { return footer->GetImage(col + 12, row + 2); }
+
+private:
+    const ReportPdfFooterTableModel* footer;
+};
+
+// The footer's left edge and top row: the table at (0, 55), three rows of 15 points.
+const double kFooterTop = 55.0;
+const double kFooterRowHeight = 15.0;
+
 QTextCodec* WindowsCodec()
 {
     static QTextCodec* const codec = QTextCodec::codecForName("Windows-1252");
@@ -276,7 +316,6 @@ void PdfReportGenerator::FillDeviceFooter(ReportPdfFooterTableModel* model, bool
     }
 
     QString due = QStringLiteral("---");
-    int level = 0;
     IManufacturerCalibrationModel* calibration =
         applicationModel ? applicationModel->GetManufacturerCalibrationModel() : nullptr;
     if (calibration) {
@@ -284,10 +323,8 @@ void PdfReportGenerator::FillDeviceFooter(ReportPdfFooterTableModel* model, bool
         const QDate dueDate = calibration->GetCalibrationDueDate(&dateValid);
         if (dateValid && dueDate.isValid())
             due = QLocale::c().toString(dueDate, QStringLiteral("MMM dd, yyyy"));
-        bool daysValid = false;
-        const int days = calibration->GetDaysUntilCalibrationDue(&daysValid);
-        level = CalibrationDueLevel(days, daysValid);
     }
+    const int level = CurrentCalibrationDueLevel();
 
     QVector<QPair<QString, QString>> pairs = {
         {QStringLiteral("Model#:"), QStringLiteral("KTX-2000")},
@@ -318,8 +355,58 @@ void PdfReportGenerator::FillDeviceFooter(ReportPdfFooterTableModel* model, bool
         model->SetText((2 * i + 1) % 14, i / 7, WinAnsiText(pairs[i].second));
     }
     model->SetHighlight(2, 3, 1, level);
+    FillFooterPageCells(model, pageNumber);
+}
+
+void PdfReportGenerator::FillFooterPageCells(ReportPdfFooterTableModel* model, int pageNumber)
+{
     model->SetText(12, 2, WinAnsiText(QStringLiteral("Page ")));
     model->SetText(13, 2, WinAnsiText(QString::number(pageNumber)));
+}
+
+int PdfReportGenerator::CurrentCalibrationDueLevel()
+{
+    IManufacturerCalibrationModel* calibration =
+        applicationModel ? applicationModel->GetManufacturerCalibrationModel() : nullptr;
+    if (!calibration)
+        return 0;
+    bool daysValid = false;
+    const int days = calibration->GetDaysUntilCalibrationDue(&daysValid);
+    return CalibrationDueLevel(days, daysValid);
+}
+
+PdfXObject* PdfReportGenerator::CreateDeviceFooter(PdfDocument* document, PdfReportAssets* assets, bool siteReport)
+{
+    if (!document || !assets)
+        return nullptr;
+    // Drawn before any page is opened, so that its content goes to the file at once.
+    try {
+        const PdfRect page = PdfPage::CreateStandardPageSize(ePdfPageSize_A4, true);
+        auto footer = std::make_unique<PdfXObject>(page, document);
+        PdfPainter painter;
+        painter.SetPage(footer.get());
+        assets->smallBoldFont->SetFontSize(8.5f);
+        assets->smallFont->SetFontSize(8.5f);
+        assets->textFont->SetFontSize(11.9f);
+        assets->textBoldFont->SetFontSize(11.9f);
+        ReportPdfFooterTableModel model(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
+                                        assets->textBoldFont);
+        FillDeviceFooter(&model, siteReport, 0);
+        // The page cells stay empty here: each page draws its own over them.
+        model.SetText(12, 2, PdfString(""));
+        model.SetText(13, 2, PdfString(""));
+        assets->footerCalibrationLevel = CurrentCalibrationDueLevel();
+        DrawTable(&model, 14, 3, kFooterFractions, page.GetWidth(), kFooterRowHeight, 0.0, kFooterTop, &painter);
+        painter.FinishPage();
+        assets->footer = footer.get();
+        assets->footerSiteReport = siteReport;
+        assets->footerWidth = page.GetWidth();
+        return footer.release();
+    } catch (const PdfError&) {
+        LogError(QLatin1String(kPdfOperationError), __LINE__);
+    }
+    assets->footer = nullptr;
+    return nullptr;
 }
 
 bool PdfReportGenerator::DrawDeviceFooter(PdfDocument* document, PdfPainter* painter, const PdfRect* area,
@@ -334,8 +421,25 @@ bool PdfReportGenerator::DrawDeviceFooter(PdfDocument* document, PdfPainter* pai
         assets->textBoldFont->SetFontSize(11.9f);
         ReportPdfFooterTableModel model(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
                                         assets->textBoldFont);
-        FillDeviceFooter(&model, siteReport, document->GetPageCount());
-        DrawTable(&model, 14, 3, kFooterFractions, area->GetWidth(), 15.0, 0.0, 55.0, painter);
+        const int pageNumber = document->GetPageCount();
+        // The report's footer with only the page number drawn here, unless this page
+        // needs another: of the other kind of report, another width, or a calibration
+        // that fell due since the report began.
+        if (assets->footer && assets->footerSiteReport == siteReport && assets->footerWidth == area->GetWidth()
+            && assets->footerCalibrationLevel == CurrentCalibrationDueLevel()) {
+            FillFooterPageCells(&model, pageNumber);
+            painter->DrawXObject(0.0, 0.0, assets->footer);
+            // The left edge of column 12, summed as the whole table sums its columns.
+            double left = 0.0;
+            for (int column = 0; column < 12; ++column)
+                left += kFooterFractions[column] * area->GetWidth();
+            FooterPageCells pageCells(&model);
+            DrawTable(&pageCells, 2, 1, kFooterFractions + 12, area->GetWidth(), kFooterRowHeight, left,
+                      kFooterTop - 2 * kFooterRowHeight, painter);
+        } else {
+            FillDeviceFooter(&model, siteReport, pageNumber);
+            DrawTable(&model, 14, 3, kFooterFractions, area->GetWidth(), kFooterRowHeight, 0.0, kFooterTop, painter);
+        }
     } catch (const PdfError&) {
         LogError(QLatin1String(kPdfOperationError), __LINE__);
         return false;

@@ -3,12 +3,17 @@
 #include "IApplicationModel.h"
 #include "IPathManager.h"
 #include "PdfReportLayout.h"
+#include "ScreenshotFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <podofo.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 // The screenshot pages of a report: nine to a page, in table order.
 
@@ -52,6 +57,33 @@ bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector
         return false;
     int next = 0;
     while (next < imageNames.size()) {
+        const QDir folder = paths->GetReportDirectory(data);
+        // The page's screenshots go into the file before its drawing begins: an image
+        // made while a page is open is held in memory until the report is closed, so a
+        // report of a thousand measurements would hold every one of them.
+        std::vector<std::pair<int, std::unique_ptr<PdfImage>>> images;
+        try {
+            for (int slot = 0; slot < 9 && next < imageNames.size(); ++slot, ++next) {
+                const QString& imageName = imageNames.at(next);
+                if (QFileInfo(imageName).suffix().isEmpty() || !ScreenshotFiles::Exists(folder.path(), imageName))
+                    continue;
+                const QString file = folder.filePath(imageName);
+                if (!IsEmbeddableScreenshot(file)) {
+                    // One damaged screenshot must not cost the whole report, nor every
+                    // later save of the site: its slot stays empty, like a missing one.
+                    LogError(QStringLiteral("Screenshot cannot be read, left out of the report: ") + imageName,
+                             __LINE__);
+                    continue;
+                }
+                auto image = std::make_unique<PdfImage>(document);
+                image->LoadFromFile(QFile::encodeName(file).constData());
+                images.emplace_back(slot, std::move(image));
+            }
+        } catch (const PdfError&) {
+            LogError(QLatin1String(kPdfOperationError), __LINE__);
+            return false;
+        }
+
         PdfPainter* rawPainter = nullptr;
         PdfRect area;
         PdfPage* page = StartPage(document, &rawPainter, &area);
@@ -64,27 +96,13 @@ bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector
         double scale = qMax((width - 20.0) * 0.85 / 2070.0, (height - 20.0) * 0.85 / 2070.0);
         if (690.0 * scale > width / 3.0)
             scale = scale * (width / 3.0) / (690.0 * scale);
-        const QDir folder = paths->GetReportDirectory(data);
         try {
-            for (int slot = 0; slot < 9 && next < imageNames.size(); ++slot, ++next) {
-                const QString& imageName = imageNames.at(next);
-                const QString file = folder.filePath(imageName);
-                if (QFileInfo(imageName).suffix().isEmpty() || !QFileInfo::exists(file))
-                    continue;
-                if (!IsEmbeddableScreenshot(file)) {
-                    // One damaged screenshot must not cost the whole report, nor every
-                    // later save of the site: its slot stays empty, like a missing one.
-                    LogError(QStringLiteral("Screenshot cannot be read, left out of the report: ") + imageName,
-                             __LINE__);
-                    continue;
-                }
+            for (const auto& [slot, image] : images) {
                 const int row = slot / 3 + 1;
                 const int column = slot % 3;
-                PdfImage image(document);
-                image.LoadFromFile(QFile::encodeName(file).constData());
                 const double x = column * width / 3.0 + (width / 3.0 - 690.0 * scale) / 2.0;
                 const double y = area.GetBottom() + height - 5.0 - row * (5.0 + 480.0 * scale);
-                painter->DrawImage(x, y, &image, scale, scale);
+                painter->DrawImage(x, y, image.get(), scale, scale);
             }
         } catch (const PdfError&) {
             LogError(QLatin1String(kPdfOperationError), __LINE__);

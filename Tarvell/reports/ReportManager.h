@@ -6,6 +6,7 @@
 #include "Height.h"
 #include "MutableGeolocation.h"
 #include "MutableOrientation.h"
+#include "SaveJournal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,8 +31,12 @@ class PdfReportGenerator;
 //
 // Everything that touches the data partition runs under the path manager's storage lock
 // and only while the partition is not exported over USB. Report files are replaced whole
-// by their generators: a crash or a full disk leaves the previous report, and since every
-// save rebuilds the PDF and CSV from the database, the next save makes them current again.
+// by their generators: a crash or a full disk leaves the previous report. A save or a
+// deletion names itself in the save journal before it changes the database and takes the
+// entry out after its last report; the next start (or the next save) finishes whatever
+// entry a crash left, so that every stored measurement reaches its reports. The sync
+// markers of the reports a save rewrites go, on the disk, before the first report changes:
+// the worst a crash can do is have the office fetch an unchanged report once more.
 class ReportManager : public IReportManager, public IApplicationSubModel
 {
 public:
@@ -65,6 +70,19 @@ public:
     // the measurements are all that is left of the reports.
     void RemoveOrphanedReports();
 
+    // Finishes the saves and measurement deletions that the save journal names: a crash
+    // or a power cut stopped them between the database and the last report. Their site's
+    // or path's PDF and CSV are rebuilt from the database, with the screenshots there are,
+    // and the result file and side files they were writing are written as they would
+    // have written them; one log line tells each report rebuilt. Called at start-up after
+    // the clean-up of orphaned reports, and by every save and deletion before its own
+    // work, so that the reports of an interrupted save never end up newer than a later
+    // save's. Nothing while the partition is exported.
+    void RecoverInterruptedSaves();
+
+    // Whether saves and deletions keep the journal (on unless a benchmark weighs it).
+    void SetSaveJournalEnabled(bool enabled);
+
     // Runs "sync" through the instrument's process effect, waiting at most 10 s; whether
     // it ended in time.
     bool SyncStorage();
@@ -79,10 +97,25 @@ private:
 
     bool SaveSiteMeasurement(SaveContext& save, QString& error);
     bool SavePathMeasurement(SaveContext& save, QString& error);
-    // After the reports are written: pending markers, observers, sync, job completion.
-    void FinishSave(IAlignmentInformation* information, const QString& cdmFileName);
-    // A report file rewritten before a later one failed must still be fetched again.
-    static void ClearSyncMarker(const QDir& folder, const QString& fileName);
+    // After the reports are written: observers, sync, the journal entry, job completion.
+    void FinishSave(const SaveJournal::Entry& entry);
+    // Makes the reports about to be rewritten pending again, on the disk before the first
+    // of them changes.
+    bool ClearSyncMarkers(IAlignmentInformation* information, const QString& cdmFileName);
+    SaveJournal Journal(IPathManager* paths) const;
+    // The entry is on the disk before the operation touches the database.
+    void BeginJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry);
+    void EndJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry);
+    // What follows the database when a measurement is deleted: its screenshot, its
+    // antenna's or path's result file, and the PDF and CSV rebuilt from what is left (or,
+    // for the last measurement, the reports and the site or path removed). True when
+    // every report was written.
+    bool FinishSiteDeletion(const SaveJournal::Entry& entry);
+    bool FinishPathDeletion(const SaveJournal::Entry& entry);
+    // Finishes one journal entry; true when nothing of it is left to do.
+    bool RecoverSiteEntry(const SaveJournal::Entry& entry);
+    bool RecoverPathEntry(const SaveJournal::Entry& entry);
+    void LogRebuilt(const QDir& folder, const QString& fileName, bool written);
     // Writes the kept screenshot beside the reports of the information, as the stored
     // measurement names it. False when there is nothing to write or no room for it.
     bool SaveScreenshotImage(IAlignmentReportData* stored, IAlignmentInformation* information);
@@ -90,8 +123,9 @@ private:
     // receiver has no valid date.
     QDateTime MeasurementTime();
     QString SelectedWorkOrderId();
-    // The end of every deletion: flush, job completion, then the lock goes.
-    void FinishDeletion();
+    // The end of every deletion: flush, the journal entry when the deletion wrote all its
+    // reports, job completion; then the lock goes.
+    void FinishDeletion(const SaveJournal::Entry* entry);
     template <class Entry>
     QVector<QString> SortedReportNames(const QVector<QString>& identifiers, const Entry& entryOf);
 
@@ -112,4 +146,5 @@ private:
     std::unique_ptr<Height> m_capturedHeight;
     std::unique_ptr<QImage> m_screenshot;
     int m_saveStatus = 0;
+    bool m_journalEnabled = true;
 };

@@ -14,9 +14,9 @@
 #include "IPathManager.h"
 #include "IPreferencesModel.h"
 #include "ITimeZoneSetting.h"
+#include "ScreenshotFiles.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <QTimeZone>
@@ -45,15 +45,18 @@ auto ValueOf(const Setting* setting, decltype(setting->GetValue()) fallback) -> 
     return setting ? setting->GetValue() : fallback;
 }
 
+using Repeated = ReportRowFormatter::RepeatedTexts::Kind;
+
 const QString& Flag(bool raised)
 {
     return raised ? kTrue : kFalse;
 }
 
-// The current preferences as one row needs them, read once per row.
+// The current preferences as one row needs them, read once per row. The time zone of the
+// setting's value is made once per value.
 struct RowPreferences
 {
-    explicit RowPreferences(IApplicationModel* application)
+    RowPreferences(IApplicationModel* application, const void** zoneValueSeen, QTimeZone* zoneOfValueSeen)
     {
         IPreferencesModel* preferences = application ? application->GetPreferencesModel() : nullptr;
         IAlignerModel* aligner = application ? application->GetAlignerModel() : nullptr;
@@ -61,8 +64,13 @@ struct RowPreferences
         if (!preferences)
             return;
         units = CurrentValue<IDistanceUnitsSetting>(preferences->GetDistanceUnitsSetting());
-        if (const ITimeZoneSetting* zoneValue = CurrentValue<ITimeZoneSetting>(preferences->GetTimeZoneSetting()))
-            zone = zoneValue->GetCurrentTimeZone();
+        if (const ITimeZoneSetting* zoneValue = CurrentValue<ITimeZoneSetting>(preferences->GetTimeZoneSetting())) {
+            if (*zoneValueSeen != zoneValue) {
+                *zoneOfValueSeen = zoneValue->GetCurrentTimeZone();
+                *zoneValueSeen = zoneValue;
+            }
+            zone = *zoneOfValueSeen;
+        }
         serialNumber = QString::number(ValueOf(preferences->GetSerialNumberSetting(), 0));
         firmware = ValueOf(preferences->GetGnssFirmwareVersionSetting(), QString());
         azimuthThreshold = ValueOf(preferences->GetAzimuthThresholdSetting(), 0.0);
@@ -92,9 +100,11 @@ struct RowPreferences
 void FormatTime(const QDateTime& time, const RowPreferences& preferences, QString* date, QString* clock)
 {
     const QDateTime local = preferences.zone.isValid() ? time.toTimeZone(preferences.zone) : time.toUTC();
-    const QLocale c = QLocale::c();
-    *date = c.toString(local, QStringLiteral("MMM dd yyyy"));
-    *clock = c.toString(local, QStringLiteral("h:mm:ss AP"));
+    // Both in one pass; nothing either part prints is a "|".
+    const QString both = QLocale::c().toString(local, QStringLiteral("MMM dd yyyy|h:mm:ss AP"));
+    const int separator = both.indexOf(QLatin1Char('|'));
+    *date = both.left(separator);
+    *clock = both.mid(separator + 1);
 }
 
 QString ThresholdText(float threshold)
@@ -163,6 +173,37 @@ KLT_CoordinateSystem_t GeodeticRecord(double latitude, double longitude, double 
 }
 }
 
+QString ReportRowFormatter::RepeatedTexts::Text(Kind kind, float value, int decimals)
+{
+    auto make = [kind, value, decimals] {
+        switch (kind) {
+        case Kind::Threshold:
+            return ThresholdText(value);
+        case Kind::Azimuth:
+            return IOrientation::FormatAzimuthString(value);
+        case Kind::Tilt:
+            return TiltText(value, false);
+        case Kind::InvertedTilt:
+            return TiltText(value, true);
+        case Kind::Roll:
+            break;
+        }
+        return IOrientation::FormatRollString(value, decimals);
+    };
+    if (decimals < 0 || decimals > 255)
+        return make();
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const quint64 key = (quint64(kind) << 40) | (quint64(decimals) << 32) | bits;
+    const auto found = m_texts.constFind(key);
+    if (found != m_texts.constEnd())
+        return found.value();
+    // A site of many antennas stays far below this; past it the texts are made afresh.
+    if (m_texts.size() >= 4096)
+        m_texts.clear();
+    return m_texts.insert(key, make()).value();
+}
+
 void ReportRowFormatter::Construct(IApplicationModel* applicationModel)
 {
     m_applicationModel = applicationModel;
@@ -209,7 +250,7 @@ SiteReportRow ReportRowFormatter::FormatSiteRow(IAntennaAlignmentReportData* mea
 {
     if (!measurement)
         throw ExceptionCodeBadArgument;
-    const RowPreferences preferences(m_applicationModel);
+    const RowPreferences preferences(m_applicationModel, &m_zoneValue, &m_zone);
 
     ISiteInformation* site = measurement->SiteInformation();
     const IOrientation* target = site ? site->TargetOrientation() : nullptr;
@@ -237,9 +278,11 @@ SiteReportRow ReportRowFormatter::FormatSiteRow(IAntennaAlignmentReportData* mea
     cells.reserve(23);
     cells << (site ? site->SectorIdentifier() : kMissing)
           << (site ? site->AntennaPosition() : kMissing)
-          << (target ? IOrientation::FormatAzimuthString(target->AzimuthInDegrees()) : kMissing)
-          << (target ? TiltText(target->TiltInDegrees(), inverted) : kMissing)
-          << (target ? IOrientation::FormatRollString(target->RollInDegrees(), rollDecimals) : kMissing)
+          << (target ? m_repeatedTexts.Text(Repeated::Azimuth, target->AzimuthInDegrees(), 0) : kMissing)
+          << (target ? m_repeatedTexts.Text(inverted ? Repeated::InvertedTilt : Repeated::Tilt,
+                                            target->TiltInDegrees(), 0)
+                     : kMissing)
+          << (target ? m_repeatedTexts.Text(Repeated::Roll, target->RollInDegrees(), rollDecimals) : kMissing)
           << (measured ? MeasuredAzimuthText(measured->AzimuthInDegrees(), offset) : kMissing)
           << (measured ? TiltText(measured->TiltInDegrees(), inverted) : kMissing)
           << (measured ? IOrientation::FormatRollString(measured->RollInDegrees(), rollDecimals) : kMissing)
@@ -252,9 +295,9 @@ SiteReportRow ReportRowFormatter::FormatSiteRow(IAntennaAlignmentReportData* mea
           << ImageName(site, measurement->ScreenShotFilename())
           << preferences.serialNumber
           << preferences.firmware
-          << ThresholdText(measurement->AzimuthThreshold())
-          << ThresholdText(measurement->TiltThreshold())
-          << ThresholdText(measurement->RollThreshold())
+          << m_repeatedTexts.Text(Repeated::Threshold, measurement->AzimuthThreshold(), 0)
+          << m_repeatedTexts.Text(Repeated::Threshold, measurement->TiltThreshold(), 0)
+          << m_repeatedTexts.Text(Repeated::Threshold, measurement->RollThreshold(), 0)
           << Flag(AzimuthOutOfThreshold(measured, target, offset, preferences))
           << Flag(TiltOutOfThreshold(measured, target, preferences))
           << Flag(RollOutOfThreshold(measured, target, preferences));
@@ -265,7 +308,7 @@ PathReportRow ReportRowFormatter::FormatPathRow(IPathAlignmentReportData* measur
 {
     if (!measurement)
         throw ExceptionCodeBadArgument;
-    const RowPreferences preferences(m_applicationModel);
+    const RowPreferences preferences(m_applicationModel, &m_zoneValue, &m_zone);
 
     IPathInformation* path = measurement->PathInformation();
     IGeolocation* farEnd = path ? path->TargetLocation() : nullptr;
@@ -323,8 +366,10 @@ PathReportRow ReportRowFormatter::FormatPathRow(IPathAlignmentReportData* measur
           << farEndTexts.latitude
           << farEndTexts.longitude
           << farEndTexts.height
-          << (target ? IOrientation::FormatAzimuthString(target->AzimuthInDegrees()) : kMissing)
-          << (target ? TiltText(target->TiltInDegrees(), inverted) : kMissing)
+          << (target ? m_repeatedTexts.Text(Repeated::Azimuth, target->AzimuthInDegrees(), 0) : kMissing)
+          << (target ? m_repeatedTexts.Text(inverted ? Repeated::InvertedTilt : Repeated::Tilt,
+                                            target->TiltInDegrees(), 0)
+                     : kMissing)
           << (measured ? MeasuredAzimuthText(measured->AzimuthInDegrees(), offset) : kMissing)
           << (measured ? TiltText(measured->TiltInDegrees(), inverted) : kMissing)
           << position.height
@@ -337,8 +382,8 @@ PathReportRow ReportRowFormatter::FormatPathRow(IPathAlignmentReportData* measur
           << preferences.serialNumber
           << preferences.firmware
           << lengthText
-          << ThresholdText(measurement->AzimuthThreshold())
-          << ThresholdText(measurement->TiltThreshold())
+          << m_repeatedTexts.Text(Repeated::Threshold, measurement->AzimuthThreshold(), 0)
+          << m_repeatedTexts.Text(Repeated::Threshold, measurement->TiltThreshold(), 0)
           << lengthThresholdText
           << Flag(lengthWarning)
           << Flag(AzimuthOutOfThreshold(measured, target, offset, preferences))
@@ -354,9 +399,12 @@ QString ReportRowFormatter::ImageName(IAlignmentInformation* information, const 
     if (!information || !paths || fileName.isEmpty())
         return kMissing;
     // A screenshot found proves its folder is there; only when it is missing is the folder
-    // made. One file-system call per row in the common case, as a report of hundreds of
-    // measurements asks for each of them.
-    if (QFileInfo(paths->GetReportDirectory(information, false).filePath(fileName)).isFile())
+    // made. While a report is written, the folder is found and listed once for all its
+    // rows.
+    const QString folder = ScreenshotFiles::Folder(
+        QStringLiteral("report folder %1:").arg(int(information->AlignmentInfoType())) + information->SiteOrPathName(),
+        [paths, information] { return paths->GetReportDirectory(information, false).path(); });
+    if (ScreenshotFiles::IsFile(folder, fileName))
         return fileName.section(QLatin1Char('.'), 0, 0);
     paths->GetReportDirectory(information, true);
     return kMissing;

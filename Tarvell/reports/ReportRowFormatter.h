@@ -5,7 +5,9 @@
 
 #include "HeightSource.h"
 
+#include <QHash>
 #include <QString>
+#include <QTimeZone>
 
 class IAlignmentInformation;
 class IGeolocation;
@@ -44,8 +46,32 @@ public:
     // height in the current distance unit.
     PositionTexts FormatPosition(const IGeolocation* position, HeightSource heightSource, double height);
 
+    // Texts of values that repeat from row to row of one site or path: the thresholds of
+    // the day and each antenna's target. Each text is a function of its value alone, so
+    // one made once serves every later row that shows the same value.
+    class RepeatedTexts
+    {
+    public:
+        enum class Kind
+        {
+            Threshold,
+            Azimuth,
+            Tilt,
+            InvertedTilt,
+            Roll,
+        };
+        QString Text(Kind kind, float value, int decimals);
+
+    private:
+        QHash<quint64, QString> m_texts;
+    };
+
 private:
     QString ImageName(IAlignmentInformation* information, const QString& fileName);
 
     IApplicationModel* m_applicationModel = nullptr;
+    RepeatedTexts m_repeatedTexts;
+    // The time zone of the time-zone setting's value last seen, made from it once.
+    const void* m_zoneValue = nullptr;
+    QTimeZone m_zone;
 };

@@ -14,6 +14,7 @@
 #include "PathInformation.h"
 #include "PreferencesModel.h"
 #include "QtJsonReference.h"
+#include "SaveSteps.h"
 #include "SiteAlignmentTask.h"
 #include "AlignmentSettings.h"
 #include "SiteInformation.h"
@@ -562,6 +563,7 @@ private slots:
         QVERIFY(f.generator.WriteSiteCdm(&middle.data, f.SiteFolder(), QStringLiteral("WO7")));
         const QByteArray written = JobsFixture::Read(plain);
         f.jobs.paths->Reset();
+        f.metadata.deleted.clear();
 
         // An older one is not in the file.
         QVERIFY(f.generator.RemoveSiteMeasurementCdm(&all, 0, f.SiteFolder()));
@@ -572,10 +574,20 @@ private slots:
         QCOMPARE(JobsFixture::Read(plain), written);
         QVERIFY(!QFileInfo::exists(forJob));
         QCOMPARE(f.metadata.deleted, QStringList{forJob});
-        // The newest is replaced by the next newest, in a file of no work order.
+        // The newest is replaced by the next newest, in a file of no work order, written
+        // over the old one: the antenna has a result file at every moment.
         f.metadata.deleted.clear();
         QVector<IAntennaAlignmentReportData*> left{&oldest.data, &otherAntenna.data, &newest.data};
-        QVERIFY(f.generator.RemoveSiteMeasurementCdm(&left, 2, f.SiteFolder()));
+        QList<SaveStep> steps;
+        SaveSteps::Observe([&](SaveStep step) {
+            if (QFileInfo::exists(plain))
+                steps << step;
+        });
+        const bool replaced = f.generator.RemoveSiteMeasurementCdm(&left, 2, f.SiteFolder());
+        SaveSteps::Observe(nullptr);
+        QVERIFY(replaced);
+        QCOMPARE(steps, QList<SaveStep>({SaveStep::CdmSideFileRemoved, SaveStep::CdmCommitted,
+                                         SaveStep::CdmSideFileWritten}));
         QCOMPARE(FirstTest(JobsFixture::Read(plain)).value("results").toObject().value("testTime").toString(),
                  QStringLiteral("2019-03-04T09:00:00Z"));
         QCOMPARE(f.metadata.deleted, QStringList{plain});
@@ -609,15 +621,19 @@ private slots:
         QVERIFY(f.generator.RemovePathMeasurementCdm(&only, 0, f.PathFolder()));
         QVERIFY(!QFileInfo::exists(file));
 
-        // A rewrite that fails on a full partition leaves no file rather than the
-        // deleted measurement's.
+        // A rewrite that fails on a full partition leaves the file as it was, side file and
+        // all: the path keeps a result, and the deletion's journal entry has the next start
+        // write it again.
         QVERIFY(f.generator.WritePathCdm(&newer.data, f.PathFolder(), QString()));
+        const QByteArray before = JobsFixture::Read(file);
+        f.metadata.deleted.clear();
         QVERIFY(JobsFixture::Put(f.PathFolder().filePath(QStringLiteral("KTX001.JPG")), QByteArray(8192, 'x')));
         {
             FileSizeLimit limit(4096);
             QVERIFY(!f.generator.RemovePathMeasurementCdm(&all, 0, f.PathFolder()));
         }
-        QVERIFY(!QFileInfo::exists(file));
+        QCOMPARE(JobsFixture::Read(file), before);
+        QCOMPARE(f.metadata.deleted, QStringList());
     }
 
     void removingAllResultFiles()

@@ -227,6 +227,10 @@ private:
     RecordingProcessLauncher m_recording;
 };
 
+// A stage that runs longer than this has hung: the day takes about three minutes on a
+// loaded machine under the sanitizers.
+constexpr int StageLimitMs = 420000;
+
 struct StageRun
 {
     bool finished = false;
@@ -248,7 +252,7 @@ StageRun runStage(const QByteArray& stage, const QByteArray& left = QByteArray()
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     if (child.waitForStarted(10000)) {
-        run.finished = child.waitForFinished(180000);
+        run.finished = child.waitForFinished(StageLimitMs);
         if (!run.finished) {
             child.kill();
             child.waitForFinished(5000);

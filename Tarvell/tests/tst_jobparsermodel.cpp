@@ -197,7 +197,8 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(!m_parser->WriteJobsFile(QJsonArray{WorkOrder(QStringLiteral("WO1"), QJsonArray())}));
         QCOMPARE(F().LoggedMessages(), QStringList{QStringLiteral("Couldn't open jobs file")});
-        QVERIFY(F().log.errors.first().sourceFile.endsWith(QStringLiteral("JobParserModel.cpp")));
+        // The instrument's log names the parser by its short name, not by the build machine's path.
+        QCOMPARE(F().log.errors.first().sourceFile, QStringLiteral("jobparsermodel"));
         // A file where the folder should be: nothing is written through it either.
         QVERIFY(JobsFixture::Put(folder, "not a folder"));
         QVERIFY(!m_parser->WriteJobsFile(QJsonArray()));

@@ -304,6 +304,49 @@ private slots:
         QCOMPARE(document.value("info").toObject().value(key).toString(), identifier);
     }
 
+    // A report in its report folder belongs to the site or path the folder is named after,
+    // whatever "-" the identifier holds; the name patterns serve the files elsewhere. Built
+    // on demand and written to the side file alike.
+    void aReportFolderNamesItsSiteOrPath_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("workOrderId");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("site PDF") << "S-1-A-Report/S-1-A-Report.pdf" << "" << "siteId" << "S-1";
+        QTest::newRow("antenna report") << "S-1-A-Report/S-1-A-2-A-Report.json" << "" << "siteId" << "S-1";
+        QTest::newRow("site of three parts") << "S-1-2-A-Report/S-1-2-A-2-A-Report.json" << "" << "siteId" << "S-1-2";
+        QTest::newRow("antenna report of a work order")
+            << "S-1-A-Report/S-1-A-2-WO-7-A-Report.json" << "WO-7" << "siteId" << "S-1";
+        QTest::newRow("job report") << "S-1-A-Report/S-1-all-WO7-A-Report.json" << "" << "siteId" << "S-1";
+        QTest::newRow("path report") << "P-1-M-Report/P-1-M-Report.json" << "" << "pathId" << "P-1";
+        QTest::newRow("path report of a work order") << "P-1-M-Report/P-1-WO7-M-Report.json" << "WO7" << "pathId" << "P-1";
+        QTest::newRow("path CSV") << "P-1-M-Report/P-1-M-Report.csv" << "" << "pathId" << "P-1";
+        // Not in a report folder of its own: the name is all there is to go by.
+        QTest::newRow("outside a report folder") << "S-1-Report/S-1-A-2-A-Report.json" << "" << "siteId" << "S";
+        QTest::newRow("another site's file in the folder") << "S-1-A-Report/T-1-A-2-A-Report.json" << "" << "siteId" << "T";
+        QTest::newRow("antenna folder, path report") << "S-1-A-Report/S-1-M-Report.json" << "" << "pathId" << "S";
+    }
+
+    void aReportFolderNamesItsSiteOrPath()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, workOrderId);
+        QFETCH(QString, key);
+        QFETCH(QString, identifier);
+        const QString path = PutReport(relative);
+        bool found = false;
+        const QJsonObject built = m_manager->GetMetadata(path, &found);
+        QVERIFY(found);
+        MetadataOptions options(path, workOrderId, QStringLiteral("UNKOWN"), QStringLiteral("UNKOWN"), nullptr);
+        QVERIFY(m_manager->WriteMetadata(&options));
+        for (const QJsonObject& document : {built, SideFile(path)}) {
+            QCOMPARE(document.value(key).toString(), identifier);
+            QCOMPARE(document.value("location").toString(), identifier);
+            QCOMPARE(document.value("info").toObject().value(key).toString(), identifier);
+        }
+    }
+
     void gettingMetadata()
     {
         // A file without side file: built now, nothing written.
@@ -408,6 +451,16 @@ private slots:
                                 QStringLiteral("UNKOWN"), nullptr);
         QVERIFY(!m_manager->WriteMetadata(&missing));
         QCOMPARE(F().paths->Held(), 0);
+    }
+
+    void missingOptionsAreLoggedUnderTheManagersName()
+    {
+        bool ok = true;
+        QCOMPARE(m_manager->BuildMetadata(nullptr, &ok), QJsonObject());
+        QVERIFY(!ok);
+        QCOMPARE(F().LoggedMessages(), QStringList{QStringLiteral("One or more null input pointers")});
+        // The instrument's log names the manager by its short name, not by the build machine's path.
+        QCOMPARE(F().log.errors.first().sourceFile, QStringLiteral("metadatamanager"));
     }
 
     void constructionClearsInterruptedWrites()

@@ -32,6 +32,7 @@
 #include <podofo.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace JobJson;
 
@@ -249,15 +250,24 @@ public:
     QDate GetCalibrationDueDate(bool* valid) override
     {
         *valid = daysValid;
-        return daysValid ? QDate::currentDate().addDays(days) : QDate();
+        if (!daysValid)
+            return QDate();
+        return fixedDue.isValid() ? fixedDue : QDate::currentDate().addDays(days);
     }
     int GetDaysUntilCalibrationDue(bool* valid) override
     {
         *valid = daysValid;
         return daysValid ? days : 0;
     }
+    // A due date that does not move with today: the days until it follow the clock.
+    void DueOn(const QDate& due)
+    {
+        days = int(QDate::currentDate().daysTo(due));
+        fixedDue = due;
+    }
     int days = 400;
     bool daysValid = true;
+    QDate fixedDue;
 };
 
 // An instrument of its own with the real formatter, work-order store and metadata writer,
@@ -341,6 +351,127 @@ struct Fixture
     std::unique_ptr<AntennaAlignmentPdfReportData> site;
     std::unique_ptr<PathAlignmentPdfReportData> path;
 };
+
+// The reference reports: every page fixed, so that pictures of them rendered once stay
+// true. Stored measurements of fixed times, values and notes; the version text pinned by
+// the fixture; the calibration overdue since a fixed date, so that the footer shows it
+// red whatever today is.
+const char* const kWritePagesSwitch = "--write-reference-pages";
+constexpr int kReferenceDpi = 72;
+
+QString ReferenceFolder()
+{
+    return QStringLiteral(PDF_REPORT_FIXTURES);
+}
+
+// Site S1 of a work order: two table pages (sorted over three sectors, a long antenna
+// name drawn smaller, warned angles on yellow), three screenshot pages with gaps where
+// a screenshot is missing, the notes appendix in Windows-1252 type, the job page.
+QString WriteReferenceSite(Fixture& f)
+{
+    f.calibration.DueOn(QDate(2020, 2, 14));
+    f.jobs.PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO-77"), QJsonArray{SiteTest("S1", "A", "1")})});
+    for (int i = 0; i < 23; ++i) {
+        const QString sector = QString(QLatin1Char(char('C' - i % 3)));
+        const QString antenna = i == 4 ? QStringLiteral("Roof mast north-east 2b") : QString::number(1 + i % 4);
+        const QString note = i % 4 == 1 ? QString::fromUtf8("Bracket %1 retightened \xE2\x80\x93 5\xC2\xB0 S\xC3\xBC" "d").arg(i)
+                                        : QString();
+        StoredMeasurements::Angles measured{float(90 + i % 3), 2.0f, float(i % 5) * 0.4f};
+        if (i % 7 == 3)
+            measured.azimuth += 4.5f;
+        if (i % 6 == 2)
+            measured.tilt -= 3.0f;
+        f.stored.SaveSite(QStringLiteral("S1"), sector, antenna, At(7 * i), note, measured);
+    }
+    f.Reload();
+    int seed = 0;
+    for (IAntennaAlignmentReportData* measurement : *f.site->AlignmentData()) {
+        if (seed++ % 3 != 1)
+            JobsFixture::Put(f.SiteFolder().filePath(measurement->ScreenShotFilename()), ScreenshotJpeg(seed));
+    }
+    QString workOrderId;
+    f.generator.GenerateSiteReport(f.site.get(), f.SiteFolder(), workOrderId);
+    return f.SitePdf();
+}
+
+// Path P7: the path-length check on and passed by one measurement only, heights of two
+// sources, a note.
+QString WriteReferencePath(Fixture& f)
+{
+    f.calibration.DueOn(QDate(2020, 2, 14));
+    f.preferences.GetPathLengthThresholdEnabledSetting()->SetValue(true);
+    f.preferences.GetPathLengthThresholdSetting()->SetValue(1500.0);
+    f.stored.SavePath(QStringLiteral("P7"), At(0), QStringLiteral("Fog at the far end"), 500.0f);
+    f.stored.SavePath(QStringLiteral("P7"), At(3), QString(), 2000.0f);
+    PathInformation information(QStringLiteral("P7"), 45.01, 7.0, 120.0);
+    Geolocation position(45.0005, 7.001, 310.0, GpsDatum::Default, At(9), true);
+    Orientation target(0.0f, 1.0f, 0.0f);
+    Orientation measured(3.5f, -0.5f, 0.0f);
+    Height height(311.5, HeightSource::Gps);
+    MeasurementOptions options(2.0f, true, 1.0f, 1.0f, 0.0f, 500.0f, QStringLiteral("Mast east"), 0);
+    delete f.stored.database->SavePathReportData(&information, &position, &target, &measured, &height, At(9),
+                                                 &options);
+    f.Reload();
+    int seed = 5;
+    for (IPathAlignmentReportData* measurement : *f.path->PathData())
+        JobsFixture::Put(f.PathFolder().filePath(measurement->ScreenShotFilename()), ScreenshotJpeg(seed++));
+    QString workOrderId;
+    f.generator.GeneratePathReport(f.path.get(), f.PathFolder(), workOrderId);
+    return f.PathPdf();
+}
+
+// Every page of a report at the reference resolution, in page order.
+QList<QImage> RenderedPages(const QString& pdf, const QString& prefix)
+{
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kReferenceDpi), QStringLiteral("-png"),
+                                     pdf, prefix});
+    QList<QImage> pages;
+    for (int page = 1; page <= PageCount(pdf); ++page) {
+        // pdftoppm numbers its files with as many digits as the last page needs.
+        QImage image(QStringLiteral("%1-%2.png").arg(prefix).arg(page));
+        if (image.isNull())
+            image = QImage(QStringLiteral("%1-%2.png").arg(prefix).arg(page, 2, 10, QLatin1Char('0')));
+        pages << image.convertToFormat(QImage::Format_RGB32);
+    }
+    return pages;
+}
+
+QString ReferencePage(const QString& report, int page)
+{
+    return QDir(ReferenceFolder()).filePath(QStringLiteral("%1-page-%2.png").arg(report).arg(page));
+}
+
+// A page picture in as few bytes as it goes without losing a pixel: with a palette when
+// it has no more than 256 colours, compressed as hard as PNG can.
+bool SaveSmall(const QImage& page, const QString& path)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < page.height() && colours.size() <= 256; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            colours.insert(line[x]);
+    }
+    const QImage small = colours.size() <= 256 ? page.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither)
+                                                : page;
+    return small.save(path, "PNG", 0);
+}
+
+// The reference pictures of both reports, written from the code as it draws them now.
+int WriteReferencePages(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    for (const QString& report : {QStringLiteral("site"), QStringLiteral("path")}) {
+        Fixture f;
+        const QString pdf = report == QLatin1String("site") ? WriteReferenceSite(f) : WriteReferencePath(f);
+        const QList<QImage> pages = RenderedPages(pdf, QDir(f.jobs.root.Path()).filePath(QStringLiteral("page")));
+        for (int page = 0; page < pages.size(); ++page) {
+            if (pages[page].isNull() || !SaveSmall(pages[page], ReferencePage(report, page + 1)))
+                return 1;
+        }
+        std::printf("%s: %d pages\n", qPrintable(report), int(pages.size()));
+    }
+    return 0;
+}
 }
 
 class TestPdfReportGenerator : public QObject
@@ -351,6 +482,49 @@ private slots:
     void initTestCase()
     {
         PoDoFo::PdfError::EnableLogging(false);
+    }
+
+    // Both reference reports render page by page as their pictures, made when the report
+    // was first drawn this way (within one colour level), and end in a valid trailer.
+    void everyPageLooksAsItDid_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::newRow("site of a work order") << QStringLiteral("site");
+        QTest::newRow("path") << QStringLiteral("path");
+    }
+
+    void everyPageLooksAsItDid()
+    {
+        QFETCH(QString, report);
+        Fixture f;
+        const QString pdf = report == QLatin1String("site") ? WriteReferenceSite(f) : WriteReferencePath(f);
+        QVERIFY(TrailerIsValid(pdf));
+        const QList<QImage> pages = RenderedPages(pdf, QDir(f.jobs.root.Path()).filePath(QStringLiteral("page")));
+        const QStringList references = QDir(ReferenceFolder()).entryList({report + QStringLiteral("-page-*.png")});
+        QCOMPARE(pages.size(), references.size());
+        QVERIFY(!pages.isEmpty());
+        for (int page = 0; page < pages.size(); ++page) {
+            const QImage reference = QImage(ReferencePage(report, page + 1)).convertToFormat(QImage::Format_RGB32);
+            QVERIFY(!reference.isNull());
+            QCOMPARE(pages[page].size(), reference.size());
+            int differing = 0;
+            QPoint first;
+            for (int y = 0; y < reference.height(); ++y) {
+                const QRgb* got = reinterpret_cast<const QRgb*>(pages[page].constScanLine(y));
+                const QRgb* want = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+                for (int x = 0; x < reference.width(); ++x) {
+                    const int difference = qMax(qMax(std::abs(qRed(got[x]) - qRed(want[x])),
+                                                     std::abs(qGreen(got[x]) - qGreen(want[x]))),
+                                                std::abs(qBlue(got[x]) - qBlue(want[x])));
+                    if (difference > 1 && differing++ == 0)
+                        first = QPoint(x, y);
+                }
+            }
+            if (differing > 0)
+                KeepForReview(pdf, QStringLiteral("%1-report-differs.pdf").arg(report));
+            QVERIFY2(differing == 0, qPrintable(QStringLiteral("page %1: %2 pixels differ, the first at (%3, %4)")
+                                                    .arg(page + 1).arg(differing).arg(first.x()).arg(first.y())));
+        }
     }
 
     // The report the customer receives opens without a password, passes qpdf's check,
@@ -1068,6 +1242,9 @@ int main(int argc, char** argv)
     TestRoot root;
     if (!root.IsValid())
         return 2;
+    // Makes the reference pictures anew: only when the report is meant to look different.
+    if (argc == 2 && qstrcmp(argv[1], kWritePagesSwitch) == 0)
+        return WriteReferencePages(argc, argv);
     QGuiApplication app(argc, argv);
     TestPdfReportGenerator test;
     return QTest::qExec(&test, argc, argv);

@@ -160,6 +160,8 @@ private slots:
         QCOMPARE(SiteNames(*model), sites);
         QCOMPARE(model->RejectedRowCount(), rejected);
         QCOMPARE(F().LoggedMessages(), logged.isEmpty() ? QStringList() : QStringList{logged});
+        for (const FakeLogManager::ErrorEntry& entry : F().log.errors)
+            QCOMPARE(entry.sourceFile, QStringLiteral("sitepreloadermodel"));
     }
 
     void sitePositionAndAngles()
@@ -343,6 +345,7 @@ private slots:
         QCOMPARE(SiteNames(blocked), QStringList{"S2"});
         QVERIFY(QFile::exists(UserFile(QStringLiteral("database-new.csv"))));
         QCOMPARE(F().LoggedMessages(), QStringList{"Failed to remove existing CSV file"});
+        QCOMPARE(F().log.errors.first().sourceFile, QStringLiteral("sitepreloadermodel"));
     }
 
     void matchingFolderInTheUserRootLoadsNothing()

@@ -4,6 +4,7 @@
 #include "IAntennaAlignmentReportData.h"
 #include "IReportSelector.h"
 #include "JobsFixture.h"
+#include "SaveSteps.h"
 #include "TarvellTest.h"
 
 #include <QCryptographicHash>
@@ -146,7 +147,27 @@ private slots:
         const QString image = before->AlignmentData()->at(index)->ScreenShotFilename();
         QVERIFY(QFileInfo::exists(r.filePath(image)));
 
+        // The deletion in the journal from before the database to after the last report;
+        // the antenna's result file replaced in one step, there at every moment.
+        QList<SaveStep> steps;
+        QStringList wrong;
+        SaveSteps::Observe([&](SaveStep step) {
+            steps << step;
+            if (QFileInfo::exists(f.Reports().filePath(".save-journal")) != (step != SaveStep::JournalCleared))
+                wrong << QStringLiteral("journal at step %1").arg(int(step));
+            if (!QFileInfo::exists(r.filePath("S1-A-2-A-Report.json")))
+                wrong << QStringLiteral("no result file at step %1").arg(int(step));
+        });
         f.manager.DeleteMeasurement();
+        SaveSteps::Observe(nullptr);
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(steps, QList<SaveStep>({SaveStep::JournalWritten, SaveStep::MeasurementDeleted,
+                                         SaveStep::ScreenshotRemoved, SaveStep::MarkersCleared,
+                                         SaveStep::CdmSideFileRemoved, SaveStep::CdmCommitted,
+                                         SaveStep::CdmSideFileWritten, SaveStep::PdfSideFileRemoved,
+                                         SaveStep::PdfCommitted, SaveStep::PdfSideFileWritten,
+                                         SaveStep::CsvSideFileRemoved, SaveStep::CsvCommitted,
+                                         SaveStep::CsvSideFileWritten, SaveStep::Synced, SaveStep::JournalCleared}));
         QCOMPARE(f.SiteMeasurementCount(), 2);
         QVERIFY(!QFileInfo::exists(r.filePath(image)));
         QCOMPARE(Read(r.filePath("S1-A-Report.csv")).count("\r\n"), 3);

@@ -11,6 +11,7 @@
 #include "FileSizeLimit.h"
 #include "ISystemClock.h"
 #include "SystemClockEffect.h"
+#include "SaveSteps.h"
 #include "TarvellTest.h"
 
 #include <QImageReader>
@@ -18,6 +19,23 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <atomic>
+
+#if defined(__SANITIZE_ADDRESS__)
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// GCC's sanitizer runtime has these hooks without shipping their header.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
+#else
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -119,6 +137,80 @@ bool Put(const QString& path, const QByteArray& bytes = QByteArray())
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// The peak of the heap in use, over where it stood when counting began. The sanitizers'
+// heap keeps what is freed out of use for a while, so there the allocator reports every
+// allocation and release; elsewhere the kernel's high-water mark of resident memory,
+// reset when counting begins, tells.
+class HeapPeak
+{
+public:
+    HeapPeak()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        s_live = 0;
+        s_peak = 0;
+        s_counting = true;
+        __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnRelease);
+#else
+        malloc_trim(0);
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        m_startKb = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1 ? StatusKb("VmRSS") : -1;
+#endif
+    }
+    ~HeapPeak()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        s_counting = false;
+#endif
+    }
+
+    // The growth so far in MB; -1 when it cannot be measured here.
+    double GrowthMb() const
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return double(s_peak.load()) / (1024.0 * 1024.0);
+#else
+        const long peak = StatusKb("VmHWM");
+        return m_startKb < 0 || peak < 0 ? -1.0 : double(peak - m_startKb) / 1024.0;
+#endif
+    }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static void OnAllocate(const volatile void*, size_t size)
+    {
+        if (!s_counting)
+            return;
+        const long long live = s_live += static_cast<long long>(size);
+        long long peak = s_peak.load();
+        while (live > peak && !s_peak.compare_exchange_weak(peak, live)) {
+        }
+    }
+    static void OnRelease(const volatile void* pointer)
+    {
+        if (s_counting)
+            s_live -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
+    }
+    static inline std::atomic<long long> s_live{0};
+    static inline std::atomic<long long> s_peak{0};
+    static inline std::atomic<bool> s_counting{false};
+#else
+    static long StatusKb(const char* field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray prefix = QByteArray(field) + ':';
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+        }
+        return -1;
+    }
+    long m_startKb = -1;
+#endif
+};
 }
 
 class TestReportManagerSave : public QObject
@@ -275,16 +367,16 @@ private slots:
         QTest::newRow("aligner neither on a site nor a path") << "mode 2" << "" << 0 << markers;
         QTest::newRow("no site") << "no site" << "Site information must be specified." << 0 << markers;
         QTest::newRow("no path") << "no path" << "Path information must be specified." << 0 << markers;
-        // The PDF is rewritten before the CSV fails: its marker goes, so the client fetches
-        // it again; the CSV and CDM reports stay as they were, and so do their markers.
+        // The markers of the three reports go before the first of them is written: the
+        // PDF is rewritten before the CSV fails, and the client fetches all three again,
+        // the CSV and CDM reports as they were.
         QTest::newRow("a folder where the CSV goes")
             << "csv folder" << "" << 0
-            << QStringList({".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.sync", ".S1-A-Report.pdf.metadata",
-                            "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"});
+            << QStringList({".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"});
         QTest::newRow("a folder where the CDM report goes")
             << "cdm folder" << "" << 0
-            << QStringList({".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata",
-                            "KTX001.JPG", "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"});
+            << QStringList({".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata", "KTX001.JPG",
+                            "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"});
     }
 
     void failures()
@@ -336,6 +428,89 @@ private slots:
         if (change == "exported")
             QCOMPARE(f.paths->locks, 0);
         QCOMPARE(f.processes.Commands().count("sync"), 0);
+    }
+
+    // What a power cut between any two steps of a save would leave, seen at each step: the
+    // journal names the save from before the database changes to after the last report;
+    // the markers of an earlier fetch are gone before the first report changes; and a
+    // report's side file, whenever there is one, describes the report beside it, never
+    // the one it replaced.
+    void eachStepLeavesReportsTheOfficeCanTrust()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        const QDir r = f.SiteFolder();
+        const QStringList reports = {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json"};
+        for (const QString& name : reports)
+            QVERIFY(f.sync.MarkFileSynced(r.filePath(name)));
+        const QString journal = f.Reports().filePath(".save-journal");
+
+        QList<SaveStep> steps;
+        QStringList wrong;
+        SaveSteps::Observe([&](SaveStep step) {
+            steps << step;
+            const bool journalDue = step != SaveStep::JournalCleared;
+            if (QFileInfo::exists(journal) != journalDue)
+                wrong << QStringLiteral("journal at step %1").arg(int(step));
+            for (const QString& name : reports) {
+                if (int(step) >= int(SaveStep::MarkersCleared) && QFileInfo::exists(r.filePath("." + name + ".sync")))
+                    wrong << QStringLiteral("%1 still marked at step %2").arg(name).arg(int(step));
+                const QString side = MetadataManager::MetadataFilePath(r.filePath(name));
+                if (QFileInfo::exists(side) &&
+                    QJsonDocument::fromJson(Read(side)).object().value("fileSize").toDouble() !=
+                        double(QFileInfo(r.filePath(name)).size()))
+                    wrong << QStringLiteral("%1 described by a stale side file at step %2").arg(name).arg(int(step));
+            }
+        });
+        f.orientation.orientation.UpdateOrientation(171.25f, -3.5f, 1.0f);
+        f.gps.geolocation.UpdateDateAndTime(QDateTime(QDate(2026, 3, 5), QTime(11, 0), Qt::UTC));
+        const bool saved = f.Save();
+        SaveSteps::Observe(nullptr);
+        QVERIFY(saved);
+        QCOMPARE(wrong, QStringList());
+        QCOMPARE(steps, QList<SaveStep>({SaveStep::JournalWritten, SaveStep::MeasurementStored,
+                                         SaveStep::ScreenshotWritten, SaveStep::MarkersCleared,
+                                         SaveStep::PdfSideFileRemoved, SaveStep::PdfCommitted,
+                                         SaveStep::PdfSideFileWritten, SaveStep::CsvSideFileRemoved,
+                                         SaveStep::CsvCommitted, SaveStep::CsvSideFileWritten,
+                                         SaveStep::CdmSideFileRemoved, SaveStep::CdmCommitted,
+                                         SaveStep::CdmSideFileWritten, SaveStep::Synced, SaveStep::JournalCleared}));
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(f.sync.PendingFiles().size(), 3);
+    }
+
+    // An identifier may hold "-": the metadata of every report names the whole of it.
+    void anIdentifierWithADashNamesItsReports_data()
+    {
+        QTest::addColumn<bool>("site");
+        QTest::addColumn<QString>("identifier");
+        QTest::newRow("site") << true << "S-1";
+        QTest::newRow("site of three parts") << true << "S-1-2";
+        QTest::newRow("path") << false << "P-1";
+    }
+
+    void anIdentifierWithADashNamesItsReports()
+    {
+        QFETCH(bool, site);
+        QFETCH(QString, identifier);
+        ReportFixture f;
+        SiteInformation antenna(identifier, QStringLiteral("A"), QStringLiteral("2"), 90.0f, 2.0f, 0.0f);
+        PathInformation path(identifier, 45.01, 7.0, 120.0);
+        f.aligner.site = &antenna;
+        f.aligner.path = &path;
+        f.aligner.mode = site ? AlignmentInformationType::Site : AlignmentInformationType::Path;
+        QVERIFY(f.Save());
+        const QDir folder = site ? f.SiteFolder(identifier) : f.PathFolder(identifier);
+        const QString base = identifier + (site ? "-A-Report" : "-M-Report");
+        const QString cdm = site ? identifier + "-A-2-A-Report.json" : base + ".json";
+        const QString key = site ? "siteId" : "pathId";
+        for (const QString& name : {base + ".pdf", base + ".csv", cdm}) {
+            const QJsonObject side =
+                QJsonDocument::fromJson(Read(MetadataManager::MetadataFilePath(folder.filePath(name)))).object();
+            QVERIFY2(side.value(key).toString() == identifier, qPrintable(name));
+            QVERIFY2(side.value("location").toString() == identifier, qPrintable(name));
+            QVERIFY2(side.value("info").toObject().value(key).toString() == identifier, qPrintable(name));
+        }
     }
 
     // A partition that fills up while the PDF is written: the save fails and the reports
@@ -466,6 +641,46 @@ private slots:
         QVERIFY(f.log.errors.first().message.startsWith("Could not write the screenshot "));
         QCOMPARE(f.log.errors.first().sourceFile, QStringLiteral("reportmanager"));
         QCOMPARE(AtomicFile::RemoveStaleTemporaries(f.SiteFolder().absolutePath()), 0);
+    }
+
+    // Each save looks at the screenshots as they are then: its own is in its reports, and
+    // one removed since the save before shows as missing.
+    void everySaveSeesTheScreenshotsAsTheyAre()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        QVERIFY(f.Save());
+        QVERIFY(QFile::remove(f.SiteFolder().filePath("KTX001.JPG")));
+        QVERIFY(f.Save());
+        const QList<QByteArray> lines = Read(f.SiteFolder().filePath("S1-A-Report.csv")).split('\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.at(1).split(',').at(17), QByteArray("---"));
+        QCOMPARE(lines.at(2).split(',').at(17), QByteArray("KTX002"));
+        QCOMPARE(lines.at(3).split(',').at(17), QByteArray("KTX003"));
+        const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"),
+                                                                 f.SiteFolder().filePath("S1-A-Report.pdf")});
+        QCOMPARE(images.count(QRegularExpression(QStringLiteral("\\b690\\s+480\\b"))), 2);
+    }
+
+    // A site of a thousand measurements, each with its screenshot: one save holds no more
+    // than a few of them in memory at a time.
+    void aSaveAtAThousandStaysSmallInMemory()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        QVERIFY(f.StoreSiteMeasurements(998));
+        QString error;
+        double growthMb = -1.0;
+        {
+            HeapPeak peak;
+            QVERIFY(f.manager.SaveMeasurement(error));
+            growthMb = peak.GrowthMb();
+        }
+        QCOMPARE(f.SiteMeasurementCount(), 1000);
+        if (growthMb < 0)
+            QSKIP("the peak of memory cannot be measured here");
+        QVERIFY2(growthMb < 10.0, qPrintable(QStringLiteral("%1 MB").arg(growthMb, 0, 'f', 1)));
+        qInfo("one save at 1000 stored: peak memory growth %.1f MB", growthMb);
     }
 };
 

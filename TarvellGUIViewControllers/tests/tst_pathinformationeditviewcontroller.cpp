@@ -75,6 +75,8 @@ private slots:
     void MaximumPathIsWrittenOnlyWhenChanged_data();
     void MaximumPathIsWrittenOnlyWhenChanged();
     void TypedFarEndIsStoredInWgs84AndMetres();
+    void PathIdentifierIsJudgedAsStored_data();
+    void PathIdentifierIsJudgedAsStored();
     void StoredThresholdBeyondTheFieldKeepsAcceptOff();
     void RefusedConversionBuildsNoPathAndShowsNoZeros();
     void NullPathEmptiesTheFieldsAndTurnsAcceptOff();
@@ -141,6 +143,33 @@ void TestPathInformationEditViewController::TypedFarEndIsStoredInWgs84AndMetres(
     QCOMPARE(path->TargetLocation()->ElevationInMeters(), double(wgs.geodetic.height));
     // The geoid lies well above the ellipsoid there.
     QVERIFY(path->TargetLocation()->ElevationInMeters() > 60.0);
+}
+
+void TestPathInformationEditViewController::PathIdentifierIsJudgedAsStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    // Trimmed, the first two would be stored as ".x" and as nothing.
+    QTest::newRow("full stop after a blank") << " .x" << QString();
+    QTest::newRow("blanks only") << "   " << QString();
+    QTest::newRow("blanks around a good identifier") << "  P.7 " << "P.7";
+}
+
+void TestPathInformationEditViewController::PathIdentifierIsJudgedAsStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    PathForm form(Metres);
+    QTest::keyClicks(&form.pathId, typed);
+    QTest::keyClicks(&form.latitude, "45.5");
+    QTest::keyClicks(&form.longitude, "7.25");
+    QTest::keyClicks(&form.height, "100");
+    QTest::keyClicks(&form.maximumPath, "10");
+    QCOMPARE(form.accept.isEnabled(), !stored.isEmpty());
+    QCOMPARE(form.pathId.styleSheet(), QString(stored.isEmpty() ? LineEditViewController::InvalidStyleSheet
+                                                                : LineEditViewController::NormalStyleSheet));
+    std::unique_ptr<IPathInformation> path(form.controller->CreateParsedPathInformation());
+    QCOMPARE(path ? path->PathIdentifier() : QString(), stored);
 }
 
 void TestPathInformationEditViewController::StoredThresholdBeyondTheFieldKeepsAcceptOff()

@@ -53,6 +53,8 @@ private slots:
     void AcceptFollowsTheSixFields();
     void ParsedSiteIsTrimmedAndInvertedAsDisplayed_data();
     void ParsedSiteIsTrimmedAndInvertedAsDisplayed();
+    void IdentifiersAreJudgedAsStored_data();
+    void IdentifiersAreJudgedAsStored();
     void DisplayedSiteShowsTheEntryForm();
     void NullSiteEmptiesTheFieldsAndTurnsAcceptOff();
     void LockCoversTheSixFields();
@@ -101,6 +103,40 @@ void TestSiteInformationEditViewController::ParsedSiteIsTrimmedAndInvertedAsDisp
     QCOMPARE(site->TargetOrientation()->AzimuthInDegrees(), 359.0f);
     QCOMPARE(site->TargetOrientation()->TiltInDegrees(), storedTilt);
     QCOMPARE(site->TargetOrientation()->RollInDegrees(), -1.5f);
+}
+
+void TestSiteInformationEditViewController::IdentifiersAreJudgedAsStored_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    const char* const names[] = {"site", "sector", "antenna"};
+    for (int field = 0; field < 3; ++field) {
+        // Trimmed, these would be stored as ".x" and as nothing.
+        QTest::addRow("%s with a full stop after a blank", names[field]) << field << QString(" .x");
+        QTest::addRow("%s of blanks only", names[field]) << field << QString("   ");
+    }
+}
+
+void TestSiteInformationEditViewController::IdentifiersAreJudgedAsStored()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    SiteForm form;
+    QStringList texts{"S1", "A", "2", "120", "1.5", "0"};
+    texts[field] = typed;
+    form.TypeAll(texts);
+    QLineEdit* identifier = form.Fields().at(field);
+    QVERIFY(!form.accept.isEnabled());
+    QVERIFY(!form.controller->CreateParsedSiteInformation());
+    QCOMPARE(identifier->styleSheet(), QString(LineEditViewController::InvalidStyleSheet));
+
+    // A blank around a good identifier is still only dropped.
+    identifier->setText(" x ");
+    QVERIFY(form.accept.isEnabled());
+    std::unique_ptr<ISiteInformation> site(form.controller->CreateParsedSiteInformation());
+    QVERIFY(site);
+    const QStringList stored{site->SiteIdentifier(), site->SectorIdentifier(), site->AntennaPosition()};
+    QCOMPARE(stored.at(field), QString("x"));
 }
 
 void TestSiteInformationEditViewController::DisplayedSiteShowsTheEntryForm()

@@ -1,10 +1,36 @@
 #include "ClearButtonLineEdit.h"
 
 #include "GrabWidget.h"
+#include "TextFitCheck.h"
 #include "TarvellTest.h"
 
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
+
+namespace
+{
+// The entry controllers' two looks of a field: normal and refused.
+const char kNormalStyle[] =
+    "QLineEdit {background-color:white;border:2px solid gray;border-radius:8px;font: 22px \"Arial Bold\";}"
+    "QLineEdit:focus{background-color:rgb(172,210,255);border: 2px solid white;}";
+const char kInvalidStyle[] =
+    "QLineEdit {background-color:rgb(200,180,180);border:2px solid red;border-radius:8px;font: 22px \"Arial Bold\";}"
+    "QLineEdit:focus{background-color:rgb(200,180,180);border: 2px solid red;}";
+
+// Where the line edit lays its text out: the contents of its style less its text margins
+// and its own two pixels either side.
+QRect TextRoom(ClearButtonLineEdit& field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    return contents.marginsRemoved(field.textMargins()).adjusted(2, 0, -2, 0);
+}
+} // namespace
 
 class TestClearButtonLineEdit : public QObject
 {
@@ -14,6 +40,9 @@ private slots:
     void TheButtonFollowsTheText();
     void TheButtonSitsAtTheRightEndCentred_data();
     void TheButtonSitsAtTheRightEndCentred();
+    void TheTextStaysWholeBesideTheButton_data();
+    void TheTextStaysWholeBesideTheButton();
+    void AFittingTextKeepsTheGivenStyle();
 };
 
 void TestClearButtonLineEdit::TheButtonFollowsTheText()
@@ -68,6 +97,76 @@ void TestClearButtonLineEdit::TheButtonSitsAtTheRightEndCentred()
         QCOMPARE(button->pos(), QPoint(135, 8));
     QVERIFY(field.minimumWidth() >= hint.width() + 2 * frame + 2);
     QVERIFY(field.minimumHeight() >= hint.height() + 2 * frame + 2);
+}
+
+void TestClearButtonLineEdit::TheTextStaysWholeBesideTheButton_data()
+{
+    QTest::addColumn<QString>("styleSheet");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    // The path entry's height field: 81 pixels with a 24-pixel button.
+    QTest::newRow("its own style") << QString() << 81 << QStringLiteral("100.0");
+    QTest::newRow("a controller's normal style") << QString::fromLatin1(kNormalStyle) << 81 << QStringLiteral("100.0");
+    QTest::newRow("a controller's refused style") << QString::fromLatin1(kInvalidStyle) << 81 << QStringLiteral("99999.9");
+    QTest::newRow("a full identifier") << QString::fromLatin1(kNormalStyle) << 177 << QStringLiteral("BROOKLYN-BRIDGE-TOWER-42");
+}
+
+void TestClearButtonLineEdit::TheTextStaysWholeBesideTheButton()
+{
+    QFETCH(QString, styleSheet);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    ClearButtonLineEdit field(nullptr);
+    field.setAlignment(Qt::AlignCenter);
+    field.resize(width, 40);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    // Given after the text, as a controller restyles a field when its entry turns.
+    field.setText(text);
+    field.setStyleSheet(styleSheet);
+    auto* button = field.findChild<QToolButton*>();
+    QVERIFY(button->isVisible());
+
+    const QRect room = TextRoom(field);
+    QVERIFY2(room.right() < button->x(), qPrintable(QStringLiteral("text room ends at %1, button starts at %2")
+                                                         .arg(room.right())
+                                                         .arg(button->x())));
+    // The whole text fits the room, with the cursor's pixel beside it, so the field does not
+    // scroll it; and as painted it lies wholly inside the room.
+    const int advance = field.fontMetrics().horizontalAdvance(text);
+    QVERIFY2(advance + 1 <= room.width(), qPrintable(QStringLiteral("%1 px of text in %2 px").arg(advance).arg(room.width())));
+    const QVector<TextFit::Run> runs = TextFit::RecordRuns(&field);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().text, text);
+    QVERIFY2(QRectF(room).contains(runs.first().ink), qPrintable(QStringLiteral("text from %1 to %2, room from %3 to %4")
+                                                                     .arg(runs.first().ink.left())
+                                                                     .arg(runs.first().ink.right())
+                                                                     .arg(room.left())
+                                                                     .arg(room.right())));
+    GrabWidget(&field, QStringLiteral("whole-%1").arg(width), true);
+}
+
+void TestClearButtonLineEdit::AFittingTextKeepsTheGivenStyle()
+{
+    ClearButtonLineEdit field(nullptr);
+    field.resize(81, 40);
+    const QString normal = QString::fromLatin1(kNormalStyle);
+    field.setStyleSheet(normal);
+    field.setText(QStringLiteral("12"));
+    QCOMPARE(field.styleSheet(), normal);
+    QCOMPARE(field.font().pixelSize(), 22);
+    // Too long for 22 pixels: a smaller size is added while it is needed.
+    field.setText(QStringLiteral("1234.5"));
+    QVERIFY(field.font().pixelSize() < 22);
+    QVERIFY(field.styleSheet().startsWith(normal));
+    // A new look from a controller keeps the fit.
+    const QString invalid = QString::fromLatin1(kInvalidStyle);
+    field.setStyleSheet(invalid);
+    QVERIFY(field.font().pixelSize() < 22);
+    QVERIFY(field.styleSheet().startsWith(invalid));
+    field.setText(QStringLiteral("7"));
+    QCOMPARE(field.styleSheet(), invalid);
+    QCOMPARE(field.font().pixelSize(), 22);
 }
 
 TARVELL_GUI_TEST_MAIN(TestClearButtonLineEdit)

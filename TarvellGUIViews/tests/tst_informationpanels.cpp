@@ -12,6 +12,7 @@
 #include "TarvellTest.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -39,6 +40,54 @@ int yellowPixels(const QImage& image)
                 ++count;
         }
     return count;
+}
+
+// A camera frame stand-in: colours that change from pixel to pixel, opaque.
+QImage cameraFrame(const QSize& size)
+{
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * 2 + y * 11) % 256, (x * y) % 256));
+    return frame;
+}
+
+// The largest difference of any colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = qMax(largest, qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)),
+                                                                       qAbs(qBlue(p) - qBlue(q)))));
+        }
+    return largest;
+}
+
+// The panel as the alignment screen shows it over a frame: the view's own paint, through
+// its picture.
+QImage overFrame(QWidget* panel)
+{
+    QImage shown = cameraFrame(panel->size());
+    panel->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    return shown;
+}
+
+// The same panel painted straight onto the frame, as every paint did before the picture.
+template <class Panel>
+QImage paintedStraight(Panel* panel)
+{
+    QImage shown = cameraFrame(panel->size());
+    // A painter on the view itself measures text at the view's resolution and begins with
+    // the view's font.
+    shown.setDotsPerMeterX(qRound(panel->logicalDpiX() / 0.0254));
+    shown.setDotsPerMeterY(qRound(panel->logicalDpiY() / 0.0254));
+    QPainter painter(&shown);
+    painter.setFont(panel->font());
+    panel->PaintPanel(painter);
+    return shown;
 }
 
 // A path whose far end has no valid position.
@@ -104,6 +153,9 @@ private slots:
     void PathLengthWarningAboveTheThreshold_data();
     void PathLengthWarningAboveTheThreshold();
     void PositionTapAsksForTheHeightOnce();
+    void PanelsOverTheFrameAsPaintedStraight_data();
+    void PanelsOverTheFrameAsPaintedStraight();
+    void PicturePaintedAgainOnlyForAChange();
 };
 
 void TestInformationPanels::SiteLines()
@@ -261,6 +313,89 @@ void TestInformationPanels::PositionTapAsksForTheHeightOnce()
     QCOMPARE(requests.count(), 1);
     // The screen's slot beeps; the panel itself makes no tone.
     QCOMPARE(bench.model.buzzer.validBeeps, 0);
+}
+
+void TestInformationPanels::PanelsOverTheFrameAsPaintedStraight_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("site target") << "site";
+    QTest::newRow("position with the path-length warning") << "position";
+}
+
+// Drawn from its picture over a camera frame, a panel gives the pixels that painting it
+// straight onto the frame gives, within a colour level.
+void TestInformationPanels::PanelsOverTheFrameAsPaintedStraight()
+{
+    QFETCH(QString, panel);
+    QImage cached;
+    QImage straight;
+    if (panel == QLatin1String("site")) {
+        GuiTestApplicationModel model;
+        SitePathInformationView view(nullptr);
+        view.resize(201, 111);
+        view.Construct(&model);
+        SiteInformation site(QStringLiteral("TVL-1"), QStringLiteral("A"), QStringLiteral("2"), 10.0f, 0.0f, 0.0f);
+        view.DisplaySiteInformation(&site);
+        cached = overFrame(&view);
+        straight = paintedStraight(&view);
+    } else {
+        PathBench bench;
+        bench.model.preferences->GetPathLengthThresholdEnabledSetting()->SetValue(true);
+        bench.model.preferences->GetPathLengthThresholdSetting()->SetValue(1.0);
+        bench.panel.UpdateGpsInformation(nullptr);
+        QVERIFY(bench.panel.PathLengthWarning());
+        cached = overFrame(&bench.panel);
+        straight = paintedStraight(&bench.panel);
+    }
+    QVERIFY(largestDifference(cached, cameraFrame(cached.size())) > 100);
+    // The translucent fill is rounded twice through the picture: a pixel of the panel's
+    // antialiased rim may come out two levels off.
+    QVERIFY2(largestDifference(cached, straight) <= 2, qPrintable(QString::number(largestDifference(cached, straight))));
+}
+
+// The picture is painted again when a text, the warning or the size changes, and reused
+// for every paint in between, however often the texts are set anew.
+void TestInformationPanels::PicturePaintedAgainOnlyForAChange()
+{
+    PathBench bench;
+    bench.model.preferences->GetPathLengthThresholdEnabledSetting()->SetValue(true);
+    bench.model.preferences->GetPathLengthThresholdSetting()->SetValue(bench.Distance() + 1.0);
+    bench.panel.UpdateGpsInformation(nullptr);
+    const QImage first = overFrame(&bench.panel);
+    bench.panel.UpdateGpsInformation(nullptr);
+    QCOMPARE(overFrame(&bench.panel), first);
+    QCOMPARE(bench.panel.Picture().Paints(), 1);
+
+    bench.model.formatter.time = QStringLiteral("4:31:09 PM");
+    bench.panel.UpdateGpsInformation(nullptr);
+    QVERIFY(overFrame(&bench.panel) != first);
+    QCOMPARE(bench.panel.Picture().Paints(), 2);
+
+    bench.model.preferences->GetPathLengthThresholdSetting()->SetValue(1.0);
+    bench.panel.UpdateGpsInformation(nullptr);
+    QVERIFY(yellowPixels(overFrame(&bench.panel)) > 20);
+    QCOMPARE(bench.panel.Picture().Paints(), 3);
+
+    bench.panel.resize(250, 130);
+    const QImage larger = overFrame(&bench.panel);
+    QCOMPARE(larger.size(), QSize(250, 130));
+    QCOMPARE(bench.panel.Picture().Paints(), 4);
+    QVERIFY(largestDifference(larger, paintedStraight(&bench.panel)) <= 2);
+
+    GuiTestApplicationModel model;
+    SitePathInformationView view(nullptr);
+    view.resize(201, 111);
+    view.Construct(&model);
+    SiteInformation site(QStringLiteral("TVL-1"), QStringLiteral("A"), QStringLiteral("2"), 10.0f, 0.0f, 0.0f);
+    view.DisplaySiteInformation(&site);
+    const QImage target = overFrame(&view);
+    view.DisplaySiteInformation(&site);
+    QCOMPARE(overFrame(&view), target);
+    QCOMPARE(view.Picture().Paints(), 1);
+    SiteInformation other(QStringLiteral("TVL-1"), QStringLiteral("B"), QStringLiteral("2"), 10.0f, 0.0f, 0.0f);
+    view.DisplaySiteInformation(&other);
+    QVERIFY(overFrame(&view) != target);
+    QCOMPARE(view.Picture().Paints(), 2);
 }
 
 TARVELL_GUI_TEST_MAIN(TestInformationPanels)

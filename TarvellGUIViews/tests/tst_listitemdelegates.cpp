@@ -291,13 +291,31 @@ void TestListItemDelegates::PathRowShowsTheFarEndInDegrees()
     const QRect left(1, 1, 280, 98);
     QCOMPARE(row.copy(left), expected.copy(left));
 
-    // A long middle line stops 200 pixels before the right edge of the text area.
+    // A long middle line is drawn smaller, whole and short of the distance on its right,
+    // where the list's size would run it into the distance or cut it.
     FakePreloadedSite longSector(QStringLiteral("S"), QString(60, QLatin1Char('W')), QStringLiteral("1"), false, 0);
-    QVector<IPreloadedSite*> sites{&longSector};
+    FakePreloadedSite shortSector(QStringLiteral("S"), QStringLiteral("WWW"), QStringLiteral("1"), false, 0);
+    QVector<IPreloadedSite*> sites{&longSector, &shortSector};
     SitePreloadListItemDelegate siteDelegate(&sites, &units);
-    const QImage cut = PaintRow(siteDelegate, model.index(0, 0), size, false, QStringLiteral("site-long-sector"));
-    QVERIFY(!InkBounds(cut, IsDark, QRect(250, 40, 40, 20)).isNull());
-    QVERIFY(InkBounds(cut, IsDark, QRect(291, 40, 40, 20)).isNull());
+    QStandardItemModel siteModel(2, 1);
+    const QImage longRow = PaintRow(siteDelegate, siteModel.index(0, 0), size, false, QStringLiteral("site-long-sector"));
+    const QImage shortRow = PaintRow(siteDelegate, siteModel.index(1, 0), size, false, QStringLiteral("site-short-sector"));
+    // The distance, right-aligned in the row's right half, the same in both rows.
+    const QRect distance = InkBounds(shortRow, IsDark, QRect(250, 34, 250, 32));
+    QVERIFY(!distance.isNull());
+    QCOMPARE(longRow.copy(distance), shortRow.copy(distance));
+    // The middle line, between the top and bottom lines and left of the distance.
+    const QRect middle(0, 34, distance.left() - 4, 32);
+    // The small letters are thin: any pixel darker than the row counts.
+    const auto ink = [](const QColor& c) { return c.alpha() > 0 && c.lightness() < 150; };
+    const QRect longLine = InkBounds(longRow, ink, middle);
+    const QRect shortLine = InkBounds(shortRow, ink, middle);
+    QVERIFY(!longLine.isNull());
+    QVERIFY(longLine.left() <= 12);
+    QVERIFY2(longLine.right() < middle.right(), qPrintable(QStringLiteral("sector ends at %1, distance starts at %2")
+                                                              .arg(longLine.right())
+                                                              .arg(distance.left())));
+    QVERIFY(longLine.height() < shortLine.height());
 }
 
 void TestListItemDelegates::PreloadRowsWithoutAnEntryPaintNothing()

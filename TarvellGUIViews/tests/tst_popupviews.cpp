@@ -4,6 +4,7 @@
 #include "IconPopupView.h"
 #include "SavePopupView.h"
 #include "TextPopupView.h"
+#include "TitledPopupLayout.h"
 
 #include "GrabWidget.h"
 #include "TarvellTest.h"
@@ -235,11 +236,16 @@ void TestPopupViews::BluetoothFailPopupKeepsALongBodyOnOneLine()
     dismissible.ClearButton()->hide();
     const QRect wrapped = TextBounds(Grab(dismissible, QStringLiteral("bluetooth-fail-as-dismissible")));
 
-    // Both shrink the body alike, but only the dismissible popup breaks it into lines;
-    // the one line reaches the panel's sides and is cut there.
+    // Only the dismissible popup breaks the body into lines; the one line shrinks until it
+    // stays whole inside the body band's sides.
+    const QRect band = TitledPopupLayout::BodyBand(576, 184);
     QVERIFY(wrapped.height() > oneLine.height());
-    QVERIFY(oneLine.left() <= 12);
-    QVERIFY(oneLine.right() >= 576 - 13);
+    QVERIFY2(oneLine.left() >= band.left() && oneLine.right() <= band.right(),
+             qPrintable(QStringLiteral("text %1..%2, band %3..%4")
+                            .arg(oneLine.left())
+                            .arg(oneLine.right())
+                            .arg(band.left())
+                            .arg(band.right())));
 
     QString replaced = QStringLiteral("Out of range");
     failure.SetFailText(replaced);

@@ -39,7 +39,9 @@ class TestTextViews : public QObject
 
 private slots:
     void AnUnfedTitleShowsTheProductNameInBlack();
-    void ATitleTooWideIsCutByTheEdges();
+    void ATitleTooWideShrinksUntilItShowsWhole();
+    void ACoveredEndIsKeptClear_data();
+    void ACoveredEndIsKeptClear();
     void TheStoredColourAndOptionsArePainted();
     void JustifiedTextIsPlacedByItsPercentage();
     void LabelledTextBands();
@@ -67,18 +69,46 @@ void TestTextViews::AnUnfedTitleShowsTheProductNameInBlack()
     QVERIFY(ink.height() <= 44);
 }
 
-void TestTextViews::ATitleTooWideIsCutByTheEdges()
+void TestTextViews::ATitleTooWideShrinksUntilItShowsWhole()
 {
     AutosizeTextView view(nullptr);
     view.resize(120, 45);
     QString text = QStringLiteral("SITEIDENTIFIERWITHOUTANYBREAK");
     view.SetText(text);
     const QRect ink = DarkInk(view, QStringLiteral("autosize-too-wide"));
-    QCOMPARE(ink.left(), 0);
-    QCOMPARE(ink.right(), 119);
-    // Drawn at 11 points: the height of its capitals.
+    // Below the line fit's 11 points, inside both edges and still centred.
+    QVERIFY2(ink.left() > 0 && ink.right() < 119, qPrintable(QStringLiteral("%1..%2").arg(ink.left()).arg(ink.right())));
+    QVERIFY(qAbs(ink.center().x() - 60) <= 2);
     const QFontMetrics eleven(QFont(QStringLiteral("Arial"), 11, 75), &view);
-    QVERIFY(qAbs(ink.height() - eleven.capHeight()) <= 2);
+    QVERIFY(ink.height() < eleven.capHeight());
+}
+
+void TestTextViews::ACoveredEndIsKeptClear_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("centred");
+    // The title bar's: 607 pixels, the right 92 of them under the status icons.
+    QTest::newRow("a screen's title stays centred") << QStringLiteral("Orientation Thresholds") << true;
+    QTest::newRow("a job's title takes the uncovered width")
+        << QStringLiteral("Antenna Alignment - BROOKLYN-BRIDGE-TOWER-42 (WO-2026-000123456789-ABC)") << false;
+}
+
+void TestTextViews::ACoveredEndIsKeptClear()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, centred);
+    AutosizeTextView view(nullptr);
+    view.resize(607, 29);
+    view.SetCoveredRight(92);
+    view.SetText(text);
+    const QRect ink = DarkInk(view, QStringLiteral("autosize-covered-%1").arg(centred ? "centred" : "uncovered"));
+    QVERIFY(!ink.isNull());
+    QVERIFY2(ink.right() < 607 - 92, qPrintable(QString::number(ink.right())));
+    QVERIFY(ink.left() >= 0);
+    if (centred)
+        QVERIFY(qAbs(ink.center().x() - 303) <= 2);
+    else
+        QVERIFY(qAbs(ink.center().x() - (607 - 92) / 2) <= 2);
 }
 
 void TestTextViews::TheStoredColourAndOptionsArePainted()

@@ -27,6 +27,8 @@ struct HttpReply
     bool chunked = false;
     // A chunked body ended with its terminating empty chunk.
     bool complete = false;
+    // The length of each chunk of a chunked body, in order.
+    QList<int> chunkSizes;
     QByteArray raw;
 
     QByteArray Header(const QByteArray& name) const
@@ -108,7 +110,7 @@ public:
                QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
     }
 
-private:
+    // Fills the reply's fields from the bytes in its raw member.
     static void Parse(HttpReply* reply)
     {
         QByteArray raw = reply->raw;
@@ -154,10 +156,12 @@ private:
                 return;
             }
             reply->body.append(body.mid(lineEnd + 2, length));
+            reply->chunkSizes.append(length);
             at = lineEnd + 2 + length + 2;
         }
     }
 
+private:
     quint16 m_port;
 };
 

@@ -264,8 +264,16 @@ void tst_RestServerModel::replyShapes()
     QCOMPARE(reply.status, status);
     QVERIFY2(reply.Header("Content-Type").startsWith(contentType), reply.raw.left(300).constData());
     QCOMPARE(reply.chunked, chunked);
-    if (chunked)
+    if (chunked) {
         QVERIFY(reply.complete);
+        // One chunk per piece, however large; an empty piece sends none.
+        QList<int> pieceSizes;
+        for (const QByteArray& piece : pieces) {
+            if (!piece.isEmpty())
+                pieceSizes << piece.size();
+        }
+        QCOMPARE(reply.chunkSizes, pieceSizes);
+    }
     if (status == 200) {
         QCOMPARE(reply.body.size(), body.size());
         QCOMPARE(reply.body, body);

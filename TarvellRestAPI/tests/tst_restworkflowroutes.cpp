@@ -110,7 +110,7 @@ private slots:
     void imagesAreStrippedFromResults();
     void infoDescribesTheApiAndTheInstrument();
     void importedWorkOrdersAreListedAndServedWithoutImages();
-    void cdmIsHandedToTheImportAsAList();
+    void emptyCdmClearsTheWorkOrders();
 
 private:
     // The program's job parser, job manager and metadata manager behind the server.
@@ -367,6 +367,20 @@ void tst_RestWorkflowRoutes::errorReplies_data()
                                              << false << ErrorBody("No cdm property present");
     QTest::newRow("work orders as a list") << QByteArray("POST") << workOrders << QByteArray(R"([{"cdm": []}])")
                                            << false << ErrorBody("No cdm property present");
+    // The import replaces every stored work order: a "cdm" that is no list must not wipe them.
+    const struct
+    {
+        const char* name;
+        const char* cdm;
+    } notLists[] = {{"text", R"("W1")"},
+                    {"one work order", R"({"workflow": {"workOrderId": "W3"}})"},
+                    {"null", "null"},
+                    {"number", "0"}};
+    for (const auto& notList : notLists) {
+        QTest::addRow("work orders with cdm a %s", notList.name)
+            << QByteArray("POST") << workOrders << QByteArray(R"({"cdm": )") + notList.cdm + "}" << false
+            << ErrorBody("No cdm property present");
+    }
     QTest::newRow("import fails") << QByteArray("POST") << workOrders << QByteArray(R"({"cdm": [{}]})") << true
                                   << ErrorBody("Error in request handler");
     QTest::newRow("active removed") << QByteArray("DELETE") << active << QByteArray() << false << methodNotAllowed;
@@ -568,20 +582,21 @@ void tst_RestWorkflowRoutes::importedWorkOrdersAreListedAndServedWithoutImages()
              QJsonValue("B"));
 }
 
-void tst_RestWorkflowRoutes::cdmIsHandedToTheImportAsAList()
+void tst_RestWorkflowRoutes::emptyCdmClearsTheWorkOrders()
 {
     UseJobModels();
-    // An empty list goes to the import as it is: the jobs file then holds no work order.
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                            SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+    m_manager->ReloadJobs();
+    QCOMPARE(ListedIds(), (QStringList{"W1", "W2"}));
+
+    // An empty list is the office's way of taking every work order back.
     const HttpReply empty =
         m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": []})"));
+    QCOMPARE(empty.status, 200);
     QCOMPARE(empty.body, QByteArray("{\n}\n"));
     QCOMPARE(QJsonDocument::fromJson(JobsFixtureFree::Read(JobsPath())).object().value("cdm").toArray(), QJsonArray());
     QCOMPARE(ListedIds(), QStringList());
-    // A "cdm" that is no list imports nothing either.
-    QCOMPARE(m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": {"a": 1}})"))
-                 .body,
-             QByteArray("{\n}\n"));
-    QCOMPARE(QJsonDocument::fromJson(JobsFixtureFree::Read(JobsPath())).object().value("cdm").toArray(), QJsonArray());
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestWorkflowRoutes)

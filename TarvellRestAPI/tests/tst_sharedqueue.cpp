@@ -41,6 +41,7 @@ private slots:
     void streamWaitFollowsProgress();
     void waitUntilEmptyEndsWhenTaken();
     void interruptAndAbandonEndWaits();
+    void askedStalledAndGivingUp();
 };
 
 void tst_SharedQueue::timedWaitBlocksWithoutSpinning()
@@ -193,6 +194,44 @@ void tst_SharedQueue::interruptAndAbandonEndWaits()
     QCOMPARE(out, &item);
     queue.StartTransfer();
     QVERIFY(queue.WaitUntilEmpty());
+}
+
+void tst_SharedQueue::askedStalledAndGivingUp()
+{
+    SharedQueue<int*> queue;
+    queue.SetStreamLimits(150, 1000);
+    int* out = nullptr;
+
+    // The server thread waits until the GUI thread asks for a piece; the GUI thread's
+    // wait, with nothing coming, runs out and marks the transfer stalled.
+    auto asker = std::async(std::launch::async, [&] {
+        SleepMs(50);
+        int* taken = nullptr;
+        return queue.WaitForItem(&taken);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(queue.WaitUntilAskedUnless([] { return false; }));
+    QVERIFY(clock.elapsed() < 140);
+    QVERIFY(!asker.get());
+    QVERIFY(queue.TransferStalled());
+
+    // A new transfer: nothing asked for, nothing stalled; the server thread's own wait
+    // running out stalls nothing.
+    queue.StartTransfer();
+    QVERIFY(!queue.TransferStalled());
+    QVERIFY(!queue.WaitUntilAskedUnless([] { return false; }));
+    QVERIFY(!queue.TransferStalled());
+    QVERIFY(!queue.WaitUntilAskedUnless([] { return true; }));
+
+    // A thread that must give up takes nothing, even with an item waiting.
+    int item = 1;
+    queue.push_back(&item);
+    QVERIFY(!queue.FrontWithTimeoutUnless(&out, 1000, [] { return true; }));
+    QVERIFY(!queue.WaitForItemUnless(&out, SharedQueue<int*>::Abandon::Ignored, [] { return true; }));
+    QCOMPARE(queue.size(), 1);
+    QVERIFY(queue.FrontWithTimeoutUnless(&out, 1000, [] { return false; }));
+    QCOMPARE(out, &item);
 }
 
 TARVELL_TEST_MAIN(tst_SharedQueue)

@@ -49,6 +49,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 // The screen the technician saw, drawn as the alignment screen is: a sky-to-ground
@@ -236,6 +238,75 @@ public:
                              {float(90 + i % 7), 2.0f, 0.25f});
         }
         PutMissingScreenshots(SiteReport(siteId).get());
+    }
+
+    // Stores N measurements of a site as AddSiteMeasurements does, in one transaction of
+    // plain statements rather than a save apiece, with eight drawn screenshots shared out
+    // among them: a site of a thousand measurements in a second rather than minutes.
+    bool StoreSiteMeasurements(int count, const QString& siteId = QStringLiteral("S1"),
+                               const QDateTime& first = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC))
+    {
+        const QString folder = DevicePath::Map(QStringLiteral("/opt/tarvell/database/"));
+        sqlite3* connection = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(folder + QStringLiteral("tarvell.sqlite")).constData(), &connection,
+                            SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(connection);
+            return false;
+        }
+        auto execute = [connection](const QString& sql) {
+            return sqlite3_exec(connection, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        };
+        const QString site = QString(siteId).replace(QLatin1Char('\''), QStringLiteral("''"));
+        bool ok = execute(QStringLiteral("ATTACH DATABASE '%1' AS pathlength")
+                              .arg(folder + QStringLiteral("tarvell_pathlength.sqlite")))
+                  && execute(QStringLiteral("BEGIN"))
+                  && execute(QStringLiteral("INSERT OR IGNORE INTO Sites (SiteIdentifier) VALUES ('%1')").arg(site));
+        for (int i = 0; ok && i < count; ++i) {
+            const QString note = i % 5 == 0 ? QStringLiteral("Bracket %1 retightened").arg(i) : QString();
+            ok = execute(QStringLiteral(
+                             "INSERT INTO Orientation (AzimuthDegrees,TiltDegrees,RollDegrees) VALUES (90,2,0);"
+                             "INSERT INTO Orientation (AzimuthDegrees,TiltDegrees,RollDegrees) VALUES (%1,2,0.25);"
+                             "INSERT INTO Geolocation (LatitudeDegreesNorth,LongitudeDegreesEast,ElevationMeters) "
+                             "VALUES (45,7,300);"
+                             "INSERT INTO Height (HeightInMeters,HeightType) VALUES (12,2);"
+                             "INSERT INTO AntennaAlignment (SiteKey, SectorName, AntennaPosition, "
+                             "AzimuthOffsetDegrees, TargetOrientationKey, LocationKey, LinuxTimeUTC, "
+                             "MeasuredOrientationKey, SiteHeightKey, TiltInversionEnabled, Note, RollPrecision) "
+                             "VALUES ((SELECT SiteKey FROM Sites WHERE SiteIdentifier='%2'), '%3', '%4', 0, "
+                             "(SELECT MAX(OrientationKey)-1 FROM Orientation), (SELECT MAX(GeolocationKey) FROM "
+                             "Geolocation), %5, (SELECT MAX(OrientationKey) FROM Orientation), (SELECT MAX(HeightKey) "
+                             "FROM Height), 0, '%6', 1);"
+                             "INSERT INTO AntennaAlignmentThresholds (AntennaAlignmentKey, SiteIdentifier, "
+                             "AzimuthThreshold, TiltThreshold, RollThreshold) VALUES (last_insert_rowid(), (SELECT "
+                             "SiteKey FROM Sites WHERE SiteIdentifier='%2'), 1, 1, 1);")
+                             .arg(90 + i % 7)
+                             .arg(site)
+                             .arg(QChar('A' + i % 3))
+                             .arg(1 + (i / 3) % 3)
+                             .arg(first.addSecs(60 * i).toSecsSinceEpoch())
+                             .arg(note));
+        }
+        ok = ok && execute(QStringLiteral("COMMIT"));
+        sqlite3_close(connection);
+        if (!ok)
+            return false;
+        QVector<QByteArray> screens;
+        for (int seed = 1; seed <= 8; ++seed)
+            screens << ScreenshotJpeg(DrawnScreenshot(seed));
+        const auto report = SiteReport(siteId);
+        if (!report || !report->AlignmentData())
+            return false;
+        const QDir reportFolder = paths->GetReportDirectory(static_cast<IPdfReportData*>(report.get()));
+        int next = 0;
+        for (IAntennaAlignmentReportData* measurement : *report->AlignmentData()) {
+            QFile out(reportFolder.filePath(measurement->ScreenShotFilename()));
+            if (out.exists())
+                continue;
+            const QByteArray& screen = screens[next++ % screens.size()];
+            if (!out.open(QIODevice::WriteOnly) || out.write(screen) != screen.size())
+                return false;
+        }
+        return true;
     }
 
     // Stores N measurements of a path, with their screenshots.

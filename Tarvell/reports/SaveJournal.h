@@ -1,0 +1,79 @@
+#pragma once
+
+#include "AlignmentInformationType.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+// The saves and measurement deletions under way, in a small hidden file on the data
+// partition. An entry is on the disk before the operation touches the database and is
+// taken out once every report of the operation is written; whatever entry the next start
+// finds names an operation a crash or a power cut interrupted, whose reports it then
+// rebuilds from the database. Measurement times come from the receiver's clock and say
+// nothing about file times, so the journal, not a comparison of times, tells what to
+// rebuild.
+//
+// The file is "." + name, so that neither the office's report list nor the user-file
+// tree ever shows it, and it is replaced whole on every change (AtomicFile).
+class SaveJournal
+{
+public:
+    struct Entry
+    {
+        enum class Kind
+        {
+            Save,
+            Deletion
+        };
+
+        Kind kind = Kind::Save;
+        AlignmentInformationType mode = AlignmentInformationType::Site;
+        // The site or path.
+        QString identifier;
+        // The antenna of a site; empty for a path.
+        QString sector;
+        QString antenna;
+        // The work order a save is made for; empty outside a job and for a deletion.
+        QString workOrderId;
+        // The time of the measurement saved or deleted, in whole seconds.
+        QDateTime measuredAt;
+        // A deletion's measurement by its screenshot's name, which holds the measurement's
+        // key: whether the database still has it tells whether the deletion got that far.
+        QString screenshot;
+        // How often the next starts have tried to finish the operation.
+        int attempts = 0;
+
+        // The same operation, whatever the attempts.
+        bool SameOperation(const Entry& other) const;
+        // "site S1 A 2", "path P1": for the log.
+        QString Describe() const;
+    };
+
+    // The journal in the folder given (the reports folder).
+    explicit SaveJournal(const QString& folder);
+
+    QString FilePath() const { return m_path; }
+
+    // Whether an entry waits: one look at the folder.
+    bool HasEntries() const;
+    // The entries in the order they were added. *readable is false when the file exists
+    // but is no journal (written by something else, cut short by a failing card).
+    QVector<Entry> Entries(bool* readable) const;
+    // Adds the entry; it is on the disk when this returns true.
+    bool Add(const Entry& entry);
+    // Replaces an entry of the same operation (its attempts counted); on the disk when
+    // this returns true.
+    bool Update(const Entry& entry);
+    // Takes out the first entry of the same operation; the file goes with its last entry.
+    // Not flushed: an entry the disk still holds after a power cut only has the reports
+    // rebuilt once more.
+    bool Remove(const Entry& entry);
+    // Removes the file, whatever it holds.
+    bool Clear();
+
+private:
+    bool Write(const QVector<Entry>& entries);
+
+    QString m_path;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+class QLabel;
+
+// Keeps a form's label text whole inside the label's contents rectangle. The labels take
+// their fonts from their style sheets, which override any font set on the widget: when
+// the text does not fit at the size its style sheet gives, the sheet gets a font size
+// added at its end, the largest that fits, one point smaller at a time (one pixel for a
+// size in pixels), as the painted panels fit theirs. A text that fits keeps the label's
+// style sheet exactly as it was given. Call it after each change of the label's text or
+// style sheet.
+void FitLabelText(QLabel* label);

@@ -1,0 +1,476 @@
+#include "DevicePath.h"
+#include "RestServerFixture.h"
+#include "TarvellTest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+const QByteArray Delimiter = "--------------------------limits";
+
+QByteArray ErrorBody(const char* message)
+{
+    return QByteArray("{\n    \"errorMessage\": \"") + message + "\"\n}\n";
+}
+
+qint64 MsSince(Clock::time_point origin)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - origin).count();
+}
+
+void SleepUntil(Clock::time_point origin, int ms)
+{
+    std::this_thread::sleep_until(origin + std::chrono::milliseconds(ms));
+}
+
+// The opening of an upload body: the descriptor part and the head of the file part.
+QByteArray UploadHead(const QString& target, qint64 fileSize)
+{
+    const QByteArray descriptor =
+        QJsonDocument(QJsonObject{{"fileUri", target}, {"fileSize", double(fileSize)}}).toJson(QJsonDocument::Compact);
+    return Delimiter + "\r\nContent-Type: application/json\r\n\r\n" + descriptor + "\r\n" + Delimiter +
+           "\r\nContent-Type: application/octet-stream\r\n\r\n";
+}
+
+QByteArray UploadTail()
+{
+    return "\r\n" + Delimiter + "--\r\n";
+}
+
+QByteArray RequestHead(const QByteArray& method, const QByteArray& path, qint64 contentLength)
+{
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+           QByteArray::number(contentLength) + "\r\n\r\n";
+}
+
+int Connect(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const char* data, qint64 size)
+{
+    for (qint64 sent = 0; sent < size;) {
+        const ssize_t n = ::send(fd, data + sent, size_t(size - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+// Reads what is left of the reply until the server closes or the time runs out.
+void ReadRest(int fd, QByteArray* raw, Clock::time_point until)
+{
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd poller{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&poller, 1, int(left)) <= 0)
+            return;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return;
+        raw->append(buffer, int(n));
+    }
+}
+
+// A client's exchange with its times, in milliseconds since the test's origin.
+struct Timed
+{
+    HttpReply reply;
+    qint64 sentMs = -1;
+    // The last byte of the request that went out.
+    qint64 lastByteMs = -1;
+    qint64 repliedMs = -1;
+};
+
+HttpReply Parsed(const QByteArray& raw)
+{
+    HttpReply reply;
+    reply.raw = raw;
+    HttpTestClient::Parse(&reply);
+    return reply;
+}
+
+// Sends the first bytes of the request at once and then one byte per interval, as a
+// client on a failing link or one that holds the server on purpose; an interval of 0
+// sends nothing more and keeps the connection open. Reads the reply as soon as it comes.
+Timed Trickle(quint16 port, const QByteArray& request, int firstBytes, int intervalMs, Clock::time_point origin,
+              int boundMs)
+{
+    Timed timed;
+    const int fd = Connect(port);
+    if (fd < 0)
+        return timed;
+    timed.sentMs = MsSince(origin);
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(boundMs);
+    SendAll(fd, request.constData(), firstBytes);
+    timed.lastByteMs = MsSince(origin);
+    QByteArray raw;
+    for (int next = firstBytes; Clock::now() < until;) {
+        pollfd poller{fd, POLLIN, 0};
+        const int waitMs = intervalMs > 0 ? intervalMs : 100;
+        if (::poll(&poller, 1, waitMs) > 0) {
+            timed.repliedMs = MsSince(origin);
+            ReadRest(fd, &raw, until);
+            break;
+        }
+        if (intervalMs > 0 && next < request.size()) {
+            if (!SendAll(fd, request.constData() + next, 1))
+                break;
+            ++next;
+            timed.lastByteMs = MsSince(origin);
+        }
+    }
+    ::close(fd);
+    timed.reply = Parsed(raw);
+    timed.reply.connected = true;
+    return timed;
+}
+
+// A whole request sent at the given time.
+Timed ExchangeAt(quint16 port, const QByteArray& request, Clock::time_point origin, int atMs)
+{
+    SleepUntil(origin, atMs);
+    Timed timed;
+    timed.sentMs = MsSince(origin);
+    timed.reply = HttpTestClient(port).Exchange(request, 20000);
+    timed.repliedMs = MsSince(origin);
+    return timed;
+}
+
+// Runs the clients on their own threads while the GUI thread serves.
+std::vector<Timed> Serve(std::vector<std::function<Timed()>> clients)
+{
+    std::vector<std::future<Timed>> running;
+    for (auto& client : clients)
+        running.push_back(std::async(std::launch::async, client));
+    for (auto& result : running) {
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::vector<Timed> results;
+    for (auto& result : running)
+        results.push_back(result.get());
+    return results;
+}
+
+// The server's debug lines while the object lives (they come from its threads too),
+// each with the time it was written.
+class DebugLines
+{
+public:
+    DebugLines()
+    {
+        s_active = this;
+        m_previous = qInstallMessageHandler(&DebugLines::Handle);
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+    }
+    QStringList Lines()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList lines;
+        for (const auto& line : m_lines)
+            lines << line.second;
+        return lines;
+    }
+    // When the first line that begins so was written; waits for it up to the time given.
+    bool WaitFor(const QString& beginning, int timeoutMs, Clock::time_point* when)
+    {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (const auto& line : m_lines) {
+                    if (line.second.startsWith(beginning)) {
+                        *when = line.first;
+                        return true;
+                    }
+                }
+            }
+            if (Clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        DebugLines* self = s_active;
+        if (!self)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_lines.append({Clock::now(), message});
+        }
+        if (type != QtDebugMsg)
+            self->m_previous(type, context, message);
+    }
+
+    static DebugLines* s_active;
+    QtMessageHandler m_previous = nullptr;
+    std::mutex m_mutex;
+    QList<QPair<Clock::time_point, QString>> m_lines;
+};
+DebugLines* DebugLines::s_active = nullptr;
+}
+
+// The REST server against the clients of a Wi-Fi hotspot in the field: one that
+// trickles its body never keeps the office out for longer than the floor of one piece,
+// a body that stops is answered after the server's ten seconds, and a refused upload is
+// not read to its end.
+class tst_RestServerLimits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void tricklerLosesTheSlotAtTheFloor_data();
+    void tricklerLosesTheSlotAtTheFloor();
+    void bodyThatStopsIsAnsweredAfterTenSeconds();
+    void refusedUploadIsNotReadToItsEnd();
+};
+
+void tst_RestServerLimits::initTestCase()
+{
+    QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run")));
+}
+
+void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor_data()
+{
+    QTest::addColumn<bool>("upload");
+
+    // The trickle is in the first piece: only the waiters and the client's own server
+    // thread see the floor pass.
+    QTest::newRow("work order") << false;
+    // The trickle is in a later piece: the GUI thread waits for it too.
+    QTest::newRow("upload") << true;
+}
+
+void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
+{
+    QFETCH(bool, upload);
+    // A floor of 4 s per piece instead of 100 s, and 3 s for the slot instead of 10 s:
+    // the same race, shorter.
+    const int floorMs = 4000;
+    RestServerFixture fixture;
+    RestServerLimits limits;
+    limits.pieceMilliseconds = floorMs;
+    limits.requestMutexMilliseconds = 3000;
+    fixture.server->SetLimits(limits);
+    QVERIFY(fixture.Start());
+    const QString target = fixture.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("trickled.bin"));
+
+    // The work order declares 1000 bytes and trickles all of them; the upload sends its
+    // first piece at once and trickles the second one, whose floor starts once the GUI
+    // thread has read the first.
+    QByteArray request;
+    int firstBytes = 0;
+    if (upload) {
+        const QByteArray head = UploadHead(target, 6000000);
+        const QByteArray body = head + QByteArray(6000000, 'u') + UploadTail();
+        request = RequestHead("POST", "/api/filemgr/v2/userfiles", body.size()) + body;
+        firstBytes = request.size() - body.size() + RestServerModel::ChunkSize;
+    } else {
+        request = RequestHead("POST", "/api/workflow/v1/workorders", 1000) + "{\"cdm\": [" + QByteArray(991, ' ');
+        firstBytes = request.size() - 1000;
+    }
+    const QByteArray active = "GET /api/workflow/v1/active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const quint16 port = fixture.port;
+    DebugLines debug;
+    DebugLines* server = &debug;
+    const QString cutOffLine = QStringLiteral("Request slot taken back");
+    const Clock::time_point origin = Clock::now();
+    const std::vector<Timed> seen = Serve({
+        [=] { return Trickle(port, request, firstBytes, 2000, origin, floorMs + 14000); },
+        // Inside the trickler's limits: the slot stays taken.
+        [=] { return ExchangeAt(port, active, origin, 500); },
+        // Waiting when the floor passes: served at once.
+        [=] { return ExchangeAt(port, active, origin, floorMs - 700); },
+        // After the cut-off: served at once.
+        [=] {
+            Clock::time_point cutOff;
+            if (!server->WaitFor(cutOffLine, floorMs + 8000, &cutOff))
+                return Timed();
+            return ExchangeAt(port, active, origin, int(MsSince(origin) - MsSince(cutOff)) + 300);
+        },
+    });
+    const Timed& trickler = seen[0];
+    const Timed& inside = seen[1];
+    const Timed& waiting = seen[2];
+    const Timed& after = seen[3];
+    Clock::time_point cutOffTime;
+    QVERIFY(debug.WaitFor(cutOffLine, 0, &cutOffTime));
+    const qint64 cutOff = MsSince(origin) - MsSince(cutOffTime);
+    // Not before the floor, and not long after it (the upload's floor starts once its
+    // first piece is read).
+    QVERIFY2(cutOff >= floorMs && cutOff < floorMs + 2500, qPrintable(QString::number(cutOff)));
+
+    QCOMPARE(inside.reply.status, 408);
+    QVERIFY(inside.reply.body.contains("Request timed out waiting on other requests"));
+    QVERIFY(inside.repliedMs < cutOff);
+    QCOMPARE(waiting.reply.status, 200);
+    QVERIFY2(waiting.repliedMs - cutOff < 1000, qPrintable(QString::number(waiting.repliedMs - cutOff)));
+    QCOMPARE(after.reply.status, 200);
+    QVERIFY(after.sentMs > cutOff);
+    QVERIFY2(after.repliedMs - after.sentMs < 1000, qPrintable(QString::number(after.repliedMs - after.sentMs)));
+
+    // The trickler hears of it with its next bytes after the cut-off: its server thread
+    // may be in the middle of a read of a few bytes (more when it found some waiting).
+    QVERIFY2(trickler.repliedMs >= cutOff && trickler.repliedMs < cutOff + 9000,
+             qPrintable(QString::number(trickler.repliedMs - cutOff)));
+    if (upload) {
+        QCOMPARE(trickler.reply.status, 200);
+        QCOMPARE(trickler.reply.body, ErrorBody("Upload failed"));
+        QVERIFY(!QFileInfo::exists(target));
+    } else {
+        QCOMPARE(trickler.reply.status, 500);
+        QVERIFY(trickler.reply.body.contains("{\"errorString\":\"internal timeout\"}"));
+        QCOMPARE(fixture.app.jobs.reloads, 0);
+    }
+    QVERIFY(!fixture.paths->IsStorageLocked());
+}
+
+void tst_RestServerLimits::bodyThatStopsIsAnsweredAfterTenSeconds()
+{
+    // civetweb's own ten seconds cannot be shortened: both bodies stop at once, on two
+    // servers, one in its first piece and one in its second.
+    RestServerFixture workOrders;
+    QVERIFY(workOrders.Start());
+    RestServerFixture uploads;
+    QVERIFY(uploads.Start());
+    const QString target = uploads.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("stopped.bin"));
+
+    const QByteArray workOrder = RequestHead("POST", "/api/workflow/v1/workorders", 1000) + "{\"cdm\": [" +
+                                 QByteArray(991, ' ');
+    const QByteArray uploadBody = UploadHead(target, 6000000) + QByteArray(6000000, 'u') + UploadTail();
+    const QByteArray upload = RequestHead("POST", "/api/filemgr/v2/userfiles", uploadBody.size()) + uploadBody;
+    const int uploadSent = upload.size() - uploadBody.size() + 5500000;
+    const quint16 workOrderPort = workOrders.port;
+    const quint16 uploadPort = uploads.port;
+    const Clock::time_point origin = Clock::now();
+    const std::vector<Timed> seen = Serve({
+        // Later than the upload, whose end holds the GUI thread until its own ten seconds
+        // are over.
+        [=] {
+            SleepUntil(origin, 2000);
+            return Trickle(workOrderPort, workOrder, workOrder.size() - 500, 0, origin, 15000);
+        },
+        [=] { return Trickle(uploadPort, upload, uploadSent, 0, origin, 15000); },
+    });
+
+    for (const Timed& stopped : seen) {
+        const qint64 after = stopped.repliedMs - stopped.lastByteMs;
+        QVERIFY2(stopped.repliedMs >= 0 && after >= 9000 && after <= 11000, qPrintable(QString::number(after)));
+        QCOMPARE(stopped.reply.status, 200);
+    }
+    // The work order's route answers a body it cannot parse as it always has.
+    QCOMPARE(seen[0].reply.body, ErrorBody("Method not allowed"));
+    QCOMPARE(seen[1].reply.body, ErrorBody("Upload failed"));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(workOrders.app.jobs.reloads, 0);
+}
+
+void tst_RestServerLimits::refusedUploadIsNotReadToItsEnd()
+{
+    RestServerFixture fixture;
+    QVERIFY(fixture.Start());
+    const QString target = fixture.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("huge.bin"));
+    const qint64 fileSize = 2000000000;
+    const QByteArray head = UploadHead(target, fileSize);
+    const qint64 bodySize = head.size() + fileSize + UploadTail().size();
+    const QByteArray requestHead = RequestHead("POST", "/api/filemgr/v2/userfiles", bodySize);
+
+    DebugLines debug;
+    const quint16 port = fixture.port;
+    const Clock::time_point origin = Clock::now();
+    // Sends the body as fast as the server takes it and reads the answer as soon as it
+    // comes.
+    const std::vector<Timed> seen = Serve({[=] {
+        Timed timed;
+        const int fd = Connect(port);
+        if (fd < 0)
+            return timed;
+        const QByteArray opening = requestHead + head;
+        const QByteArray zeros(1 << 20, '\0');
+        qint64 sent = 0;
+        const qint64 total = opening.size() + bodySize - head.size();
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(20);
+        QByteArray raw;
+        while (Clock::now() < until) {
+            pollfd poller{fd, short(POLLIN | (sent < total ? POLLOUT : 0)), 0};
+            if (::poll(&poller, 1, 1000) <= 0)
+                continue;
+            if (poller.revents & (POLLIN | POLLHUP | POLLERR)) {
+                timed.repliedMs = MsSince(origin);
+                ReadRest(fd, &raw, until);
+                break;
+            }
+            const char* data = sent < opening.size() ? opening.constData() + sent : zeros.constData();
+            const qint64 length =
+                sent < opening.size() ? opening.size() - sent : qMin<qint64>(zeros.size(), total - sent);
+            const ssize_t n = ::send(fd, data, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN) {
+                // The server closed with the body unread; its answer is still there.
+                timed.repliedMs = MsSince(origin);
+                ReadRest(fd, &raw, until);
+                break;
+            }
+            sent += qMax<ssize_t>(n, 0);
+        }
+        ::close(fd);
+        timed.reply = Parsed(raw);
+        return timed;
+    }});
+    const Timed& refused = seen[0];
+    QCOMPARE(refused.reply.status, 200);
+    QCOMPARE(refused.reply.body, ErrorBody("Upload failed"));
+    QVERIFY2(refused.repliedMs < 5000, qPrintable(QString::number(refused.repliedMs)));
+
+    // The server's own account of what it read.
+    static const QRegularExpression readLine(QStringLiteral("^Body not read to its end: (\\d+) of (\\d+) bytes$"));
+    qint64 read = -1;
+    for (const QString& line : debug.Lines()) {
+        const QRegularExpressionMatch match = readLine.match(line);
+        if (match.hasMatch() && match.captured(2).toLongLong() == bodySize)
+            read = match.captured(1).toLongLong();
+    }
+    QVERIFY2(read >= 0 && read <= RestServerModel::ChunkSize + RestServerModel::SliceSize,
+             qPrintable(QString::number(read)));
+    QVERIFY(!QFileInfo::exists(target));
+    // The next client is served.
+    QCOMPARE(fixture.Get("/api/workflow/v1/active").status, 200);
+}
+
+TARVELL_GUI_TEST_MAIN(tst_RestServerLimits)
+#include "tst_restserverlimits.moc"
