@@ -16,6 +16,7 @@
 class IAlignmentInformation;
 class IAlignmentReportData;
 class IGeolocation;
+class IJobParserModel;
 class IPdfReportData;
 class MetadataOptions;
 
@@ -104,6 +105,34 @@ public:
     static double AzimuthNumber(float degrees);
 
 private:
+    // Writes the result file of one measurement: the work order's document (or a new
+    // one) with the measurement as its single test; `fileName` names the file,
+    // `buildTest` sets the test into the document and fills the metadata.
+    bool WriteMeasurementCdm(const QDir& reportFolder, const QString& workOrderId,
+                             const std::function<QString()>& fileName,
+                             const std::function<QJsonObject(const QJsonObject& base, MetadataOptions* options)>& buildTest);
+    // The deleted measurement of the list, its antenna's or path's information and the
+    // others, handed to `replace`; false, logged, for a bad list or index.
+    template <class Measurement, class Information, class Replace>
+    bool RemoveMeasurementCdm(QVector<Measurement*>* measurements, int index,
+                              Information* (Measurement::*information)() const, Replace replace);
+    // The plain result file after a deletion at `deletedTime`: kept when a later sibling
+    // is in it, else written again from the newest earlier sibling, else removed.
+    template <class Measurement>
+    bool ReplaceMeasurementCdm(const QDateTime& deletedTime, const QVector<Measurement*>& remaining,
+                               const QDir& reportFolder, const std::function<bool(Measurement*)>& isSibling,
+                               const std::function<QString(const QString&)>& fileName,
+                               const std::function<bool(Measurement*)>& write);
+    // The single test of a result file: the work order's own test where it has one (its
+    // workflow id goes into the metadata), with the kind, configuration and results.
+    QJsonObject BuildTest(QJsonObject base, MetadataOptions* options, const QString& type, const QString& label,
+                          const std::function<QJsonObject(IJobParserModel*, bool*)>& storedTest,
+                          const std::function<QJsonObject()>& configuration,
+                          const std::function<QJsonObject()>& results);
+    // A test's results: its status and time (into the metadata too), where it was measured
+    // in the report's datum, the note, and the data, `data`'s with the formatted position.
+    QJsonObject BuildResults(IAlignmentReportData* measurement, MetadataOptions* options, const QString& status,
+                             const std::function<QJsonObject(Geolocation& position)>& data);
     // The job document of the work order refreshed for a new report, or a new base.
     QJsonObject BaseDocument(const QJsonObject& jobDocument, bool found);
     // Serialises, seals and replaces the file; then writes its metadata.
