@@ -19,6 +19,8 @@
 
 #include <podofo.h>
 
+#include <memory>
+
 // The document frame that every page of a report shares: the fonts, a new page, the
 // title block, section titles, the "Target" and "Measured" band, the device footer, and
 // the texts as the report's fonts take them.
@@ -79,6 +81,17 @@ QTextCodec* WindowsCodec()
 {
     static QTextCodec* const codec = QTextCodec::codecForName("Windows-1252");
     return codec;
+}
+
+// The footer's model, its fonts at the sizes it starts from.
+std::unique_ptr<ReportPdfFooterTableModel> NewFooterModel(PdfReportAssets* assets)
+{
+    assets->smallBoldFont->SetFontSize(8.5f);
+    assets->smallFont->SetFontSize(8.5f);
+    assets->textFont->SetFontSize(11.9f);
+    assets->textBoldFont->SetFontSize(11.9f);
+    return std::make_unique<ReportPdfFooterTableModel>(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
+                                                       assets->textBoldFont);
 }
 
 template <typename T>
@@ -385,12 +398,8 @@ PdfXObject* PdfReportGenerator::CreateDeviceFooter(PdfDocument* document, PdfRep
         auto footer = std::make_unique<PdfXObject>(page, document);
         PdfPainter painter;
         painter.SetPage(footer.get());
-        assets->smallBoldFont->SetFontSize(8.5f);
-        assets->smallFont->SetFontSize(8.5f);
-        assets->textFont->SetFontSize(11.9f);
-        assets->textBoldFont->SetFontSize(11.9f);
-        ReportPdfFooterTableModel model(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
-                                        assets->textBoldFont);
+        const std::unique_ptr<ReportPdfFooterTableModel> footerModel = NewFooterModel(assets);
+        ReportPdfFooterTableModel& model = *footerModel;
         FillDeviceFooter(&model, siteReport, 0);
         // The page cells stay empty here: each page draws its own over them.
         model.SetText(12, 2, PdfString(""));
@@ -415,12 +424,8 @@ bool PdfReportGenerator::DrawDeviceFooter(PdfDocument* document, PdfPainter* pai
     if (!document || !painter || !area || !assets)
         return false;
     try {
-        assets->smallBoldFont->SetFontSize(8.5f);
-        assets->smallFont->SetFontSize(8.5f);
-        assets->textFont->SetFontSize(11.9f);
-        assets->textBoldFont->SetFontSize(11.9f);
-        ReportPdfFooterTableModel model(14, assets->smallBoldFont, assets->smallFont, assets->textFont,
-                                        assets->textBoldFont);
+        const std::unique_ptr<ReportPdfFooterTableModel> footerModel = NewFooterModel(assets);
+        ReportPdfFooterTableModel& model = *footerModel;
         const int pageNumber = document->GetPageCount();
         // The report's footer with only the page number drawn here, unless this page
         // needs another: of the other kind of report, another width, or a calibration
