@@ -10,6 +10,7 @@
 #include "MetadataOptions.h"
 #include "PathAlignmentPdfReportData.h"
 #include "ReportFileCommit.h"
+#include "ScreenshotFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +146,9 @@ bool CsvReportGenerator::WriteSiteCsv(AntennaAlignmentPdfReportData* reportData,
     if (!reportData)
         return false;
     QString text = BuildSiteCsvHeader();
+    // Each row names its screenshot when the file is there: the report folder is listed
+    // once for all the rows, not looked at row by row.
+    ScreenshotFiles::Scope screenshots;
     if (!BuildSiteCsvRows(reportData, text))
         return false;
     return WriteReport(folder.filePath(reportData->FileName(kSuffix)), text, reportData->Name(),
@@ -157,6 +161,9 @@ bool CsvReportGenerator::WritePathCsv(PathAlignmentPdfReportData* reportData, co
     if (!reportData)
         return false;
     QString text = BuildPathCsvHeader();
+    // Each row names its screenshot when the file is there: the report folder is listed
+    // once for all the rows, not looked at row by row.
+    ScreenshotFiles::Scope screenshots;
     if (!BuildPathCsvRows(reportData, text))
         return false;
     return WriteReport(folder.filePath(reportData->FileName(kSuffix)), text, reportData->Name(),

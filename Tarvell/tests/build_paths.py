@@ -110,11 +110,23 @@ def built_libraries(program, build):
     return seen
 
 
-def compile_probe(build, source, output):
-    """Compiles source with its build command, without ccache and the sanitizers."""
+def compile_probe(build, source, name, output):
+    """Compiles source (name, from the top of the checkout) with its build command, without
+    ccache and the sanitizers."""
     with open(os.path.join(build, "compile_commands.json")) as f:
         commands = json.load(f)
     entry = next((e for e in commands if e["file"] == source), None)
+    if entry is None:
+        # Compiled in a unity batch: the batch that includes it is compiled instead, and
+        # the source's __FILE__ is the name it is included by, mapped as the source's own.
+        batches = os.path.join(build, "unity")
+        included = f'#include "{name}"'
+        for e in commands:
+            if os.path.dirname(e["file"]) == batches:
+                with open(e["file"]) as batch:
+                    if included in batch.read().splitlines():
+                        entry = e
+                        break
     if entry is None:
         raise SystemExit(f"no compile command for {source}")
     words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
@@ -143,7 +155,7 @@ def main():
 
     with tempfile.TemporaryDirectory() as scratch:
         probe = os.path.join(scratch, "probe.o")
-        compile_probe(build_dir, os.path.join(source_dir, probe_source), probe)
+        compile_probe(build_dir, os.path.join(source_dir, probe_source), probe_source, probe)
         named = [text for _, data in sections(probe) for text in data.split(b"\0")
                  if text == probe_source.encode()]
         if not named:
