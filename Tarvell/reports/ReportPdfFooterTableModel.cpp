@@ -10,12 +10,22 @@ const PdfColor White(1.0, 1.0, 1.0);
 
 ReportPdfFooterTableModel::ReportPdfFooterTableModel(int columns, PdfFont* labelFont, PdfFont* valueFont,
                                                      PdfFont* pageLabelFont, PdfFont* pageNumberFont)
-    : ReportPdfGridTableModel(columns)
+    : columns(columns)
     , labelFont(labelFont)
     , valueFont(valueFont)
     , pageLabelFont(pageLabelFont)
     , pageNumberFont(pageNumberFont)
 {
+}
+
+int ReportPdfFooterTableModel::CellKey(int column, int row) const
+{
+    return column + columns * row;
+}
+
+void ReportPdfFooterTableModel::SetText(int column, int row, const PdfString& text)
+{
+    cells.insert(CellKey(column, row), text);
 }
 
 void ReportPdfFooterTableModel::SetHighlight(int firstColumn, int lastColumn, int row, int level)
@@ -26,9 +36,19 @@ void ReportPdfFooterTableModel::SetHighlight(int firstColumn, int lastColumn, in
     highlightLevel = level;
 }
 
+PdfString ReportPdfFooterTableModel::GetText(int col, int row) const
+{
+    return cells.value(CellKey(col, row), PdfString(""));
+}
+
 EPdfAlignment ReportPdfFooterTableModel::GetAlignment(int col, int) const
 {
     return col % 2 == 0 ? ePdfAlignment_Right : ePdfAlignment_Left;
+}
+
+EPdfVerticalAlignment ReportPdfFooterTableModel::GetVerticalAlignment(int, int) const
+{
+    return ePdfVerticalAlignment_Center;
 }
 
 PdfFont* ReportPdfFooterTableModel::GetFont(int col, int row) const
@@ -49,6 +69,16 @@ PdfFont* ReportPdfFooterTableModel::GetFont(int col, int row) const
     return font;
 }
 
+bool ReportPdfFooterTableModel::HasBackgroundColor(int, int) const
+{
+    return true;
+}
+
+PdfColor ReportPdfFooterTableModel::GetBackgroundColor(int, int) const
+{
+    return White;
+}
+
 PdfColor ReportPdfFooterTableModel::GetForegroundColor(int col, int row) const
 {
     if (row == highlightRow && highlightFirstColumn <= col && col <= highlightLastColumn) {
@@ -60,7 +90,32 @@ PdfColor ReportPdfFooterTableModel::GetForegroundColor(int col, int row) const
     return Grey;
 }
 
+bool ReportPdfFooterTableModel::HasWordWrap(int, int) const
+{
+    return true;
+}
+
+bool ReportPdfFooterTableModel::HasBorders() const
+{
+    return true;
+}
+
+double ReportPdfFooterTableModel::GetBorderWidth() const
+{
+    return 1.0;
+}
+
 PdfColor ReportPdfFooterTableModel::GetBorderColor(int, int) const
 {
     return White;
+}
+
+bool ReportPdfFooterTableModel::HasImage(int, int) const
+{
+    return false;
+}
+
+PdfImage* ReportPdfFooterTableModel::GetImage(int, int) const
+{
+    return nullptr;
 }

@@ -4,7 +4,11 @@ using namespace PoDoFo;
 
 namespace
 {
+const PdfColor Green(0.586, 0.804, 0.486);
+const PdfColor Blue(0.58, 0.75, 0.9);
 const PdfColor Yellow(1.0, 0.8745, 0.0);
+const PdfColor White(1.0, 1.0, 1.0);
+const PdfColor Black(0.0, 0.0, 0.0);
 
 bool InBand(int col, int first, int count)
 {
@@ -14,12 +18,37 @@ bool InBand(int col, int first, int count)
 
 ReportPdfTableModel::ReportPdfTableModel(int columns, PdfFont* headerFont, PdfFont* bodyFont,
                                          bool shrinkLongSecondColumn)
-    : ReportPdfGridTableModel(columns)
+    : columns(columns)
     , headerFont(headerFont)
     , bodyFont(bodyFont)
     , bodyFontSize(bodyFont ? bodyFont->GetFontSize() : 0.0f)
     , shrinkLongSecondColumn(shrinkLongSecondColumn)
 {
+}
+
+int ReportPdfTableModel::CellKey(int column, int row) const
+{
+    return column + columns * row;
+}
+
+void ReportPdfTableModel::SetText(int column, int row, const PdfString& text)
+{
+    cells.insert(CellKey(column, row), text);
+}
+
+PdfString ReportPdfTableModel::GetText(int col, int row) const
+{
+    return cells.value(CellKey(col, row), PdfString(""));
+}
+
+EPdfAlignment ReportPdfTableModel::GetAlignment(int, int) const
+{
+    return ePdfAlignment_Center;
+}
+
+EPdfVerticalAlignment ReportPdfTableModel::GetVerticalAlignment(int, int) const
+{
+    return ePdfVerticalAlignment_Center;
 }
 
 float ReportPdfTableModel::BodyFontSize(int col, int row) const
@@ -51,17 +80,57 @@ PdfFont* ReportPdfTableModel::GetFont(int col, int row) const
     return bodyFont;
 }
 
+bool ReportPdfTableModel::HasBackgroundColor(int, int) const
+{
+    return true;
+}
+
 PdfColor ReportPdfTableModel::GetBackgroundColor(int col, int row) const
 {
     if (row == 0 && InBand(col, greenFirstColumn, greenColumnCount))
-        return TargetBandColor();
+        return Green;
     if (row == 0 && InBand(col, blueFirstColumn, blueColumnCount))
-        return MeasuredBandColor();
+        return Blue;
     for (const QList<int>& cell : markedCells) {
         if (cell.value(0) == col && cell.value(1) == row)
             return Yellow;
     }
-    return ReportPdfGridTableModel::GetBackgroundColor(col, row);
+    return White;
+}
+
+PdfColor ReportPdfTableModel::GetForegroundColor(int, int) const
+{
+    return Black;
+}
+
+bool ReportPdfTableModel::HasWordWrap(int, int) const
+{
+    return true;
+}
+
+bool ReportPdfTableModel::HasBorders() const
+{
+    return true;
+}
+
+double ReportPdfTableModel::GetBorderWidth() const
+{
+    return 1.0;
+}
+
+PdfColor ReportPdfTableModel::GetBorderColor(int, int) const
+{
+    return Black;
+}
+
+bool ReportPdfTableModel::HasImage(int, int) const
+{
+    return false;
+}
+
+PdfImage* ReportPdfTableModel::GetImage(int, int) const
+{
+    return nullptr;
 }
 
 void ReportPdfTableModel::SetHeaderHighlight(int greenFirst, int greenCount, int blueFirst, int blueCount)
