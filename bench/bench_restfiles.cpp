@@ -15,6 +15,7 @@
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
 #include "FileManagerModel.h"
+#include "HttpTestClient.h"
 #include "PathManager.h"
 #include "RestServerModel.h"
 #include "TestRoot.h"
@@ -168,31 +169,6 @@ int Quiet(const mg_connection*, const char*)
     return 1;
 }
 
-int Connect(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool SendAll(int fd, const char* data, qint64 size)
-{
-    for (qint64 sent = 0; sent < size;) {
-        const ssize_t n = ::send(fd, data + sent, size_t(size - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return true;
-}
-
 // The status code of the reply on the connection, read to its end.
 int ReadStatus(int fd, int timeoutMs)
 {
@@ -213,7 +189,7 @@ int ReadStatus(int fd, int timeoutMs)
 // One request on its own connection; the reply's status.
 int Exchange(quint16 port, const QByteArray& request)
 {
-    const int fd = Connect(port);
+    const int fd = ConnectLoopback(port);
     if (fd < 0)
         return 0;
     const int status = SendAll(fd, request.constData(), request.size()) ? ReadStatus(fd, 30000) : 0;
@@ -433,7 +409,7 @@ int main(int argc, char** argv)
     std::vector<Fetch> trickleResults;
     RunClients({[&] {
                     Fetch fetch;
-                    const int fd = Connect(ours);
+                    const int fd = ConnectLoopback(ours);
                     if (fd < 0 || !SendAll(fd, trickled.constData(), firstPiece))
                         return fetch;
                     const qint64 boundMs = trickleFloorMs + 10000;

@@ -35,11 +35,7 @@ public:
     int shots = 0;
 };
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using HostFiles::Read;
 
 // The PDF as qpdf writes it decrypted and uncompressed, with a fixed identifier; its
 // dates blanked.

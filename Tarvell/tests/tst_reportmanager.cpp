@@ -18,11 +18,7 @@ QDateTime At(int day, int hour = 8)
     return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::UTC);
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using HostFiles::Read;
 
 // The fixture's database files, except that one site's report cannot be read back.
 class UnreadableSite final : public AlignmentDatabaseVersion7, public IAlignmentDatabaseManager

@@ -125,18 +125,8 @@ QStringList Entries(const QDir& folder)
     return folder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool Put(const QString& path, const QByteArray& bytes = QByteArray())
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using HostFiles::Put;
+using HostFiles::Read;
 
 // The peak of the heap in use, over where it stood when counting began. The sanitizers'
 // heap keeps what is freed out of use for a while, so there the allocator reports every

@@ -16,6 +16,33 @@
 #include <functional>
 #include <future>
 
+// A connection to the server on the loopback port; -1 when refused.
+inline int ConnectLoopback(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends every byte unless the connection fails first.
+inline bool SendAll(int fd, const char* data, qint64 size)
+{
+    for (qint64 sent = 0; sent < size;) {
+        const ssize_t n = ::send(fd, data + sent, size_t(size - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
 // What a plain HTTP/1.1 client saw of one exchange.
 struct HttpReply
 {
@@ -55,25 +82,12 @@ public:
     HttpReply Exchange(const QByteArray& request, int timeoutMs = 20000, qint64 sendLimit = -1) const
     {
         HttpReply reply;
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int fd = ConnectLoopback(m_port);
         if (fd < 0)
             return reply;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(m_port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return reply;
-        }
         reply.connected = true;
         const qint64 toSend = sendLimit < 0 ? request.size() : qMin<qint64>(sendLimit, request.size());
-        for (qint64 sent = 0; sent < toSend;) {
-            const ssize_t n = ::send(fd, request.constData() + sent, size_t(toSend - sent), MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            sent += n;
-        }
+        SendAll(fd, request.constData(), toSend);
         if (sendLimit >= 0) {
             ::close(fd);
             return reply;

@@ -58,31 +58,6 @@ QByteArray RequestHead(const QByteArray& method, const QByteArray& path, qint64 
            QByteArray::number(contentLength) + "\r\n\r\n";
 }
 
-int Connect(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool SendAll(int fd, const char* data, qint64 size)
-{
-    for (qint64 sent = 0; sent < size;) {
-        const ssize_t n = ::send(fd, data + sent, size_t(size - sent), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += n;
-    }
-    return true;
-}
-
 // Reads what is left of the reply until the server closes or the time runs out.
 void ReadRest(int fd, QByteArray* raw, Clock::time_point until)
 {
@@ -124,7 +99,7 @@ Timed Trickle(quint16 port, const QByteArray& request, int firstBytes, int inter
               int boundMs)
 {
     Timed timed;
-    const int fd = Connect(port);
+    const int fd = ConnectLoopback(port);
     if (fd < 0)
         return timed;
     timed.sentMs = MsSince(origin);
@@ -418,7 +393,7 @@ void tst_RestServerLimits::refusedUploadIsNotReadToItsEnd()
     // comes.
     const std::vector<Timed> seen = Serve({[=] {
         Timed timed;
-        const int fd = Connect(port);
+        const int fd = ConnectLoopback(port);
         if (fd < 0)
             return timed;
         const QByteArray opening = requestHead + head;

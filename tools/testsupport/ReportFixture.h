@@ -45,6 +45,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -52,6 +53,24 @@
 #include <sqlite3.h>
 
 #include <memory>
+
+// A file's bytes on the host, or none when it cannot be read; and a file written whole on
+// the host, its folders made.
+namespace HostFiles
+{
+inline QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool Put(const QString& path, const QByteArray& bytes = QByteArray())
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+}
 
 // The screen the technician saw, drawn as the alignment screen is: a sky-to-ground
 // gradient, bright panels with numbers and the cross-hairs, over camera grain, so that
