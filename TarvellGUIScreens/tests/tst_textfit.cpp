@@ -62,7 +62,7 @@ const QString kDeviceName = QStringLiteral("KTX2000-North-Crew-Unit9");
 const QString kLongestTimeZone = QStringLiteral("(GMT) Greenwich Mean Time: Dublin, Edinburgh, Lisbon, London");
 const QString kConfigurationFile = QStringLiteral("KTX2000_DualAntenna_Heading_Config_v3.12.7.cfg");
 const QString kNote = QStringLiteral(
-    "Antenna swapped for a new RET unit after the storm; bracket re-torqued to spec and the jumper "
+    "Antenna swapped for a new RET unit after the storm; bracket re-torqued by hand and the jumper "
     "cable on port 3 replaced. Tilt checked twice against the mechanical scale before saving.");
 
 // A note manager that keeps a note of up to 175 characters.
