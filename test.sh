@@ -12,7 +12,8 @@ CC=clang CXX=clang++ TARVELL_BUILD_TARGET=fuzzers tarvell_build build-fuzz \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DTARVELL_FUZZ=ON -DTARVELL_TESTS=OFF
 (cd build-fuzz && ctest --output-on-failure --parallel "$(nproc)" --no-tests=ignore)
 
-# Then the whole test suite, with AddressSanitizer and UBSan.
-tarvell_build build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+# Then the whole test suite, with AddressSanitizer and UBSan (clang, which compiles the
+# tests in half the time GCC takes).
+CC=clang CXX=clang++ tarvell_build build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     -DTARVELL_SANITIZE=ON -DTARVELL_TESTS=ON -DTARVELL_FUZZ=OFF
 (cd build-test && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)

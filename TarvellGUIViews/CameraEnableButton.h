@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QPushButton>
 
-enum CameraEnableButtonSize_t
+// Every int is a value of the type: any but CameraButtonLarge draws the small button.
+enum CameraEnableButtonSize_t : int
 {
     CameraButtonSmall = 0,
     CameraButtonLarge = 1,

@@ -32,22 +32,27 @@ tarvell_choose_linker()
 # the default would build the libraries one layer after another.
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
-# Precompiled headers of the standard library and Qt, made once per configuration in two
+# Precompiled headers of the standard library and Qt, made once per configuration in four
 # kinds that the C++ targets reuse (tarvell_share_compilation):
-#   TarvellPchCore     the standard library and Qt Core, for targets without Qt Widgets
-#   TarvellPchWidgets  and Qt Gui and Qt Widgets, for targets with them
-# TARVELL_PCH "auto" uses them with Clang (the fuzzing build), where they halve the time of
-# a translation unit, and not with GCC: a GCC precompiled header is mapped into the
-# compiler and written to page by page, and on the machine where the builds were measured
-# those page faults cost as much as the headers' parsing saves (see the README).
+#   TarvellPchCore         the standard library and Qt Core, for targets without Qt Widgets
+#   TarvellPchWidgets      and Qt Gui and Qt Widgets, for targets with them
+#   TarvellPchTestCore     each of those two and what Qt Test's headers include (all of Qt
+#   TarvellPchTestWidgets  Core; some of Qt Gui), for the targets that link Qt Test: the
+#                          tests, whose own code is small beside those headers
+# TARVELL_PCH "auto" uses them with Clang (the fuzzing and the sanitizer builds), where
+# they halve the time of a translation unit, and not with GCC: a GCC precompiled header is
+# mapped into the compiler and written to page by page, and on the machine where the
+# builds were measured those page faults cost as much as the headers' parsing saves (see
+# the README).
 # ON or OFF uses them with any compiler or none.
 # A compiler takes a precompiled header only when the translation unit is compiled with
 # the same code-generation options and defines each macro that was defined when the header
 # was made, in the same way; with GCC, a macro defined only in the translation unit must
 # not appear in the precompiled headers. Hence:
-#   - the two are made with no more definitions than the targets that use them have (Qt's
+#   - they are made with no more definitions than the targets that use them have (Qt's
 #     QT_<MODULE>_LIB of the modules they link, which only Qt Test's headers look at; so Qt
-#     Test, which the tests include as they need, is not among them),
+#     Test's own headers, which also look at a test's QT_TESTCASE_BUILDDIR, are not among
+#     them),
 #   - every C++ file is compiled with -pthread, which some of Qt's companions (GStreamer)
 #     ask for and which defines _REENTRANT, which the C library's headers look at (it
 #     changes nothing for C++, where _GNU_SOURCE is defined),
@@ -85,9 +90,13 @@ set(tarvell_pch_core
 set(tarvell_pch_widgets ${tarvell_pch_core}
     <QColor> <QFont> <QImage> <QPainter> <QPixmap>
     <QApplication> <QLabel> <QLineEdit> <QListWidget> <QPushButton> <QScrollBar> <QWidget>)
+set(tarvell_pch_testcore ${tarvell_pch_core} <QtCore>)
+set(tarvell_pch_testwidgets ${tarvell_pch_widgets} <QtCore>
+    <QGuiApplication> <QIcon> <QKeySequence> <QMouseEvent> <QRegion> <QSizePolicy> <QVector2D>
+    <QVector3D> <QVector4D> <QWindow>)
 
 # Each kind is made by a target of its own that compiles nothing else.
-foreach(kind Core Widgets)
+foreach(kind Core Widgets TestCore TestWidgets)
     if(NOT tarvell_pch)
         break()
     endif()
@@ -103,6 +112,8 @@ endforeach()
 if(tarvell_pch)
     target_link_libraries(TarvellPchCore PRIVATE Qt5::Core)
     target_link_libraries(TarvellPchWidgets PRIVATE Qt5::Widgets)
+    target_link_libraries(TarvellPchTestCore PRIVATE Qt5::Core)
+    target_link_libraries(TarvellPchTestWidgets PRIVATE Qt5::Widgets)
 endif()
 
 # Whether <target> is compiled with Qt <module>'s usage requirements: whether it links
@@ -182,9 +193,9 @@ function(tarvell_unity_candidates target result)
 endfunction()
 
 # Every C++ target of the project reuses the precompiled headers of its kind (when they are
-# used): targets with Qt Widgets TarvellPchWidgets, targets with Qt Core TarvellPchCore
-# (targets without Qt, without C++ files or with DISABLE_PRECOMPILE_HEADERS set are left
-# alone); and the C++ files of each library are compiled in unity batches. Called once,
+# used): targets with Qt Widgets TarvellPchWidgets, targets with Qt Core TarvellPchCore,
+# each TarvellPchTest... when the target links Qt Test (targets without Qt, without C++
+# files or with DISABLE_PRECOMPILE_HEADERS set are left alone); and the C++ files of each library are compiled in unity batches. Called once,
 # after every target has been defined.
 function(tarvell_share_compilation)
     set(directories ${PROJECT_SOURCE_DIR})
@@ -216,6 +227,7 @@ function(tarvell_share_compilation)
         endif()
         tarvell_compiles_with(${target} Widgets widgets)
         tarvell_compiles_with(${target} Core core)
+        tarvell_compiles_with(${target} Test test)
         if(disabled OR NOT tarvell_pch)
             continue()
         elseif(widgets)
@@ -224,6 +236,9 @@ function(tarvell_share_compilation)
             set(kind Core)
         else()
             continue()
+        endif()
+        if(test)
+            set(kind Test${kind})
         endif()
         target_precompile_headers(${target} REUSE_FROM TarvellPch${kind})
         # The precompiled headers are C++; a C file of the target goes without.

@@ -36,6 +36,14 @@ tarvell_build() {
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     local arguments=(-S "$TARVELL_TOP" -B "$dir" -G Ninja
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@")
+    # CMake keeps the compiler that a folder was first configured with: a folder made with
+    # another compiler than CXX names (default c++) is configured anew.
+    local cached
+    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
+    if [ -n "$cached" ] && [ "$cached" != "$(command -v "${CXX:-c++}")" ]; then
+        echo "$dir was configured with $cached: configuring it anew with ${CXX:-c++}"
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles" "$dir/build.ninja"
+    fi
     local configured
     configured=$(printf '%s\n' "${arguments[@]}")
     if [ ! -f "$dir/build.ninja" ] || [ "$configured" != "$(cat "$dir/.tarvell-configured" 2>/dev/null)" ]; then

@@ -132,6 +132,7 @@ def compile_probe(build, source, name, output):
     words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     if os.path.basename(words[0]) == "ccache":
         words = words[1:]
+    words = without_precompiled_headers(words)
     probe, skip = [], False
     for word in words:
         if skip:
@@ -145,6 +146,27 @@ def compile_probe(build, source, name, output):
         probe.append(word)
     # Neither optimisation nor debug information changes the names; leaving them out is quicker.
     subprocess.run(probe + ["-O0", "-g0", "-o", output], cwd=entry["directory"], check=True)
+
+
+def without_precompiled_headers(words):
+    """The compile command without its precompiled headers: they were made with the build's
+    optimisation, which the probe leaves out, and the sources include what they use."""
+    kept, i = [], 0
+    while i < len(words):
+        word = words[i]
+        # clang: -Xclang -include-pch -Xclang <pch> -Xclang -include -Xclang <header>
+        if word == "-Xclang" and words[i + 1:i + 2] in (["-include-pch"], ["-include"]) \
+                and words[i + 2:i + 3] == ["-Xclang"]:
+            i += 4
+            continue
+        # GCC: -include <header>, beside which it finds the precompiled one
+        if word == "-include" and "cmake_pch" in "".join(words[i + 1:i + 2]):
+            i += 2
+            continue
+        if word != "-Winvalid-pch":
+            kept.append(word)
+        i += 1
+    return kept
 
 
 def main():

@@ -22,7 +22,17 @@
 
 #include <atomic>
 
+// Built with AddressSanitizer: GCC says so with __SANITIZE_ADDRESS__, clang through
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TARVELL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVELL_ASAN 1
+#endif
+#endif
+
+#if defined(TARVELL_ASAN)
 #if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
 #else
@@ -137,7 +147,7 @@ class HeapPeak
 public:
     HeapPeak()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARVELL_ASAN)
         s_live = 0;
         s_peak = 0;
         s_counting = true;
@@ -150,7 +160,7 @@ public:
     }
     ~HeapPeak()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARVELL_ASAN)
         s_counting = false;
 #endif
     }
@@ -158,7 +168,7 @@ public:
     // The growth so far in MB; -1 when it cannot be measured here.
     double GrowthMb() const
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARVELL_ASAN)
         return double(s_peak.load()) / (1024.0 * 1024.0);
 #else
         const long peak = StatusKb("VmHWM");
@@ -167,7 +177,7 @@ public:
     }
 
 private:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARVELL_ASAN)
     static void OnAllocate(const volatile void*, size_t size)
     {
         if (!s_counting)

@@ -702,6 +702,9 @@ void TestSettingsScreens::HeightFollowsTheSettingWhileHidden()
 
 void TestSettingsScreens::IdleTicksChangeNothing()
 {
+    // Counted by the lists' and buttons' signals until the shell is gone (its shutdown
+    // clears the lists), so it outlives the shell.
+    int reselections = 0;
     Shell shell;
     for (TarvellScreen screen : {Settings, AlignerSettings, Preferences, TimeZone, SatelliteSettings,
                                  DisplaySettings, HeightSettings})
@@ -720,7 +723,6 @@ void TestSettingsScreens::IdleTicksChangeNothing()
         writes.Watch(setting);
     shell.Tick();
 
-    int reselections = 0;
     for (TarvellScreen screen : {AlignerSettings, Preferences, TimeZone, SatelliteSettings, DisplaySettings,
                                  HeightSettings}) {
         for (QListWidget* list : shell.views.Screen(screen)->findChildren<QListWidget*>())
