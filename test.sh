@@ -16,4 +16,6 @@ CC=clang CXX=clang++ TARVELL_BUILD_TARGET=fuzzers tarvell_build build-fuzz \
 # tests in half the time GCC takes).
 CC=clang CXX=clang++ tarvell_build build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     -DTARVELL_SANITIZE=ON -DTARVELL_TESTS=ON -DTARVELL_FUZZ=OFF
-(cd build-test && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+# Two tests more than there are cores: many of them mostly wait, on timers and on the
+# processes they start (tst_tarvellapplication takes 61 s, 13 s of them on a core).
+(cd build-test && ctest --output-on-failure --parallel "$(( $(nproc) + 2 ))" --timeout 300)
