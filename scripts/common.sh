@@ -34,10 +34,6 @@ tarvell_build() {
     export CCACHE_BASEDIR="$TARVELL_TOP"
     export CCACHE_NOHASHDIR=1
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-    # On a miss ccache compiles at once and learns the headers from the compiler's
-    # dependency file, instead of running the preprocessor first (a third of a second of
-    # each test's five).
-    export CCACHE_DEPEND=1
     local arguments=(-S "$TARVELL_TOP" -B "$dir" -G Ninja
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@")
     # CMake keeps the compiler that a folder was first configured with: a folder made with
