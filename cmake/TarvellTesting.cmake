@@ -79,7 +79,8 @@ endfunction()
 # in place of AUTOMOC: AUTOMOC's step for each of some 250 test programs (running the
 # compiler for moc's predefined macros, scanning the target, and an empty
 # mocs_compilation.cpp to compile) took a second or two, where moc on the source alone
-# takes a few hundredths.
+# takes about a third of a second (most of it reading the headers it includes, whose
+# macros it needs and whose names its dependency file gives ninja).
 function(tarvell_moc_test_sources target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     get_target_property(sources ${target} SOURCES)
