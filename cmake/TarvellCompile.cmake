@@ -60,6 +60,12 @@ set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 #     headers themselves, so a build stays correct, only slower.
 # ccache caches the precompiled headers and the files compiled with them: it needs the
 # sloppiness that tarvell_build (scripts/common.sh) sets, and, for GCC, -fpch-preprocess.
+# For the files compiled with them to be taken in another clone of the checkout, with
+# Clang, (1) the header is named by the driver's -include, whose path ccache writes
+# relative to the build folder (clang takes <header>.pch in its place), not by CMake's
+# -Xclang -include-pch <absolute path>, and (2) ccache hashes <header>.pch.sum, which
+# scripts/pch_sum.py writes without the clone's paths, in place of the precompiled header,
+# which holds them.
 set(TARVELL_PCH auto CACHE STRING "Precompiled headers: ON, OFF or auto (with Clang only)")
 if(TARVELL_PCH STREQUAL "auto")
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -78,6 +84,7 @@ if(tarvell_pch)
         # Without the headers' time stamps in it, a precompiled header that ccache restores
         # in another clone is taken there.
         list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
     endif()
 endif()
 
@@ -102,6 +109,10 @@ foreach(kind Core Widgets TestCore TestWidgets)
     endif()
     add_library(TarvellPch${kind} OBJECT ${CMAKE_CURRENT_LIST_DIR}/TarvellPch.cpp)
     set_target_properties(TarvellPch${kind} PROPERTIES AUTOMOC OFF)
+    if(CMAKE_CXX_COMPILER_LAUNCHER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set_target_properties(TarvellPch${kind} PROPERTIES CXX_COMPILER_LAUNCHER
+            "/usr/bin/python3;${PROJECT_SOURCE_DIR}/scripts/pch_sum.py;${PROJECT_SOURCE_DIR};${PROJECT_BINARY_DIR};${CMAKE_CXX_COMPILER_LAUNCHER}")
+    endif()
     string(TOLOWER ${kind} list)
     target_precompile_headers(TarvellPch${kind} PRIVATE ${tarvell_pch_${list}})
     # CMake writes the header that includes them as it generates the build; the targets of

@@ -28,12 +28,14 @@ tarvell_install_missing() {
 # all). With nothing changed it compiles and links nothing.
 # ccache keys on paths relative to the checkout, so a fresh clone reuses the cache; it may
 # ignore the macros and time stamps of precompiled headers, so that it caches them and what
-# is compiled with them.
+# is compiled with them, and it takes the checksum beside a precompiled header in its place
+# (written without the clone's paths, cmake/TarvellCompile.cmake).
 tarvell_build() {
     local dir=$1; shift
     export CCACHE_BASEDIR="$TARVELL_TOP"
     export CCACHE_NOHASHDIR=1
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    export CCACHE_PCH_EXTSUM=1
     local arguments=(-S "$TARVELL_TOP" -B "$dir" -G Ninja
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@")
     # CMake keeps the compiler that a folder was first configured with: a folder made with

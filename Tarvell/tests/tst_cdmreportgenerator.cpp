@@ -159,7 +159,7 @@ QString PythonCheck(const QString& path, const QByteArray& screenshot)
         "print('ok')\n";
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path,
-                                                      QStringLiteral(TARVELL_QTJSON_SCRIPT),
+                                                      QtJsonReference::Script(),
                                                       QString::fromLatin1(screenshot.toHex())});
     if (!python.waitForFinished(30000))
         return QStringLiteral("python did not finish");

@@ -20,6 +20,7 @@
 #include "MainWindow.h"
 #include "OnScreenKeyboard.h"
 #include "PoweroffView.h"
+#include "QtJsonReference.h"
 #include "ProcessLauncher.h"
 #include "ReceiverSimulator.h"
 #include "RollIndicatorView.h"
@@ -326,7 +327,7 @@ QStringList cdmChecksumProblems(const QList<QByteArray>& documents)
                         "        print(problem(text))\n"
                         "    except Exception as error:\n"
                         "        print(repr(error))\n"),
-         QStringLiteral(TARVELL_QTJSON_SCRIPT)},
+         QtJsonReference::Script()},
         input);
     if (run.exitCode != 0)
         return {QStringLiteral("python3 failed: ") + QString::fromUtf8(run.errors)};

@@ -12,10 +12,14 @@
 // the script could not run; tests treat that as a failure.
 namespace QtJsonReference
 {
+// The script's path in the checkout (defined in QtJsonReference.cpp alone, so that no other
+// file's compile command names the checkout).
+QString Script();
+
 inline QByteArray Run(const QByteArray& compactJson, bool md5)
 {
     QProcess python;
-    QStringList arguments{QStringLiteral(TARVELL_QTJSON_SCRIPT)};
+    QStringList arguments{Script()};
     if (md5)
         arguments << QStringLiteral("--md5");
     python.start(QStringLiteral("/usr/bin/python3"), arguments);
