@@ -78,7 +78,7 @@ bool Measure(const QTemporaryDir& dir, int antennas, int paths, Figures* figures
 {
     const QString pristine = dir.filePath(QStringLiteral("pristine-%1.sqlite").arg(antennas));
     QString error;
-    if (!LegacyDatabaseGenerator::WriteVersion1(pristine, QStringLiteral(TARVELL_SCHEMA_V1_SCRIPT), antennas, paths,
+    if (!LegacyDatabaseGenerator::WriteVersion1(pristine, LegacyDatabaseGenerator::Version1Script(), antennas, paths,
                                                 0.1, &error))
     {
         std::fprintf(stderr, "could not generate the file: %s\n", qPrintable(error));

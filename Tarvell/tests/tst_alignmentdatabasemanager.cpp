@@ -7,6 +7,7 @@
 #include "FakeLogManager.h"
 #include "PathManager.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 
 #include <sqlite3.h>
 
@@ -83,7 +84,7 @@ bool BuildFixture(const QString& path, int version)
 {
     QByteArray sql = "PRAGMA foreign_keys = ON;";
     for (const QString& name : {QStringLiteral("schema_v%1.sql"), QStringLiteral("rows_v%1.sql")}) {
-        QFile script(QStringLiteral(DATABASE_FIXTURES "/") + name.arg(version));
+        QFile script(TestPaths::DatabaseFixtures() + QLatin1Char('/') + name.arg(version));
         if (!script.open(QIODevice::ReadOnly))
             return false;
         sql += script.readAll();

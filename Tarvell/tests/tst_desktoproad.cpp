@@ -43,6 +43,7 @@
 #include "SitePathInformationView.h"
 #include "TarvellApplication.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 #include "TiltIndicatorView.h"
 #include "ViewManager.h"
 
@@ -75,7 +76,7 @@ constexpr int HeldGreenMs = 5000;
 
 QString readSourceFile(const char* name)
 {
-    QFile file(QStringLiteral(TARVELL_SOURCE_DIR "/") + QLatin1String(name));
+    QFile file(TestPaths::SourceFolder() + QLatin1Char('/') + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -136,7 +137,7 @@ QString runShRestAddress()
 QStringList scriptFunction(const QString& call)
 {
     return {QStringLiteral("-c"), QStringLiteral("source \"$0/scripts/common.sh\" && ") + call,
-            QStringLiteral(TARVELL_SOURCE_DIR), QStringLiteral(TARVELL_BUILD_DIR)};
+            TestPaths::SourceFolder(), TestPaths::BuildFolder()};
 }
 }
 
@@ -163,7 +164,7 @@ private slots:
         // checkout, with its tools and its instrument root, so that the files fetched land
         // here.
         QVERIFY(m_terminal.isValid());
-        QVERIFY(QFile::link(QStringLiteral(TARVELL_SOURCE_DIR "/tools"), m_terminal.filePath(QStringLiteral("tools"))));
+        QVERIFY(QFile::link(TestPaths::SourceFolder() + QStringLiteral("/tools"), m_terminal.filePath(QStringLiteral("tools"))));
         QVERIFY(QFile::link(DevicePath::Root(), m_terminal.filePath(QStringLiteral(".tarvell-root"))));
 
         // The root as ./run.sh prepares it.

@@ -19,6 +19,7 @@
 #include "ReportRowFormatter.h"
 #include "StoredMeasurements.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -361,7 +362,7 @@ constexpr int kReferenceDpi = 72;
 
 QString ReferenceFolder()
 {
-    return QStringLiteral(PDF_REPORT_FIXTURES);
+    return TestPaths::PdfReportFixtures();
 }
 
 // Site S1 of a work order: two table pages (sorted over three sectors, a long antenna

@@ -4,6 +4,7 @@
 
 #include "INoteManager.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -216,7 +217,7 @@ private slots:
             }
         }
         lines.sort();
-        const QString expected = QString::fromUtf8(Read(QStringLiteral(REPORT_BYTES_FIXTURE))).trimmed();
+        const QString expected = QString::fromUtf8(Read(TestPaths::ReportBytesFixture())).trimmed();
         QCOMPARE(lines.join(QLatin1Char('\n')), expected);
     }
 };

@@ -57,6 +57,7 @@
 #include "TarvellCommand.h"
 #include "ShownWidgets.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 #include "TestFirmwareUpgradeModel.h"
 #include "ViewManager.h"
 #include "WifiHotspotModel.h"
@@ -540,11 +541,11 @@ private slots:
         QFile::remove(mainDatabaseFile());
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" TARVELL_LSAN_SUPPRESSIONS));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + TestPaths::LeakSuppressions());
         environment.insert(QStringLiteral("TARVELL_RECEIVER_ADDRESS"),
                            QStringLiteral("127.0.0.1:%1").arg(m_receiver.Port()));
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(TARVELL_PROGRAM), QStringList());
+        program.start(TestPaths::Program(), QStringList());
         QVERIFY(program.waitForStarted());
         // The interrupt handler is in place once the event loop runs; the first sign of
         // that on a development host is the power model's half-second check of the power

@@ -18,6 +18,7 @@
 #include "AlignmentDatabaseVersion5.h"
 #include "AlignmentDatabaseVersion6.h"
 #include "DatabaseTestFixture.h"
+#include "TestPaths.h"
 
 #include <QCryptographicHash>
 
@@ -25,7 +26,7 @@ namespace OlderSchema
 {
 inline QString FixturePath(const QString& name)
 {
-    return QStringLiteral(DATABASE_FIXTURES "/") + name;
+    return TestPaths::DatabaseFixtures() + QLatin1Char('/') + name;
 }
 
 inline QString Script(const QString& name)

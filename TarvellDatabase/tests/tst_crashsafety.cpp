@@ -6,6 +6,7 @@
 #include "DatabaseTestFixture.h"
 #include "PathAlignmentPdfReportData.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -73,7 +74,7 @@ void TestCrashSafety::killedWhileSaving()
     for (int run = 0; run < 8; ++run)
     {
         QProcess child;
-        child.start(QStringLiteral(DATABASE_SAVE_LOOP), {files.mainPath, files.secondPath});
+        child.start(TestPaths::SaveLoopProgram(), {files.mainPath, files.secondPath});
         QVERIFY(child.waitForStarted());
         // Let it get going (on a loaded machine its start alone can take seconds: wait for
         // its first report), then kill it at a random moment.

@@ -40,7 +40,7 @@ void TestUpgradeCrashSafety::killedUpgradeLeavesACompleteFile()
     const QString pristine = dir.filePath(QStringLiteral("pristine.sqlite"));
     const QString main = dir.filePath(QStringLiteral("tarvell.sqlite"));
     QString error;
-    QVERIFY2(LegacyDatabaseGenerator::WriteVersion1(pristine, QStringLiteral(TARVELL_SCHEMA_V1_SCRIPT),
+    QVERIFY2(LegacyDatabaseGenerator::WriteVersion1(pristine, LegacyDatabaseGenerator::Version1Script(),
                                                     kAntennaMeasurements, kPathMeasurements, 0.1, &error),
              qPrintable(error));
 
@@ -48,7 +48,7 @@ void TestUpgradeCrashSafety::killedUpgradeLeavesACompleteFile()
     QVERIFY(QFile::copy(pristine, main));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(QProcess::execute(QStringLiteral(DATABASE_UPGRADE_RUN), {main}), 0);
+    QCOMPARE(QProcess::execute(TestPaths::UpgradeRunProgram(), {main}), 0);
     const qint64 whole = qMax<qint64>(clock.elapsed(), 20);
     QCOMPARE(Value(main, QStringLiteral("SELECT VersionNumber FROM Version")).toInt(), 7);
 
@@ -61,7 +61,7 @@ void TestUpgradeCrashSafety::killedUpgradeLeavesACompleteFile()
         QFile::setPermissions(main, QFile::ReadOwner | QFile::WriteOwner);
 
         QProcess helper;
-        helper.start(QStringLiteral(DATABASE_UPGRADE_RUN), {main});
+        helper.start(TestPaths::UpgradeRunProgram(), {main});
         QVERIFY(helper.waitForStarted());
         const int delay = int(random.bounded(quint32(whole)));
         if (!helper.waitForFinished(delay))

@@ -34,6 +34,7 @@
 #include "SiteInformation.h"
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 #include "ViewManager.h"
 
 #include <QDir>
@@ -391,11 +392,7 @@ struct State
 QString PictureFolder()
 {
     const QString folder = qEnvironmentVariable("TARVELL_SCREENS_DIR");
-#ifdef TARVELL_SCREENS_DIR
-    return folder.isEmpty() ? QStringLiteral(TARVELL_SCREENS_DIR) : folder;
-#else
-    return folder.isEmpty() ? QDir::temp().filePath(QStringLiteral("tarvell-screens")) : folder;
-#endif
+    return folder.isEmpty() ? TestPaths::ScreensFolder() : folder;
 }
 
 // The smallest rectangle of the pixels that the test picks; null when there is none.

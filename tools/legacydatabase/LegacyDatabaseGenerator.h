@@ -10,6 +10,9 @@
 class LegacyDatabaseGenerator
 {
 public:
+    // The version-1 schema script among the database library's test fixtures.
+    static QString Version1Script();
+
     // False with the reason in *error when the file could not be written.
     static bool WriteVersion1(const QString& path, const QString& schemaScript, int antennaMeasurements,
                               int pathMeasurements, double unusedShare, QString* error);

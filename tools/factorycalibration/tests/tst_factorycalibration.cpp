@@ -2,6 +2,8 @@
 // earlier run left (the technician's preferences stay), one of an older schema (left to
 // the program's upgrade), and none at all.
 
+#include "TestPaths.h"
+
 #include <TarvellTest.h>
 
 #include <QDate>
@@ -25,7 +27,7 @@ Run runProgram(const QString& root)
         environment.insert(QStringLiteral("TARVELL_ROOT"), root);
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(FACTORY_CALIBRATION_PROGRAM), QStringList());
+    program.start(TestPaths::Program(), QStringList());
     Run run;
     if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
         return run;
@@ -102,7 +104,7 @@ private slots:
         QTemporaryDir root;
         QVERIFY(root.isValid());
         QVERIFY(QDir(root.path()).mkpath(QStringLiteral("opt/tarvell/database")));
-        QFile schema(QStringLiteral(DATABASE_FIXTURES "/schema_v5.sql"));
+        QFile schema(TestPaths::DatabaseFixtures() + QStringLiteral("/schema_v5.sql"));
         QVERIFY(schema.open(QIODevice::ReadOnly));
         QCOMPARE(sqlite(mainFile(root), QString::fromUtf8(schema.readAll())), QString());
         QFile before(mainFile(root));

@@ -2,6 +2,7 @@
 // the faults a file can hold.
 
 #include "ReceiverScenarioFile.h"
+#include "TestPaths.h"
 
 #include <TarvellTest.h>
 
@@ -19,8 +20,7 @@ class TestReceiverScenarioFile : public QObject
 private slots:
     void sampleFileIsTheBuiltInScenarioOnTheHostClock()
     {
-        const QString path = QFINDTESTDATA("../scenarios/default.scenario");
-        QVERIFY(!path.isEmpty());
+        const QString path = TestPaths::DefaultScenario();
         ReceiverScenario scenario = ReceiverScenario().WithHeading(1.0);
         ReceiverMisbehaviour faults;
         faults.silent = true;

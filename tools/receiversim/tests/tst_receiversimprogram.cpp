@@ -4,6 +4,7 @@
 
 #include "ReceiverSimulator.h"
 #include "ReceiverTestClient.h"
+#include "TestPaths.h"
 
 #include <TarvellTest.h>
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString Program = QStringLiteral(RECEIVER_SIM_PROGRAM);
+const QString Program = TestPaths::Program();
 
 // Starts the program and reads the port it reports; 0 when it does not.
 quint16 StartProgram(QProcess& process, const QStringList& arguments)
@@ -84,8 +85,7 @@ private slots:
 
     void servesTheSampleScenario()
     {
-        const QString sample = QFINDTESTDATA("../scenarios/default.scenario");
-        QVERIFY(!sample.isEmpty());
+        const QString sample = TestPaths::DefaultScenario();
         QProcess process;
         const quint16 port = StartProgram(process, {QStringLiteral("--scenario"), sample, QStringLiteral("0")});
         QVERIFY(port != 0);
