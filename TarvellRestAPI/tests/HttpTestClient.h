@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
+#include <QString>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -192,19 +195,32 @@ Result WhileServing(std::function<Result()> client, int boundMs = 30000)
     return result.get();
 }
 
-// A loopback port that nothing listens on just now.
+// A loopback port that nothing listens on just now, taken below the kernel's range of
+// ephemeral ports. The kernel hands out ports of that range on its own, to every outgoing
+// connection of the tests running beside this one and to every bind to port 0, so a port
+// found free there can be handed to another socket before the server binds it (seen as a
+// REST server that did not start, on a busy machine).
 inline quint16 FreeLoopbackPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    int ephemeralLow = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int low = QString::fromLatin1(range.readAll()).split(QLatin1Char('\t')).value(0).trimmed().toInt(&ok);
+        if (ok && low > 2048)
+            ephemeralLow = low;
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const auto candidate = quint16(QRandomGenerator::global()->bounded(ephemeralLow / 2, ephemeralLow));
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(candidate);
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (free)
+            return candidate;
+    }
+    return 0;
 }
