@@ -77,11 +77,6 @@ private:
 };
 } // namespace
 
-QString LegacyDatabaseGenerator::Version1Script()
-{
-    return QStringLiteral(TARVELL_SCHEMA_V1_SCRIPT);
-}
-
 bool LegacyDatabaseGenerator::WriteVersion1(const QString& path, const QString& schemaScript, int antennaMeasurements,
                                             int pathMeasurements, double unusedShare, QString* error)
 {
