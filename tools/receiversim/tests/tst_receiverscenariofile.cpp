@@ -6,6 +6,8 @@
 
 #include <TarvellTest.h>
 
+#include <QFileInfo>
+
 namespace {
 
 using Antenna = ReceiverScenario::Antenna;
@@ -21,6 +23,7 @@ private slots:
     void sampleFileIsTheBuiltInScenarioOnTheHostClock()
     {
         const QString path = TestPaths::DefaultScenario();
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         ReceiverScenario scenario = ReceiverScenario().WithHeading(1.0);
         ReceiverMisbehaviour faults;
         faults.silent = true;

@@ -9,6 +9,7 @@
 #include <TarvellTest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,6 +87,7 @@ private slots:
     void servesTheSampleScenario()
     {
         const QString sample = TestPaths::DefaultScenario();
+        QVERIFY2(QFileInfo::exists(sample), qPrintable(sample));
         QProcess process;
         const quint16 port = StartProgram(process, {QStringLiteral("--scenario"), sample, QStringLiteral("0")});
         QVERIFY(port != 0);
