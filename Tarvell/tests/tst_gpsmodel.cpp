@@ -195,6 +195,14 @@ public:
         return false;
     }
 
+    // Waits until the connection has received that many commands more than it has now.
+    // A session asks its next question only once it has stored the answer to the last.
+    bool asksAgain(int connection, int more)
+    {
+        const int received = simulator.ReceivedCommands(connection).size();
+        return simulator.WaitForCommands(connection, received + more, 5000);
+    }
+
     GpsSystemModel* system(SatelliteSystemId id)
     {
         return static_cast<GpsSystemModel*>(model->GetSatelliteSystem(id));
@@ -419,11 +427,21 @@ private slots:
         GpsModel& model = bench.start();
         IMutableGeolocation* geolocation = model.GetGeolocation();
         QVERIFY(bench.tickUntil([&] { return bench.orientation.AzimuthIsValid() && geolocation->IsValid(); }));
+        // The heading session connects first, then the position session.
+        QCOMPARE(bench.simulator.ConnectionCount(), 2);
+        const int headingSession = 0;
+        const int positionSession = 1;
 
+        // The heading session has stored an answer since the last tick once it asks twice more.
+        QVERIFY(bench.asksAgain(headingSession, 2));
         ReceiverMisbehaviour silent;
         silent.silent = true;
         bench.simulator.SetMisbehaviour(silent);
-        QThread::msleep(100);  // replies already under way arrive
+        // A question asked into the silence means that every answer given before it is
+        // stored; the next store comes only when that question's reply wait (half a second
+        // here) has run out, long after the ticks below.
+        QVERIFY(bench.asksAgain(headingSession, 1));
+        QVERIFY(bench.asksAgain(positionSession, 1));
         for (int tick = 0; tick < GpsModel::StaleFixTicks; ++tick)
             model.Tick();
         QVERIFY(bench.orientation.AzimuthIsValid());  // not yet: the first tick still saw news
