@@ -1,5 +1,6 @@
 #include "DebugCapture.h"
 #include "DevicePath.h"
+#include "HttpTestClient.h"
 #include "IPreferencesModel.h"
 #include "MainWindow.h"
 #include "TarvellApplication.h"
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 
 namespace
 {
@@ -52,15 +52,6 @@ QString ReadPreferences(const QString& columns)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-// A loopback port that refuses connections, so that no receiver answers.
-quint16 RefusingPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 }
 
 class TestSettingsScreensPersistence : public QObject
@@ -75,7 +66,8 @@ private slots:
 // kept by the preferences and written to the database's Preferences row at shutdown.
 void TestSettingsScreensPersistence::ChoicesMadeOnTheScreensAreSavedAtShutdown()
 {
-    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(RefusingPort()));
+    // No receiver answers: nothing listens at its address.
+    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(FreeLoopbackPort()));
     TarvellApplication application;
     auto* views = dynamic_cast<ViewManager*>(application.GetViewManager());
     QVERIFY(views);

@@ -17,6 +17,7 @@
 #include "FilterManager.h"
 #include "GnssCalibrationManager.h"
 #include "GpsModel.h"
+#include "HttpTestClient.h"
 #include "HelpPdfModel.h"
 #include "IAnimationTimerRecipient.h"
 #include "IHeight.h"
@@ -79,7 +80,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-#include <QTcpServer>
 
 #include <csignal>
 #include <functional>
@@ -113,16 +113,6 @@ bool processUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
     while (!condition() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return condition();
-}
-
-// A loopback port that refuses connections: bound once, then closed.
-quint16 refusingPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 
 void pointTheReceiverAt(quint16 port)
@@ -523,7 +513,7 @@ private slots:
 
     void startsWithTheReceiverRefusing()
     {
-        pointTheReceiverAt(refusingPort());
+        pointTheReceiverAt(FreeLoopbackPort());  // nothing listens there
         QElapsedTimer clock;
         clock.start();
         InspectedApplication application;
