@@ -36,12 +36,12 @@ public:
     QImage* TakeScreenshot() override
     {
         calls.append(QStringLiteral("TakeScreenshot"));
-        return new QImage(690, 480, QImage::Format_RGB32);
+        return BlankScreen(690, 480);
     }
     QImage* TakeFullScreenshot() override
     {
         calls.append(QStringLiteral("TakeFullScreenshot"));
-        return new QImage(800, 480, QImage::Format_RGB32);
+        return BlankScreen(800, 480);
     }
     void ShowTitleBar() override { calls.append(QStringLiteral("ShowTitleBar")); }
     void ShowTitleScreenshotButton() override { calls.append(QStringLiteral("ShowTitleScreenshotButton")); }
@@ -89,4 +89,14 @@ public:
     TarvellScreen previous = MainMenu;
     QString title;
     bool keyboardLowered = false;
+
+private:
+    // A picture of a blank screen: its pixels are set, so whoever encodes it writes the
+    // same bytes every time.
+    static QImage* BlankScreen(int width, int height)
+    {
+        auto* image = new QImage(width, height, QImage::Format_RGB32);
+        image->fill(Qt::black);
+        return image;
+    }
 };
