@@ -364,9 +364,11 @@ void tst_RestServerLimits::bodyThatStopsIsAnsweredAfterTenSeconds()
         [=] { return Trickle(uploadPort, upload, uploadSent, 0, origin, 15000); },
     });
 
+    // The answer follows the ten seconds by as long as the GUI thread takes to read what
+    // came (more than a second has been seen on a loaded machine under the sanitizers).
     for (const Timed& stopped : seen) {
         const qint64 after = stopped.repliedMs - stopped.lastByteMs;
-        QVERIFY2(stopped.repliedMs >= 0 && after >= 9000 && after <= 11000, qPrintable(QString::number(after)));
+        QVERIFY2(stopped.repliedMs >= 0 && after >= 9000 && after <= 13000, qPrintable(QString::number(after)));
         QCOMPARE(stopped.reply.status, 200);
     }
     // The work order's route answers a body it cannot parse as it always has.
