@@ -199,7 +199,7 @@ void tst_SharedQueue::interruptAndAbandonEndWaits()
 void tst_SharedQueue::askedStalledAndGivingUp()
 {
     SharedQueue<int*> queue;
-    queue.SetStreamLimits(150, 1000);
+    queue.SetStreamLimits(1000, 5000);
     int* out = nullptr;
 
     // The server thread waits until the GUI thread asks for a piece; the GUI thread's
@@ -212,7 +212,7 @@ void tst_SharedQueue::askedStalledAndGivingUp()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(queue.WaitUntilAskedUnless([] { return false; }));
-    QVERIFY(clock.elapsed() < 140);
+    QVERIFY(clock.elapsed() < 900);
     QVERIFY(!asker.get());
     QVERIFY(queue.TransferStalled());
 

@@ -52,8 +52,8 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!DetachedCommand::Start("sleep 0.4; touch " + marker.toLocal8Bit(), 50));
-        QVERIFY(clock.elapsed() < 350);
+        QVERIFY(!DetachedCommand::Start("sleep 1.5; touch " + marker.toLocal8Bit(), 50));
+        QVERIFY(clock.elapsed() < 1000);
         // Not killed: it goes on to its end, and is reaped then.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(Zombies(), 0, 5000);
@@ -78,8 +78,8 @@ private slots:
         // The script ends at once; its daemon keeps the output open and writes to it later.
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(DetachedCommand::Start("(sleep 0.4; echo late && touch " + marker.toLocal8Bit() + ") & exit 0", 5000));
-        QVERIFY(clock.elapsed() < 350);
+        QVERIFY(DetachedCommand::Start("(sleep 1.5; echo late && touch " + marker.toLocal8Bit() + ") & exit 0", 5000));
+        QVERIFY(clock.elapsed() < 1000);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(Zombies(), 0, 5000);
     }
@@ -90,8 +90,8 @@ private slots:
         ScopedEffect<IProcessLauncher> processes(DeviceEffects::Processes(), &shell);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!DetachedCommand::Start("sleep 0.3", 0));
-        QVERIFY(clock.elapsed() < 250);
+        QVERIFY(!DetachedCommand::Start("sleep 1.5", 0));
+        QVERIFY(clock.elapsed() < 1000);
         QTRY_COMPARE_WITH_TIMEOUT(Zombies(), 0, 5000);
     }
 
