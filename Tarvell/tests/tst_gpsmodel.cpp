@@ -24,6 +24,7 @@
 #include "SystemClockEffect.h"
 #include "TarvellTest.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -460,7 +461,12 @@ private slots:
         bench.orientation.UpdateOrientation(90.0f, 2.0f, -1.5f);
         QVERIFY(bench.tickUntil([&] { return !bench.listener.received().isEmpty(); }));
         bench.bus.SetDeviceAnswering(false);
-        QThread::msleep(100);
+        // Twenty transfers on, the accelerometer thread has stored a whole pass without an
+        // answer (a pass takes a few).
+        const int transfers = bench.bus.Transfers();
+        for (QDeadlineTimer deadline(5000); bench.bus.Transfers() < transfers + 20 && !deadline.hasExpired();)
+            QThread::msleep(1);
+        QVERIFY(bench.bus.Transfers() >= transfers + 20);
         const int before = bench.listener.received().size();
         for (int tick = 0; tick < GpsModel::StaleFixTicks; ++tick) {
             model.Tick();
