@@ -1,5 +1,6 @@
 #include "EnumeratedSettingListViewController.h"
 
+#include "FittedTextListItemDelegate.h"
 #include "IApplicationModel.h"
 #include "IBuzzerDriver.h"
 #include "IEnumeratedSetting.h"
@@ -14,6 +15,9 @@ EnumeratedSettingListViewController::EnumeratedSettingListViewController(IEnumer
     , m_setting(setting)
     , m_list(list)
 {
+    // A value too long for its row is drawn smaller, not cut short at its end.
+    if (m_list)
+        m_list->setItemDelegate(new FittedTextListItemDelegate(m_list));
     for (unsigned int i = 0; i < setting->AvailableValueCount(); ++i) {
         IEnumeratedSettingValue* value = setting->GetAvailableValue(i);
         m_values.append(value);

@@ -1,6 +1,7 @@
 #include "ReportSelectViewController.h"
 
 #include "ExceptionCodes.h"
+#include "FittedTextListItemDelegate.h"
 #include "IApplicationModel.h"
 #include "IBuzzerDriver.h"
 #include "IReportManager.h"
@@ -31,6 +32,10 @@ ReportSelectViewController::ReportSelectViewController(QListWidget* siteList, QL
     // Every row is 50 pixels high: the lists need not measure each row to lay them out.
     m_siteList->setUniformItemSizes(true);
     m_pathList->setUniformItemSizes(true);
+    // A report's name too long for its row is drawn smaller, and keeps its beginning and
+    // its end where it must still be shortened.
+    m_siteList->setItemDelegate(new FittedTextListItemDelegate(m_siteList));
+    m_pathList->setItemDelegate(new FittedTextListItemDelegate(m_pathList));
     connect(m_siteList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ReportSelectViewController::SiteIDSelectionChanged);
     connect(m_pathList->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -12,6 +12,7 @@
 #include "IReportMeasurementManager.h"
 #include "IReportRowFormatter.h"
 #include "ISiteInformation.h"
+#include "LabelFit.h"
 #include "SiteReportTableView.h"
 #include "StorageLockGuard.h"
 #include "TarvellCommand.h"
@@ -230,8 +231,12 @@ void SiteReportTableViewController::ToggleThumbnailSize()
 
 void SiteReportTableViewController::UpdateTitle()
 {
-    if (IReportMeasurementManager* measurements = Measurements())
+    if (IReportMeasurementManager* measurements = Measurements()) {
         m_title->setText(measurements->MeasurementTitle());
+        // Identifiers of the full length shrink the centred title, and beyond the width
+        // floor keep their beginnings and ends rather than being cut at both edges.
+        FitLabelText(m_title);
+    }
 }
 
 void SiteReportTableViewController::UpdateButtonState()

@@ -94,7 +94,8 @@ void TaskListViewController::Rebuild()
     }
     m_jobLabel->setText(jobText);
     m_siteOrPathLabel->setText(siteOrPathText);
-    // A work order or site of the full length shrinks the label's text to fit.
+    // A work order or site of the full length shrinks the label's text to fit, down to the
+    // width floor, and beyond it keeps the beginning and the end of the identifier.
     FitLabelText(m_jobLabel);
     FitLabelText(m_siteOrPathLabel);
     m_accept->setEnabled(false);

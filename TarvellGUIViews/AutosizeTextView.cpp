@@ -32,6 +32,16 @@ void AutosizeTextView::SetCoveredRight(int pixels)
     m_coveredRight = qMax(0, pixels);
 }
 
+int AutosizeTextView::CoveredRight() const
+{
+    return m_coveredRight;
+}
+
+QString AutosizeTextView::Text() const
+{
+    return m_text;
+}
+
 void AutosizeTextView::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -46,13 +56,19 @@ void AutosizeTextView::paintEvent(QPaintEvent* /*event*/)
         };
     };
     QFont font = PanelLook::FitToLine(25, PanelLook::kWeightBold, fitsIn(room), painter.device());
+    QString shown = m_text;
     if (!fitsIn(room)(QFontMetrics(font, painter.device()))) {
         // Too long to stay centred even at the line fit's smallest size: it takes the whole
-        // uncovered width, and as small a size as it needs there.
+        // uncovered width, and at 11 points the words it cannot hold whole lose their
+        // middles.
         room = QRect(0, 0, width() - m_coveredRight, h);
-        font = PanelLook::FitToLine(25, PanelLook::kWeightBold, fitsIn(room), painter.device(), 1);
+        font = PanelLook::FitToLine(25, PanelLook::kWeightBold, fitsIn(room), painter.device());
+        const QFontMetrics metrics(font, painter.device());
+        shown = PanelLook::ElideToFit(m_text, [&](const QString& text) {
+            return metrics.horizontalAdvance(text) <= room.width();
+        });
     }
     painter.setFont(font);
     painter.setPen(m_colour);
-    painter.drawText(QRectF(room), m_text, m_options);
+    painter.drawText(QRectF(room), shown, m_options);
 }

@@ -47,8 +47,9 @@ void BluetoothDeviceListItemDelegate::PaintNameAndBackground(QPainter* painter, 
     painter->setPen(connected ? QColor(Qt::black) : QColor(Qt::lightGray));
     const QRect room(QPoint(r.left() + 5, r.top()), QPoint(nameRight, r.bottom()));
     const QFont font = painter->font();
-    painter->setFont(PanelLook::FitToWidth(font, device->name, room.width(), painter->device()));
-    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter, device->name);
+    const PanelLook::FittedText fitted = PanelLook::FitLineToWidth(font, device->name, room.width(), painter->device());
+    painter->setFont(fitted.font);
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter, fitted.text);
     painter->setFont(font);
 }
 

@@ -21,7 +21,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The name stops at nameRight, clear of what stands on the row's right; a name too
-    // long for its room shrinks until it fits.
+    // long for its room shrinks, down to the width floor, then loses its middle.
     void PaintNameAndBackground(QPainter* painter, const QStyleOptionViewItem& option,
                                 const DeviceDescription_t* device, int nameRight) const;
     void PaintDisconnectedState(QPainter* painter, const QStyleOptionViewItem& option,

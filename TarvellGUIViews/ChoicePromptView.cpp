@@ -51,12 +51,12 @@ void ChoicePromptView::paintEvent(QPaintEvent* /*event*/)
     // The top quarter of the panel's inner rectangle from (214, 104) to (585, 375).
     const QRect titleBand(214, 104, 372, 68);
     painter.setPen(PanelLook::PanelText());
-    painter.setFont(PanelLook::FitToBox(28, PanelLook::kWeightNormal, titleBand,
-                                        Qt::TextWordWrap | Qt::TextExpandTabs, m_title,
-                                        PanelLook::FitExtent::HeightAndWidth, painter.device()));
+    const PanelLook::FittedText title = PanelLook::FitToBoxWithFloor(
+        28, PanelLook::kWeightNormal, titleBand, Qt::TextWordWrap | Qt::TextExpandTabs, m_title, painter.device());
+    painter.setFont(title.font);
     QTextOption titleOption(Qt::AlignHCenter | Qt::AlignVCenter);
     titleOption.setWrapMode(QTextOption::WordWrap);
-    painter.drawText(QRectF(titleBand), m_title, titleOption);
+    painter.drawText(QRectF(titleBand), title.text, titleOption);
 
     painter.setFont(PanelLook::ArialFont(28, PanelLook::kWeightNormal));
     const QTextOption centred(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -8,11 +8,13 @@ class QToolButton;
 // The single-line entry of every form: a line edit with a small borderless button at its
 // right end that empties the field, shown only while the field holds text.
 //
-// The field keeps its text whole and clear of the button whatever style sheet it is given
-// (the entry controllers replace the whole sheet as an entry turns valid or invalid): the
-// room of the button is a text margin, which no style sheet replaces; and a text that
-// would not fit beside the button at the size of the field's style is shown at the largest
-// size that fits, one step smaller at a time, as the painted panels fit theirs. The
+// The field keeps its text clear of the button whatever style sheet it is given (the entry
+// controllers replace the whole sheet as an entry turns valid or invalid): the room of the
+// button is a text margin, which no style sheet replaces; and a text that would not fit
+// beside the button at the size of the field's style is shown at the largest size that
+// fits, one step smaller at a time, as the painted panels fit theirs, but never below the
+// width floor of the views (10 points): a text longer still scrolls under the cursor as
+// in any line edit. The
 // smaller size is a rule added at the end of the field's style sheet while it is needed
 // (a style sheet's font overrides any other), so the sheet reads as it was given whenever
 // the text fits.

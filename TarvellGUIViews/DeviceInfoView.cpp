@@ -52,18 +52,20 @@ void DeviceInfoView::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     PanelLook::BeginPanel(painter, width(), height());
     // Each text is drawn on lines of its own, unwrapped: it is measured the same way, and
-    // fitted to the width of its band as well as to its height.
+    // fitted to the width of its band as well as to its height, the width down to the
+    // floor of the width fits only; a line longer still (a configuration file's name)
+    // loses its middle.
     const int flags = Qt::TextExpandTabs;
-    const auto fit = PanelLook::FitExtent::HeightAndWidth;
     const int sixth = (height() - 20) / 6;
 
     const QString title = QStringLiteral("Device Information");
     const QRect titleBand(10, 10, width() - 20, sixth);
-    painter.setFont(PanelLook::FitToBox(18, PanelLook::kWeightBlack, titleBand, flags, title,
-                                        fit, painter.device()));
+    const PanelLook::FittedText fittedTitle =
+        PanelLook::FitToBoxWithFloor(18, PanelLook::kWeightBlack, titleBand, flags, title, painter.device());
+    painter.setFont(fittedTitle.font);
     QTextOption centred(Qt::AlignHCenter | Qt::AlignVCenter);
     centred.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(titleBand), title, centred);
+    painter.drawText(QRectF(titleBand), fittedTitle.text, centred);
     // The columns are drawn unclipped; each is fitted on its own.
     painter.setClipping(false);
 
@@ -76,10 +78,14 @@ void DeviceInfoView::paintEvent(QPaintEvent* /*event*/)
                              m_gnssConfigurationFile, m_batteryConfigurationFile};
     const QRect namesColumn(10, sixth + 10, columnWidth, columnHeight);
     const QRect valuesColumn(columnWidth + 10, sixth + 10, columnWidth, columnHeight);
-    const QFont namesFont = PanelLook::FitToBox(16, PanelLook::kWeightBlack, namesColumn, flags,
-                                                names.join(QLatin1Char('\n')), fit, painter.device());
-    const QFont valuesFont = PanelLook::FitToBox(16, PanelLook::kWeightNormal, valuesColumn, flags,
-                                                 values.join(QLatin1Char('\n')), fit, painter.device());
+    const PanelLook::FittedText fittedNames = PanelLook::FitToBoxWithFloor(
+        16, PanelLook::kWeightBlack, namesColumn, flags, names.join(QLatin1Char('\n')), painter.device());
+    const PanelLook::FittedText fittedValues = PanelLook::FitToBoxWithFloor(
+        16, PanelLook::kWeightNormal, valuesColumn, flags, values.join(QLatin1Char('\n')), painter.device());
+    const QFont& namesFont = fittedNames.font;
+    const QFont& valuesFont = fittedValues.font;
+    const QStringList shownNames = fittedNames.text.split(QLatin1Char('\n'));
+    const QStringList shownValues = fittedValues.text.split(QLatin1Char('\n'));
 
     // The five rows of both columns share their places, so that each value stands beside
     // its name whatever size its column took: the rows are as tall as the lines of the
@@ -92,8 +98,8 @@ void DeviceInfoView::paintEvent(QPaintEvent* /*event*/)
     for (int row = 0; row < 5; ++row) {
         const int top = rowsTop + row * pitch;
         painter.setFont(namesFont);
-        painter.drawText(QRectF(namesColumn.left(), top, columnWidth, pitch), names.at(row), left);
+        painter.drawText(QRectF(namesColumn.left(), top, columnWidth, pitch), shownNames.value(row), left);
         painter.setFont(valuesFont);
-        painter.drawText(QRectF(valuesColumn.left(), top, columnWidth, pitch), values.at(row), left);
+        painter.drawText(QRectF(valuesColumn.left(), top, columnWidth, pitch), shownValues.value(row), left);
     }
 }

@@ -17,7 +17,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTextOption>
 
 GpsAlignmentInformationView::GpsAlignmentInformationView(QWidget* parent)
     : IGpsInformationView(parent)
@@ -114,15 +113,14 @@ void GpsAlignmentInformationView::PaintPanel(QPainter& painter)
 {
     PanelLook::BeginPanel(painter, width(), height());
     const QRect textArea = PanelLook::ContentRect(width(), height());
-    // The lines are drawn unwrapped: measured the same way, they fit the panel's width as
-    // well as its height.
+    // The lines are drawn unwrapped and measured the same way; they shrink together until
+    // they fit the panel's height. A line still wider than the panel is fitted on its own:
+    // smaller, down to the width floor, then shortened in its middle.
     const int flags = Qt::TextExpandTabs;
     const QFont font = PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, flags,
-                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightAndWidth, painter.device());
-    painter.setFont(font);
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(textArea), m_informationText, option);
+                                           m_informationText + m_pathText, PanelLook::FitExtent::HeightOnly,
+                                           painter.device());
+    PanelLook::DrawLinesFitted(painter, QRectF(textArea), m_informationText, font);
 
     if (!m_pathText.isEmpty()) {
         if (m_pathLengthWarning)
@@ -133,7 +131,7 @@ void GpsAlignmentInformationView::PaintPanel(QPainter& painter)
             QFontMetrics(font, painter.device()).boundingRect(textArea, flags, m_informationText).height();
         QRect pathArea = textArea;
         pathArea.setTop(textArea.top() + informationHeight - 15);
-        painter.drawText(QRectF(pathArea), m_pathText, option);
+        PanelLook::DrawLinesFitted(painter, QRectF(pathArea), m_pathText, font);
     }
     painter.setClipping(false);
 }

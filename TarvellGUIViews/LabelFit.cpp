@@ -9,9 +9,11 @@
 namespace
 {
 // The style sheet the label was given, and the one it shows, kept on the label itself so
-// that a later call tells a sheet given anew from the one it added to.
+// that a later call tells a sheet given anew from the one it added to; the same for the
+// text, whole as given and as shown.
 const char kGivenStyleSheet[] = "fitGivenStyleSheet";
 const char kShownStyleSheet[] = "fitShownStyleSheet";
+const char kShownText[] = "fitShownText";
 
 // Where the label lays its text out: its contents less its margin and, as the label does
 // for a framed label without an indent of its own, half an "x" on the aligned side.
@@ -36,17 +38,16 @@ QRect TextRoom(const QLabel* label)
     return room;
 }
 
-bool Fits(const QLabel* label, const QFont& font, const QRect& room)
+bool Fits(const QLabel* label, const QFontMetrics& metrics, const QString& text, const QRect& room)
 {
-    const QFontMetrics metrics(font, label);
     const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
-    const QRect measured = metrics.boundingRect(room, flags, label->text());
+    const QRect measured = metrics.boundingRect(room, flags, text);
     if (measured.width() > room.width())
         return false;
     // A single line counts by its ink: the line's leading above the capitals may pass the
     // edge of a caption that the letters keep inside.
-    if (!label->wordWrap() && !label->text().contains(QLatin1Char('\n')))
-        return metrics.tightBoundingRect(label->text()).height() <= room.height();
+    if (!label->wordWrap() && !text.contains(QLatin1Char('\n')))
+        return metrics.tightBoundingRect(text).height() <= room.height();
     return measured.height() <= room.height();
 }
 
@@ -76,14 +77,24 @@ void FitLabelText(QLabel* label)
     label->setProperty(kGivenStyleSheet, given);
     if (label->styleSheet() != given)
         label->setStyleSheet(given);
+    // A text set since the last fit is the whole text; otherwise the label still shows
+    // the last fit's.
+    QString whole = label->text();
+    if (whole == label->property(kShownText).toString())
+        whole = label->property(kLabelWholeText).toString();
     label->ensurePolished();
 
     const QRect room = TextRoom(label);
-    QFont font = label->font();
-    while (!Fits(label, font, room) && PanelLook::ShrinkByOneStep(font)) {
-    }
-    const QString shown = font == label->font() ? given : WithFontSize(given, font);
+    const PanelLook::FittedText fitted = PanelLook::FitDownToFloor(
+        label->font(), whole,
+        [&](const QFont& font, const QString& text) { return Fits(label, QFontMetrics(font, label), text, room); },
+        label);
+    const QString shown = fitted.font == label->font() ? given : WithFontSize(given, fitted.font);
     label->setProperty(kShownStyleSheet, shown);
     if (shown != label->styleSheet())
         label->setStyleSheet(shown);
+    label->setProperty(kLabelWholeText, whole);
+    label->setProperty(kShownText, fitted.text);
+    if (fitted.text != label->text())
+        label->setText(fitted.text);
 }

@@ -77,20 +77,71 @@ enum class FitExtent
 QFont FitToBox(int startPointSize, int weight, const QRect& target, int flags, const QString& text,
                FitExtent extent, QPaintDevice* device = nullptr);
 
-// The line fit: from the start size down to the floor (11 points unless told), the first
-// size whose metrics pass the view's test (the text width, widened by the view's factor,
-// below the room, and a height test); the floor when none passes.
+// The line fit: from the start size down to 11 points, the first size whose metrics pass
+// the view's test (the text width, widened by the view's factor, below the room, and a
+// height test); 11 points when none passes.
 QFont FitToLine(int startPointSize, int weight, const std::function<bool(const QFontMetrics&)>& fits,
-                QPaintDevice* device = nullptr, int floorPointSize = kLineFitFloor);
+                QPaintDevice* device = nullptr);
+
+// The smallest size to which a text shrinks to fit its width: the smallest fixed size the
+// forms use. A text still too wide there keeps that size and gives up characters from its
+// middle instead (ElideToFit), so that an identifier stays readable.
+constexpr int kWidthFitFloor = 10;
+
+// The width floor for a font: kWidthFitFloor points for a font sized in points; for one
+// sized in pixels, the pixels those points make on the device (at its resolution).
+bool AboveWidthFitFloor(const QFont& font, QPaintDevice* device = nullptr);
 
 // One step smaller: a font sized in pixels loses a pixel, one sized in points a point.
-// False, and the font unchanged, at 1 already.
-bool ShrinkByOneStep(QFont& font);
+// False, and the font unchanged, when the step would take it below the width floor.
+bool ShrinkTowardFloor(QFont& font, QPaintDevice* device = nullptr);
 
 // The width fit of a text drawn on one line in a font that a style or a view chose: the
 // font itself when the text's advance fits the width, else the same font one step smaller
-// at a time until it fits (1 at the least). Measured for the device painted on.
+// at a time until it fits, down to the width floor (a line edit scrolls a text that is
+// longer still). Measured for the device painted on.
 QFont FitToWidth(const QFont& font, const QString& text, int width, QPaintDevice* device = nullptr);
+
+// A text and the font to draw it in, as a fit chose them.
+struct FittedText
+{
+    QFont font;
+    QString text;
+};
+
+// The text shortened in its middle until `fits` holds for it, the text itself when it
+// fits. The longest words give up characters from their middles first, all of them to the
+// same length, so that each keeps its beginning and its end around a "…" and two long
+// identifiers that differ at either end are still told apart; words short enough are left
+// whole. When that is not enough even at two characters on either side of each "…", the
+// whole text keeps only its beginning and its end.
+QString ElideToFit(const QString& text, const std::function<bool(const QString&)>& fits);
+
+// The fit down to the width floor: the font as given when `fits` holds for it and the text;
+// else one step smaller at a time until it holds; at the floor (or from a font
+// already below it), the text elided in its middle until it holds at that size.
+FittedText FitDownToFloor(const QFont& font, const QString& text,
+                          const std::function<bool(const QFont&, const QString&)>& fits,
+                          QPaintDevice* device = nullptr);
+
+// FitDownToFloor for one line drawn in a width: its advance must not exceed the width.
+FittedText FitLineToWidth(const QFont& font, const QString& text, int width, QPaintDevice* device = nullptr);
+
+// Each line of a text that is wider than the target when measured with the flags, elided in
+// its middle (a line that wraps is only too wide for a word longer than the target's width).
+QString ElideLinesToWidth(const QString& text, const QFontMetrics& metrics, const QRect& target, int flags);
+
+// The bounding-box fit of a text whose width counts down to the width floor only: from the
+// start size down, the first size at which the text fits the target's height and width;
+// at the floor and below (for the height alone, down to 1 point), the lines that are wider
+// than the target elided in their middles.
+FittedText FitToBoxWithFloor(int startPointSize, int weight, const QRect& target, int flags, const QString& text,
+                             QPaintDevice* device = nullptr);
+
+// Draws the lines of a text from the top left of an area, one below the other as the
+// painter lays out an unwrapped text in the given font; a line wider than the area is
+// fitted on its own (FitLineToWidth from that font), the others keep the font.
+void DrawLinesFitted(QPainter& painter, const QRectF& area, const QString& text, const QFont& font);
 
 // A transparent push button child of the view, showing only the icon at the icon size.
 QPushButton* CreateIconButton(QWidget* parent, const QString& iconPath, int iconSize);

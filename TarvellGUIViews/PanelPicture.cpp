@@ -1,5 +1,6 @@
 #include "PanelPicture.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 
@@ -14,6 +15,17 @@ int DotsPerMeter(int dotsPerInch)
 
 void PanelPicture::Draw(QPainter& painter, const QWidget* widget, const std::function<void(QPainter&)>& paint)
 {
+    // Only pixels are worth keeping: a device that records what is painted (a QPicture, a
+    // PDF, a recording of the texts drawn) gets the painting itself, as it would without
+    // the picture.
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) {
+        painter.save();
+        painter.setFont(widget->font());
+        paint(painter);
+        painter.restore();
+        return;
+    }
     const qreal ratio = widget->devicePixelRatioF();
     const QSize pixels = widget->size() * ratio;
     if (!m_valid || m_picture.size() != pixels || m_picture.devicePixelRatioF() != ratio

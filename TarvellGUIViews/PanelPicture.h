@@ -22,6 +22,8 @@ public:
     // `paint` when it is out of date: never painted, invalidated since, or of another size,
     // pixel ratio or resolution than the widget's. `paint` receives a painter on the
     // transparent picture, which has the widget's size and measures text as it does.
+    // A painter on anything but pixels (a QPicture, a PDF, a recording of the texts drawn)
+    // is handed to `paint` itself, so that what it records is the panel's painting.
     void Draw(QPainter& painter, const QWidget* widget, const std::function<void(QPainter&)>& paint);
 
     // What the view shows has changed: the next Draw paints the picture anew.

@@ -55,21 +55,23 @@ void PaintRow(QPainter* painter, const QStyleOptionViewItem& option, const QStri
     const QString distanceText = QStringLiteral("Distance: ") + shown;
 
     // Each line keeps the list's font where it fits its room and shrinks where it does
-    // not; the middle line stops short of the distance on its right.
+    // not, down to the width floor; beyond, it loses characters from the middles of its
+    // longest words. The middle line stops short of the distance on its right.
     const QFont font = painter->font();
     QPaintDevice* device = painter->device();
-    const QFont distanceFont = PanelLook::FitToWidth(font, distanceText, area.width() / 2, device);
-    const int distanceWidth = QFontMetrics(distanceFont, device).horizontalAdvance(distanceText);
+    const PanelLook::FittedText fittedDistance = PanelLook::FitLineToWidth(font, distanceText, area.width() / 2, device);
+    const int distanceWidth = QFontMetrics(fittedDistance.font, device).horizontalAdvance(fittedDistance.text);
     const int middleWidth = area.width() - distanceWidth - kGap;
-    painter->setFont(PanelLook::FitToWidth(font, lines[0], area.width(), device));
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignTop, lines[0]);
-    painter->setFont(PanelLook::FitToWidth(font, lines[1], middleWidth, device));
-    painter->drawText(QRect(area.left(), area.top(), middleWidth, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      lines[1]);
-    painter->setFont(PanelLook::FitToWidth(font, lines[2], area.width(), device));
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignBottom, lines[2]);
-    painter->setFont(distanceFont);
-    painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, distanceText);
+    const auto draw = [&](const QRect& room, int alignment, const QString& line) {
+        const PanelLook::FittedText fitted = PanelLook::FitLineToWidth(font, line, room.width(), device);
+        painter->setFont(fitted.font);
+        painter->drawText(room, alignment, fitted.text);
+    };
+    draw(area, Qt::AlignLeft | Qt::AlignTop, lines[0]);
+    draw(QRect(area.left(), area.top(), middleWidth, area.height()), Qt::AlignLeft | Qt::AlignVCenter, lines[1]);
+    draw(area, Qt::AlignLeft | Qt::AlignBottom, lines[2]);
+    painter->setFont(fittedDistance.font);
+    painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, fittedDistance.text);
     painter->restore();
 }
 

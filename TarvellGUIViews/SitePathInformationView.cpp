@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QPainter>
-#include <QTextOption>
 
 namespace
 {
@@ -90,13 +89,12 @@ void SitePathInformationView::PaintPanel(QPainter& painter)
 {
     PanelLook::BeginPanel(painter, width(), height());
     const QRect textArea = PanelLook::ContentRect(width(), height());
-    // A long identifier shrinks the text until every line, drawn unwrapped, fits the
-    // panel's width as well as its height.
-    painter.setFont(PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextExpandTabs,
-                                        m_informationText, PanelLook::FitExtent::HeightAndWidth, painter.device()));
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(textArea), m_informationText, option);
+    // The lines shrink together until they fit the panel's height. A line still wider than
+    // the panel (a long identifier) is fitted on its own: smaller, down to the width floor,
+    // then shortened in its middle, so that its beginning and its end still show.
+    const QFont font = PanelLook::FitToBox(12, PanelLook::kWeightNormal, textArea, Qt::TextExpandTabs,
+                                           m_informationText, PanelLook::FitExtent::HeightOnly, painter.device());
+    PanelLook::DrawLinesFitted(painter, QRectF(textArea), m_informationText, font);
     painter.setClipping(false);
 }
 

@@ -84,20 +84,25 @@ void SiteReportTableView::paintEvent(QPaintEvent* /*event*/)
 
     // Headings bold, values normal, at 12 points, wrapped at word boundaries or, for a
     // word wider than its cell, anywhere; a text whose lines are more than its cell holds
-    // shrinks, cell by cell, until they are not.
+    // shrinks, cell by cell, until they are not, down to the width floor; beyond, its
+    // longest words lose their middles.
     painter.setPen(PanelLook::PanelText());
     QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (int r = 0; r < m_rows; ++r) {
         const int weight = r % 2 == 0 ? PanelLook::kWeightBold : PanelLook::kWeightNormal;
         for (int c = 0; c < m_columns; ++c) {
-            const QRectF cell(c * columnWidth, r * rowHeight, columnWidth, rowHeight);
-            QFont font = PanelLook::ArialFont(12, weight);
-            while (WrappedHeight(m_cells[r][c], font, option, cell.width(), painter.device()) > cell.height()
-                   && PanelLook::ShrinkByOneStep(font)) {
-            }
-            painter.setFont(font);
-            painter.drawText(cell, m_cells[r][c], option);
+            // Each text keeps 2 pixels clear of its cell's sides: of the grid's lines, and
+            // of the panel's rounded edge, 2 pixels in from the first and last cells' ends.
+            const QRectF cell = QRectF(c * columnWidth, r * rowHeight, columnWidth, rowHeight).adjusted(2, 0, -2, 0);
+            const PanelLook::FittedText fitted = PanelLook::FitDownToFloor(
+                PanelLook::ArialFont(12, weight), m_cells[r][c],
+                [&](const QFont& font, const QString& text) {
+                    return WrappedHeight(text, font, option, cell.width(), painter.device()) <= cell.height();
+                },
+                painter.device());
+            painter.setFont(fitted.font);
+            painter.drawText(cell, fitted.text, option);
         }
     }
     painter.setClipping(false);

@@ -88,18 +88,20 @@ void TaskListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
 
     // The name stops short of the status icon; a name too long for one line goes on two
-    // at the list's size, and shrinks only when even two lines do not hold it.
+    // at the list's size, shrinks only when even two lines do not hold it, and down to the
+    // width floor only: beyond, its identifiers lose their middles.
     const QRect room(r.left(), r.top(), x - kIconGap - r.left(), r.height());
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    QFont font = painter->font();
-    for (;;) {
-        const QRect measured = QFontMetrics(font, painter->device()).boundingRect(room, flags, text);
-        if ((measured.width() <= room.width() && measured.height() <= room.height()) || !PanelLook::ShrinkByOneStep(font))
-            break;
-    }
-    painter->setFont(font);
+    const PanelLook::FittedText fitted = PanelLook::FitDownToFloor(
+        painter->font(), text,
+        [&](const QFont& font, const QString& shown) {
+            const QRect measured = QFontMetrics(font, painter->device()).boundingRect(room, flags, shown);
+            return measured.width() <= room.width() && measured.height() <= room.height();
+        },
+        painter->device());
+    painter->setFont(fitted.font);
     painter->setPen(QColor(Qt::black));
-    painter->drawText(room, flags, text);
+    painter->drawText(room, flags, fitted.text);
     DrawSeparator(painter, r);
     painter->restore();
 }

@@ -31,23 +31,25 @@ void Paint(QPainter& painter, int width, int height, const QString& title, const
 {
     PanelLook::BeginPanel(painter, width, height);
     // Each text is measured as it is drawn (the title on one line, the body wrapped or
-    // not as told) and fitted to its band's width as well as its height.
-    const auto fit = PanelLook::FitExtent::HeightAndWidth;
-
+    // not as told) and fitted to its band's width as well as its height, the width down
+    // to the floor of the width fits only.
     const QRect titleBand = TitleBand(width, height);
-    painter.setFont(PanelLook::FitToBox(22, PanelLook::kWeightBlack, titleBand, Qt::TextExpandTabs, title, fit,
-                                        painter.device()));
+    const PanelLook::FittedText fittedTitle = PanelLook::FitToBoxWithFloor(22, PanelLook::kWeightBlack, titleBand,
+                                                                           Qt::TextExpandTabs, title, painter.device());
+    painter.setFont(fittedTitle.font);
     QTextOption titleOption(Qt::AlignHCenter | Qt::AlignVCenter);
     titleOption.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(QRectF(titleBand), title, titleOption);
+    painter.drawText(QRectF(titleBand), fittedTitle.text, titleOption);
 
     const QRect bodyBand = BodyBand(width, height);
     const int bodyFlags = bodyWrap == QTextOption::NoWrap ? int(Qt::TextExpandTabs)
                                                           : int(Qt::TextWordWrap | Qt::TextExpandTabs);
-    painter.setFont(PanelLook::FitToBox(18, PanelLook::kWeightBold, bodyBand, bodyFlags, body, fit, painter.device()));
+    const PanelLook::FittedText fittedBody =
+        PanelLook::FitToBoxWithFloor(18, PanelLook::kWeightBold, bodyBand, bodyFlags, body, painter.device());
+    painter.setFont(fittedBody.font);
     QTextOption bodyOption(Qt::AlignHCenter | Qt::AlignVCenter);
     bodyOption.setWrapMode(bodyWrap);
-    painter.drawText(QRectF(bodyBand), body, bodyOption);
+    painter.drawText(QRectF(bodyBand), fittedBody.text, bodyOption);
     painter.setClipping(false);
 }
 

@@ -1,5 +1,6 @@
 #include "TextFitCheck.h"
 
+#include "AutosizeTextView.h"
 #include "ClearButtonLineEdit.h"
 #include "DeviceInfoView.h"
 #include "DimmedBackground.h"
@@ -7,23 +8,30 @@
 #include "FakeMcuRevisionManager.h"
 #include "FakeReportMeasurementManager.h"
 #include "FixtureJobs.h"
+#include "GpsAlignmentInformationView.h"
 #include "GuiTestApplicationModel.h"
+#include "IAntennaAlignmentReportData.h"
 #include "IBooleanSetting.h"
+#include "IDistanceUnitsSetting.h"
 #include "IChoicePromptView.h"
 #include "IEnumeratedSetting.h"
 #include "IEnumeratedSettingValue.h"
 #include "IIntegerSetting.h"
 #include "INoteManager.h"
 #include "INumericSetting.h"
+#include "IPathAlignmentReportData.h"
+#include "IPathInformation.h"
 #include "IPdfRendererModel.h"
 #include "IPopupView.h"
 #include "IPoweroffView.h"
 #include "IReportRowFormatter.h"
 #include "IScreen.h"
+#include "ISiteInformation.h"
 #include "ITextSetting.h"
 #include "LineEditViewController.h"
 #include "ListingReportManager.h"
 #include "MainWindow.h"
+#include "PanelLook.h"
 #include "PathInformation.h"
 #include "PreferencesModel.h"
 #include "PreloadedPath.h"
@@ -32,6 +40,8 @@
 #include "ScriptedGnssCalibrationManager.h"
 #include "ScriptedServiceModels.h"
 #include "SiteInformation.h"
+#include "SitePathInformationView.h"
+#include "SiteReportTableView.h"
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
 #include "TestPaths.h"
@@ -45,6 +55,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +73,16 @@ const QString kTechId = QStringLiteral("TECH-ALEXANDRA-WHITFIELD");
 const QString kDeviceName = QStringLiteral("KTX2000-North-Crew-Unit9");
 const QString kLongestTimeZone = QStringLiteral("(GMT) Greenwich Mean Time: Dublin, Edinburgh, Lisbon, London");
 const QString kConfigurationFile = QStringLiteral("KTX2000_DualAntenna_Heading_Config_v3.12.7.cfg");
+// The widest identifiers of all: 24 "W", as many as an identifier may have, a work order's
+// identifier of 38 characters (work orders come from the office, which keeps its own
+// numbering) and a technician's identifier of 30. The work order's ends differ from its
+// middle, so that an elided one shows whether its beginning and its end stayed.
+const QString kWide = QString(24, QLatin1Char('W'));
+const QString kWideWorkOrder = QStringLiteral("WO") + QString(33, QLatin1Char('W')) + QStringLiteral("-42");
+const QString kWidePathWorkOrder = QStringLiteral("WO") + QString(33, QLatin1Char('W')) + QStringLiteral("-43");
+const QString kWideTechId = QString(30, QLatin1Char('W'));
+// A site report's name as its title shows it: site, sector and antenna.
+const QString kWideReport = kWide + QStringLiteral(", ") + kWide + QStringLiteral(", ") + kWide;
 const QString kNote = QStringLiteral(
     "Antenna swapped for a new RET unit after the storm; bracket re-torqued by hand and the jumper "
     "cable on port 3 replaced. Tilt checked twice against the mechanical scale before saving.");
@@ -91,15 +112,18 @@ public:
 class LongRowFormatter : public IReportRowFormatter
 {
 public:
-    SiteReportRow FormatSiteRow(IAntennaAlignmentReportData*) override
+    SiteReportRow FormatSiteRow(IAntennaAlignmentReportData* data) override
     {
-        return SiteReportRow({kSector, kAntenna, "359.9", "**-45.0", "-90.00", "*359.9", "**-44.9", "-89.95",
+        // The widest site's measurement has the widest sector and antenna.
+        const bool wide = data && data->SiteInformation() && data->SiteInformation()->SiteIdentifier() == kWideReport;
+        return SiteReportRow({wide ? kWide : kSector, wide ? kWide : kAntenna, "359.9", "**-45.0", "-90.00", "*359.9", "**-44.9", "-89.95",
                               "9999.9 ft", "Manual Height", kLatitude, kLongitude, "Sep 30 2026", "12:59:59 PM",
                               kImage, "87654321", kFirmware, "1.00", "1.00", "1.00", "false", "false", "false"});
     }
-    PathReportRow FormatPathRow(IPathAlignmentReportData*) override
+    PathReportRow FormatPathRow(IPathAlignmentReportData* data) override
     {
-        return PathReportRow({kPath, "33°52'07.72844\"S", "151°12'33.47554\"W", "9999.9 ft", "359.9", "**-45.0",
+        const bool wide = data && data->PathInformation() && data->PathInformation()->PathIdentifier() == kWide;
+        return PathReportRow({wide ? kWide : kPath, "33°52'07.72844\"S", "151°12'33.47554\"W", "9999.9 ft", "359.9", "**-45.0",
                               "*359.9", "**-44.9", "9999.9 ft", "Manual Height", kLatitude, kLongitude, "Sep 30 2026",
                               "12:59:59 PM", kImage, "87654321", kFirmware, "12427.3 mi", "1.00", "1.00",
                               "99999.9 mi", "false", "false", "false"});
@@ -155,6 +179,82 @@ bool IsOverlay(const QWidget* widget)
            dynamic_cast<const IPoweroffView*>(widget);
 }
 
+// No text smaller than 10 points, the smallest fixed size of the forms; the screen title
+// none smaller than 11.
+// A panel's lines shrink together for the panel's height, as their own fit has it, to
+// whatever size that takes: only the width of a line may not take it below 10 points.
+qreal FloorOf(const QWidget* widget)
+{
+    if (qobject_cast<const AutosizeTextView*>(widget))
+        return 11;
+    QString lines;
+    if (auto* panel = qobject_cast<const SitePathInformationView*>(widget))
+        lines = panel->InformationText();
+    else if (auto* panel = qobject_cast<const GpsAlignmentInformationView*>(widget))
+        lines = panel->InformationText() + panel->PathText();
+    if (lines.isEmpty())
+        return 10;
+    const QFont height = PanelLook::FitToBox(12, PanelLook::kWeightNormal,
+                                             PanelLook::ContentRect(widget->width(), widget->height()),
+                                             Qt::TextExpandTabs, lines, PanelLook::FitExtent::HeightOnly,
+                                             const_cast<QWidget*>(widget));
+    return qMin<qreal>(10, height.pointSizeF());
+}
+
+// What the painted views were given whole, and where they lay it out: the check holds a
+// text that one of them shortened against it.
+QVector<TextFit::Shown> ShownByPaintedViews(QWidget* widget)
+{
+    if (auto* title = qobject_cast<AutosizeTextView*>(widget))
+        return {{title->Text(), QRectF(0, 0, title->width() - title->CoveredRight(), title->height()), 0}};
+    const QRectF content = PanelLook::ContentRect(widget->width(), widget->height());
+    if (auto* panel = qobject_cast<SitePathInformationView*>(widget))
+        return {{panel->InformationText(), content, 0}};
+    if (auto* panel = qobject_cast<GpsAlignmentInformationView*>(widget))
+        return {{panel->InformationText() + panel->PathText(), content, 0}};
+    if (auto* table = qobject_cast<SiteReportTableView*>(widget)) {
+        // Cells of equal size in the panel, their texts wrapped, anywhere in a word where
+        // need be.
+        QVector<TextFit::Shown> cells;
+        const int columnWidth = (table->width() - 4) / table->ColumnCount();
+        const int rowHeight = (table->height() - 4) / table->RowCount();
+        for (int row = 0; row < table->RowCount(); ++row) {
+            for (int column = 0; column < table->ColumnCount(); ++column) {
+                cells.append({table->CellText(row, column),
+                              QRectF(column * columnWidth + 2, row * rowHeight, columnWidth - 4, rowHeight),
+                              Qt::TextWordWrap | Qt::TextWrapAnywhere});
+            }
+        }
+        return cells;
+    }
+    if (qobject_cast<DeviceInfoView*>(widget)) {
+        // The values' column, the right half of the panel's content.
+        const int columnWidth = (widget->width() - 20) / 2;
+        return {{kConfigurationFile, QRectF(columnWidth + 10, 0, columnWidth, widget->height()), 0}};
+    }
+    return {};
+}
+
+// The three lines of each row of a preload list and the room of each, as the row lays them
+// out: the first and the last across the row, the middle one short of the distance.
+QVector<TextFit::Shown> PreloadRows(QListView* list, const QVector<std::array<QString, 3>>& rows,
+                                    const QStringList& distances)
+{
+    QVector<TextFit::Shown> shown;
+    QWidget* viewport = list->viewport();
+    for (int row = 0; row < rows.size() && row < list->model()->rowCount(); ++row) {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        const QRect area(QPoint(r.left() + 10, r.top() + 10), QPoint(r.right() - 10, r.bottom() - 10));
+        const PanelLook::FittedText distance =
+            PanelLook::FitLineToWidth(viewport->font(), distances.value(row), area.width() / 2, viewport);
+        const int middle = area.width() - QFontMetrics(distance.font, viewport).horizontalAdvance(distance.text) - 10;
+        shown.append({rows[row][0], QRectF(area), 0});
+        shown.append({rows[row][1], QRectF(area.left(), area.top(), middle, area.height()), 0});
+        shown.append({rows[row][2], QRectF(area), 0});
+    }
+    return shown;
+}
+
 // The whole program's shell on the test kit: the real view manager with every screen and
 // the title bar, its models filled with long values.
 struct Shell
@@ -162,6 +262,8 @@ struct Shell
     Shell()
         : site(kSite, kSector, kAntenna, 359.9f, -45.0f, -90.0f)
         , path(kPath, -40.61274512, 105.89402877, 3020.2)
+        , wideSite(kWide, kWide, kWide, 359.9f, -45.0f, -90.0f)
+        , widePath(kWide, -40.61274512, 105.89402877, 3020.2)
     {
         model.viewManager = &views;
         model.tickProvider = &views;
@@ -218,11 +320,13 @@ struct Shell
         model.orientation.orientation.UpdateOrientation(359.8f, -44.9f, -89.9f);
         model.sharedHeight.SetManualHeight(9999.9 * 0.3048);
 
-        model.formatter.currentX = QStringLiteral("40°42'46.08123\"N");
-        model.formatter.currentY = QStringLiteral("173°59'59.99999\"W");
+        // Degrees, minutes and seconds, the position's widest format, as the formatter
+        // writes them.
+        model.formatter.currentX = QStringLiteral("N 40° 42' 46.08\"");
+        model.formatter.currentY = QStringLiteral("W 173° 59' 59.99\"");
         model.formatter.currentZ = QStringLiteral("9999.9 ft");
-        model.formatter.targetX = QStringLiteral("33°52'07.72844\"S");
-        model.formatter.targetY = QStringLiteral("151°12'33.47554\"W");
+        model.formatter.targetX = QStringLiteral("S 33° 52' 07.72\"");
+        model.formatter.targetY = QStringLiteral("W 151° 12' 33.47\"");
         model.formatter.targetZ = QStringLiteral("9999.9 ft");
         model.formatter.date = QStringLiteral("Sep 30 2026");
         model.formatter.time = QStringLiteral("12:59:59 PM");
@@ -237,11 +341,14 @@ struct Shell
         revision.revision = HardwareRevision10;
         notes.note = kNote;
 
-        reports.siteNames = {kSite, QStringLiteral("QUEENS-BOULEVARD-ROOF-17"), QStringLiteral("HARLEM-RIVER-WATER-TANK1")};
-        reports.pathNames = {kPath, QStringLiteral("MW-LINK-BRONX-YONKERS-12")};
+        reports.siteNames = {kSite, QStringLiteral("QUEENS-BOULEVARD-ROOF-17"), QStringLiteral("HARLEM-RIVER-WATER-TANK1"),
+                             kWide};
+        reports.pathNames = {kPath, QStringLiteral("MW-LINK-BRONX-YONKERS-12"), kWide};
         for (int i = 0; i < 3; ++i)
             measurements.MakeSite(kSite, kNote);
         measurements.MakePath(kPath, kNote);
+        measurements.MakeSite(kWideReport, kNote);
+        measurements.MakePath(kWide, kNote);
 
         for (int i = 0; i < 6; ++i) {
             DeviceDescription_t device;
@@ -263,11 +370,16 @@ struct Shell
             .AddSite(QStringLiteral("Sector-Delta-North-Facin"), QStringLiteral("Antenna-Port-4-Upper-RET"));
         jobs.Site(QStringLiteral("WO-2026-000123456791-DEF"), QStringLiteral("QUEENS-BOULEVARD-ROOF-17"))
             .AddSite(QStringLiteral("Sector-Delta-North-Facin"), QStringLiteral("Antenna-Port-4-Upper-RET"));
+        // The widest: jobs 4 and 5.
+        jobs.Site(kWideWorkOrder, kWide).AddSite(kWide, kWide, AlignmentTaskStatus::Passed).AddSite(kWide, kWide);
+        jobs.Path(kWidePathWorkOrder, kWide).AddPath(AlignmentTaskStatus::Complete);
 
-        for (int i = 0; i < 4; ++i) {
+        // The last of each list the widest.
+        for (int i = 0; i < 5; ++i) {
+            const bool wide = i == 4;
             preloadInformations.push_back(std::make_unique<SiteInformation>(
-                i == 0 ? kSite : QStringLiteral("PRELOADED-SITE-NUMBER-%1").arg(i, 2, 10, QLatin1Char('0')),
-                kSector, kAntenna, 359.9f, -45.0f, -90.0f));
+                i == 0 ? kSite : wide ? kWide : QStringLiteral("PRELOADED-SITE-NUMBER-%1").arg(i, 2, 10, QLatin1Char('0')),
+                wide ? kWide : kSector, wide ? kWide : kAntenna, 359.9f, -45.0f, -90.0f));
             auto position = std::make_unique<MutableGeolocation>();
             position->UpdateGeolocation(40.7 + i * 0.01, -73.9, 9999.9);
             preloadedSites.push_back(std::make_unique<PreloadedSite>(
@@ -276,7 +388,7 @@ struct Shell
             model.sitePreloader.sites.append(preloadedSites.back().get());
 
             preloadInformations.push_back(std::make_unique<PathInformation>(
-                i == 0 ? kPath : QStringLiteral("PRELOADED-PATH-NUMBER-%1").arg(i, 2, 10, QLatin1Char('0')),
+                i == 0 ? kPath : wide ? kWide : QStringLiteral("PRELOADED-PATH-NUMBER-%1").arg(i, 2, 10, QLatin1Char('0')),
                 -40.61274512 - i * 0.01, 105.89402877, 3047.97));
             auto far = std::make_unique<MutableGeolocation>();
             far->UpdateGeolocation(-40.6 - i * 0.01, 105.9, 3047.97);
@@ -293,6 +405,49 @@ struct Shell
             preloaded->CalculateDistance(&model.gps.geolocation, &valid);
         for (IPreloadedPath* preloaded : model.pathPreloader.paths)
             preloaded->CalculateDistance(&model.gps.geolocation, &valid);
+    }
+
+    // What the check needs to know of these screens: the overlays, the floors, and the
+    // whole texts of the painted views and of the preload rows.
+    TextFit::Options CheckOptions()
+    {
+        TextFit::Options options{IsOverlay, FloorOf, ShownByPaintedViews};
+        options.shownBy = [this](QWidget* widget) {
+            QVector<TextFit::Shown> shown = ShownByPaintedViews(widget);
+            auto* list = widget->parentWidget() ? qobject_cast<QListView*>(widget->parentWidget()) : nullptr;
+            if (!list || list->viewport() != widget)
+                return shown;
+            const auto* unit = dynamic_cast<const IDistanceUnitsSetting*>(
+                model.preferences->GetDistanceUnitsSetting()->GetCurrentValue());
+            const auto distanceOf = [unit](auto* entry) {
+                bool valid = false;
+                const double distance = entry->LastCalculatedDistance(&valid);
+                return QStringLiteral("Distance: ") +
+                       (valid && unit ? unit->GetFormattedPathDistance(distance) : QStringLiteral("---"));
+            };
+            QVector<std::array<QString, 3>> rows;
+            QStringList distances;
+            if (list->objectName() == QLatin1String("SitePreloadList")) {
+                for (IPreloadedSite* entry : model.sitePreloader.sites) {
+                    const ISiteInformation* site = entry->SiteInformation();
+                    rows.append({QStringLiteral("Site: ") + site->SiteIdentifier(),
+                                 QStringLiteral("Sector: ") + site->SectorIdentifier(),
+                                 QStringLiteral("Antenna: ") + site->AntennaPosition()});
+                    distances.append(distanceOf(entry));
+                }
+            } else if (list->objectName() == QLatin1String("PathPreloadList")) {
+                for (IPreloadedPath* entry : model.pathPreloader.paths) {
+                    const IPathInformation* path = entry->PathInformation();
+                    const IGeolocation* farEnd = path->TargetLocation();
+                    rows.append({QStringLiteral("Path: ") + path->PathIdentifier(),
+                                 QStringLiteral("Latitude: ") + QString::number(farEnd->LatitudeInDegreesNorth(), 'f', 6),
+                                 QStringLiteral("Longitude: ") + QString::number(farEnd->LongitudeInDegreesEast(), 'f', 6)});
+                    distances.append(distanceOf(entry));
+                }
+            }
+            return shown + PreloadRows(list, rows, distances);
+        };
+        return options;
     }
 
     // A few ticks and the events they post, so that every controller has shown its values.
@@ -372,6 +527,8 @@ struct Shell
     LongManual manual;
     SiteInformation site;
     PathInformation path;
+    SiteInformation wideSite;
+    PathInformation widePath;
     JobShelf jobs{&model.jobs};
     std::vector<std::unique_ptr<IAlignmentInformation>> preloadInformations;
     std::vector<std::unique_ptr<MutableGeolocation>> preloadPositions;
@@ -414,6 +571,32 @@ void SetPopupResult(QWidget* popup, bool success)
     if (auto* view = dynamic_cast<IPopupView*>(popup))
         view->SetResult(success);
 }
+
+// One line of text as a painted panel draws it: at a size of its own, clipped to the
+// widget, from the left.
+class PaintedText : public QWidget
+{
+public:
+    PaintedText(QString text, int points, QWidget* parent)
+        : QWidget(parent)
+        , m_text(std::move(text))
+        , m_points(points)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setClipRect(rect());
+        painter.setFont(PanelLook::ArialFont(m_points, PanelLook::kWeightNormal));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    int m_points;
+};
 
 } // namespace
 
@@ -603,10 +786,17 @@ void TestTextFit::AddStates()
     screen(QStringLiteral("administrator"), Debug);
     wizard(QStringLiteral("firmware-upgrade"), FirmwareUpgrade, 2);
     wizard(QStringLiteral("factory-reset"), FactoryReset, 2);
-    // The reset runs half a second after it is confirmed and puts the preferences back to
-    // the factory's; without a database it then reports its failure.
-    const auto afterReset = [](Shell& s) {
-        QTest::qWait(600);
+    // The reset runs on a timer half a second after it is confirmed and puts the
+    // preferences back to the factory's; without a database it then reports its failure.
+    // Each waits for that failure on the screen (the ticks bring it there), however long
+    // the machine takes, and fails when it never comes.
+    const auto resetFailed = [](Shell& s) {
+        QLabel* caption = s.views.Screen(FactoryReset)->findChild<QLabel*>(QStringLiteral("CaptionLabel"));
+        QVERIFY(caption);
+        QTRY_VERIFY_WITH_TIMEOUT((s.Settle(), caption->text() == QLatin1String("ERROR")), 10000);
+    };
+    const auto afterReset = [resetFailed](Shell& s) {
+        resetFailed(s);
         s.FillPreferences();
         s.model.aligner.SetSiteInformation(&s.site);
         s.model.aligner.SetPathInformation(&s.path);
@@ -615,10 +805,10 @@ void TestTextFit::AddStates()
     m_states.back().leave = afterReset;
     const auto resetStep = m_states.back().enter;
     m_states.push_back({QStringLiteral("factory-reset-failed"),
-                        [resetStep](Shell& s) {
+                        [resetStep, resetFailed](Shell& s) {
                             resetStep(s);
-                            QTest::qWait(600);
-                            s.Settle();
+                            if (!QTest::currentTestFailed())
+                                resetFailed(s);
                         },
                         afterReset});
     screen(QStringLiteral("device-info"), DeviceInfo);
@@ -641,6 +831,107 @@ void TestTextFit::AddStates()
     screen(QStringLiteral("bluetooth-name"), BluetoothDisplayName);
     screen(QStringLiteral("help"), Help);
     screen(QStringLiteral("help-zoomed"), HelpZoomed);
+
+    // The widest identifiers on every screen that shows one: each state puts them in
+    // and takes them out again.
+    const auto wideSite = [siteMode](Shell& s) {
+        siteMode(s);
+        s.model.aligner.SetSiteInformation(&s.wideSite);
+    };
+    const auto widePath = [pathMode](Shell& s) {
+        pathMode(s);
+        s.model.aligner.SetPathInformation(&s.widePath);
+    };
+    const auto narrowAgain = [](Shell& s) {
+        s.model.aligner.SetSiteInformation(&s.site);
+        s.model.aligner.SetPathInformation(&s.path);
+        s.model.aligner.SetJobMode(false);
+        s.model.jobs.ClearSelectedJob();
+        s.model.preferences->GetTechIdSetting()->SetValue(kTechId);
+        s.model.preferences->GetBluetoothDisplayNameSetting()->SetValue(kDeviceName);
+        s.Present(MainMenu);
+    };
+    const auto wide = [this, narrowAgain](const QString& name, TarvellScreen value, std::function<void(Shell&)> before) {
+        m_states.push_back({QStringLiteral("wide-") + name,
+                            [value, before](Shell& s) {
+                                if (before)
+                                    before(s);
+                                QVERIFY(s.Present(value));
+                            },
+                            narrowAgain});
+    };
+    // The jobs of the widest identifiers are the fifth and the sixth.
+    const auto wideJob = [](std::function<void(Shell&)> mode, int job, bool jobMode) {
+        return [mode, job, jobMode](Shell& s) {
+            if (mode)
+                mode(s);
+            s.model.jobs.SelectJob(s.model.jobs.jobs.at(job));
+            s.model.aligner.SetJobMode(jobMode);
+        };
+    };
+    // A list scrolled to its end, where the widest entries stand.
+    const auto wideList = [this, narrowAgain](const QString& name, TarvellScreen value, std::function<void(Shell&)> before,
+                                              int tab) {
+        m_states.push_back({QStringLiteral("wide-") + name,
+                            [value, before, tab](Shell& s) {
+                                if (before)
+                                    before(s);
+                                QVERIFY(s.Present(value));
+                                if (tab >= 0) {
+                                    auto* tabs = s.Current()->findChild<QTabWidget*>();
+                                    QVERIFY(tabs);
+                                    tabs->setCurrentIndex(tab);
+                                }
+                                for (QListView* list : s.Current()->findChildren<QListView*>()) {
+                                    if (list->isVisible())
+                                        list->scrollToBottom();
+                                }
+                                s.Settle();
+                            },
+                            [narrowAgain](Shell& s) {
+                                if (auto* tabs = s.Current()->findChild<QTabWidget*>())
+                                    tabs->setCurrentIndex(0);
+                                narrowAgain(s);
+                            }});
+    };
+    wide(QStringLiteral("alignment-site"), Alignment, wideSite);
+    wide(QStringLiteral("alignment-path"), Alignment, widePath);
+    wide(QStringLiteral("alignment-job"), Alignment, wideJob(wideSite, 4, true));
+    wide(QStringLiteral("alignment-path-job"), Alignment, wideJob(widePath, 5, true));
+    wide(QStringLiteral("task-manager"), TaskManager, wideJob({}, 4, false));
+    wide(QStringLiteral("task-manager-path"), TaskManager, wideJob({}, 5, false));
+    wide(QStringLiteral("site-information"), SiteInformationEntry, wideSite);
+    wide(QStringLiteral("path-information"), PathInformationEntry, widePath);
+    wide(QStringLiteral("report-table-site"), ReportTable, [](Shell& s) {
+        QString name = kWideReport;
+        QVERIFY(s.measurements.LoadReport(ReportMode::Site, name));
+    });
+    wide(QStringLiteral("report-table-path"), ReportTable, [](Shell& s) {
+        QString name = kWide;
+        QVERIFY(s.measurements.LoadReport(ReportMode::Path, name));
+    });
+    wide(QStringLiteral("tech-id"), TechIdEntry,
+         [](Shell& s) { s.model.preferences->GetTechIdSetting()->SetValue(kWideTechId); });
+    wide(QStringLiteral("bluetooth-name"), BluetoothDisplayName,
+         [](Shell& s) { s.model.preferences->GetBluetoothDisplayNameSetting()->SetValue(kWide); });
+    wideList(QStringLiteral("job-manager"), JobManager, {}, -1);
+    wideList(QStringLiteral("job-manager-microwave"), JobManager, {}, 1);
+    wideList(QStringLiteral("reports"), ReportView, {}, -1);
+    wideList(QStringLiteral("reports-microwave"), ReportView, {}, 1);
+    wideList(QStringLiteral("site-preload"), SitePreload, siteMode, -1);
+    wideList(QStringLiteral("path-preload"), PathPreload, pathMode, -1);
+    m_states.push_back({QStringLiteral("wide-report-filter"),
+                        [](Shell& s) {
+                            QVERIFY(s.Present(ReportFilter));
+                            auto* field = s.Current()->findChild<QLineEdit*>(QStringLiteral("FilterTextBox"));
+                            QVERIFY(field);
+                            QTest::keyClicks(field, kWide);
+                            s.Settle();
+                        },
+                        [](Shell& s) {
+                            if (auto* field = s.Current()->findChild<QLineEdit*>(QStringLiteral("FilterTextBox")))
+                                field->clear();
+                        }});
 
     // Every popup: the screen base's on the main menu, each screen's own on its screen, in
     // the mode that shows it.
@@ -791,11 +1082,21 @@ void TestTextFit::CheckFindsWhatDoesNotFit_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("fitting label") << "fitting" << QString() << QString();
-    QTest::newRow("too narrow label") << "narrow" << "NarrowLabel" << "cut";
-    QTest::newRow("labels over each other") << "overlap" << "FirstLabel" << "overlap";
-    QTest::newRow("text under the clear button") << "under-button" << "Field" << "area";
-    QTest::newRow("icon larger than its button") << "icon" << "IconButton" << "icon";
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("fitting label") << "fitting" << QString() << QString() << false;
+    QTest::newRow("too narrow label") << "narrow" << "NarrowLabel" << "cut" << true;
+    QTest::newRow("labels over each other") << "overlap" << "FirstLabel" << "overlap" << true;
+    QTest::newRow("text under the clear button") << "under-button" << "Field" << "area" << true;
+    QTest::newRow("icon larger than its button") << "icon" << "IconButton" << "icon" << true;
+    QTest::newRow("label below the floor") << "small" << "SmallLabel" << "small" << true;
+    QTest::newRow("label elided though it fits at the floor") << "elided-fits" << "ElidedLabel" << "elided" << true;
+    QTest::newRow("label elided that does not fit at the floor") << "elided-long" << "ElidedLabel" << "elided" << false;
+    QTest::newRow("elided text of no known whole") << "elided-unknown" << "ElidedLabel" << "elided" << true;
+    QTest::newRow("painted text below the floor") << "painted-small" << "Painted" << "small" << true;
+    QTest::newRow("painted text clipped") << "painted-clipped" << "Painted" << "cut" << true;
+    QTest::newRow("painted text elided though it fits") << "painted-elided" << "Painted" << "elided" << true;
+    QTest::newRow("field scrolled though it fits at the floor") << "scrolled-fits" << "Field" << "scrolled" << true;
+    QTest::newRow("field scrolled at the floor") << "scrolled-long" << "Field" << "scrolled" << false;
 }
 
 void TestTextFit::CheckFindsWhatDoesNotFit()
@@ -803,24 +1104,43 @@ void TestTextFit::CheckFindsWhatDoesNotFit()
     QFETCH(QString, fixture);
     QFETCH(QString, widget);
     QFETCH(QString, kind);
+    QFETCH(bool, fails);
     QWidget window;
     window.setObjectName(QStringLiteral("Fixture"));
     window.resize(400, 200);
     const QString caption = QStringLiteral("font: 14pt \"Arial\";");
-    auto label = [&](const char* name, const QString& text, QRect geometry) {
+    const QString configuration = QStringLiteral("GNSS Configuration File:");
+    auto label = [&](const char* name, const QString& text, QRect geometry, const QString& style) {
         auto* made = new QLabel(text, &window);
         made->setObjectName(QLatin1String(name));
-        made->setStyleSheet(caption);
+        made->setStyleSheet(style);
         made->setGeometry(geometry);
         return made;
     };
+    // A text as a painted view draws it, in the panel's clip, with the whole text it was
+    // given for the check.
+    QString paintedWhole;
+    auto painted = [&](const QString& text, int points, const QString& whole) {
+        auto* view = new PaintedText(text, points, &window);
+        view->setObjectName(QStringLiteral("Painted"));
+        view->setGeometry(10, 10, 200, 40);
+        paintedWhole = whole;
+    };
+    // A field of a style's large font, too narrow for its text at that size.
+    auto field = [&](const QString& text, int width) {
+        auto* made = new QLineEdit(text, &window);
+        made->setObjectName(QStringLiteral("Field"));
+        made->setStyleSheet(QStringLiteral("font: 24pt \"Arial\";"));
+        made->setGeometry(10, 10, width, 50);
+        made->setCursorPosition(text.size());
+    };
     if (fixture == QLatin1String("fitting")) {
-        label("WideLabel", QStringLiteral("GNSS Configuration File:"), QRect(10, 10, 300, 30));
+        label("WideLabel", configuration, QRect(10, 10, 300, 30), caption);
     } else if (fixture == QLatin1String("narrow")) {
-        label("NarrowLabel", QStringLiteral("GNSS Configuration File:"), QRect(10, 10, 120, 30));
+        label("NarrowLabel", configuration, QRect(10, 10, 120, 30), caption);
     } else if (fixture == QLatin1String("overlap")) {
-        label("FirstLabel", QStringLiteral("Firmware Version:"), QRect(10, 10, 200, 30));
-        label("SecondLabel", QStringLiteral("4294967295"), QRect(150, 10, 200, 30));
+        label("FirstLabel", QStringLiteral("Firmware Version:"), QRect(10, 10, 200, 30), caption);
+        label("SecondLabel", QStringLiteral("4294967295"), QRect(150, 10, 200, 30), caption);
     } else if (fixture == QLatin1String("under-button")) {
         // A plain line edit with a button over its right end: nothing keeps the text clear.
         auto* field = new QLineEdit(QStringLiteral("100.0"), &window);
@@ -836,11 +1156,42 @@ void TestTextFit::CheckFindsWhatDoesNotFit()
         button->setIcon(QIcon(QStringLiteral(":/icons/Apps-Dialog-Apply-icon-128.png")));
         button->setIconSize(QSize(96, 96));
         button->setGeometry(10, 10, 72, 72);
+    } else if (fixture == QLatin1String("small")) {
+        label("SmallLabel", configuration, QRect(10, 10, 300, 30), QStringLiteral("font: 9pt \"Arial\";"));
+    } else if (fixture == QLatin1String("elided-fits")) {
+        // Shortened at 14 points where 10 would have shown it whole.
+        label("ElidedLabel", QStringLiteral("GNSS Con") + QChar(0x2026) + QStringLiteral("e:"), QRect(10, 10, 190, 30),
+              caption)
+            ->setProperty("wholeText", configuration);
+    } else if (fixture == QLatin1String("elided-long")) {
+        label("ElidedLabel", QStringLiteral("GNSS") + QChar(0x2026) + QStringLiteral("File:"), QRect(10, 10, 100, 30),
+              QStringLiteral("font: 10pt \"Arial\";"))
+            ->setProperty("wholeText", configuration);
+    } else if (fixture == QLatin1String("elided-unknown")) {
+        label("ElidedLabel", QStringLiteral("GNSS") + QChar(0x2026) + QStringLiteral("File:"), QRect(10, 10, 100, 30),
+              QStringLiteral("font: 10pt \"Arial\";"));
+    } else if (fixture == QLatin1String("painted-small")) {
+        painted(kSite, 8, kSite);
+    } else if (fixture == QLatin1String("painted-clipped")) {
+        painted(kSite, 14, kSite);
+    } else if (fixture == QLatin1String("painted-elided")) {
+        painted(QStringLiteral("BROOK") + QChar(0x2026) + QStringLiteral("R-42"), 14, QStringLiteral("BROOKLYN-TOWER-42"));
+    } else if (fixture == QLatin1String("scrolled-fits")) {
+        field(kSite, 300);
+    } else if (fixture == QLatin1String("scrolled-long")) {
+        field(kSite, 120);
+        window.findChild<QLineEdit*>()->setStyleSheet(QStringLiteral("font: 10pt \"Arial\";"));
     }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    const QVector<TextFit::Finding> findings = TextFit::Check(&window, fixture);
+    TextFit::Options options;
+    options.shownBy = [&](QWidget* shown) -> QVector<TextFit::Shown> {
+        if (shown->objectName() == QLatin1String("Painted"))
+            return {{paintedWhole, QRectF(shown->rect()), 0}};
+        return {};
+    };
+    const QVector<TextFit::Finding> findings = TextFit::Check(&window, fixture, options);
     QStringList told;
     for (const TextFit::Finding& finding : findings)
         told.append(finding.Describe());
@@ -848,11 +1199,12 @@ void TestTextFit::CheckFindsWhatDoesNotFit()
         QVERIFY2(findings.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
         return;
     }
-    QCOMPARE(findings.size(), 1);
+    QVERIFY2(findings.size() == 1, qPrintable(told.join(QLatin1Char('\n'))));
     QCOMPARE(findings.first().widget, widget);
     QCOMPARE(findings.first().kind, kind);
-    QVERIFY2(findings.first().overflow > 0, qPrintable(told.first()));
-    QVERIFY(findings.first().fails);
+    QCOMPARE(findings.first().fails, fails);
+    if (kind != QLatin1String("elided") && kind != QLatin1String("scrolled"))
+        QVERIFY2(findings.first().overflow > 0, qPrintable(told.first()));
 }
 
 void TestTextFit::EveryScreenFits_data()
@@ -879,7 +1231,7 @@ void TestTextFit::EveryScreenFits()
     window->render(&image);
     QVERIFY(image.save(picture, "PNG"));
 
-    const QVector<TextFit::Finding> findings = TextFit::Check(window, look.name, IsOverlay);
+    const QVector<TextFit::Finding> findings = TextFit::Check(window, look.name, shell.CheckOptions());
     QStringList failures;
     for (const TextFit::Finding& finding : findings) {
         qInfo().noquote() << (finding.fails ? "FINDING" : "note") << finding.Describe();

@@ -99,8 +99,12 @@ struct Rig
         host.resize(800, 480);
         list = new QListWidget(&host);
         list->setGeometry(150, 160, 390, 300);
+        // Where the task manager's form has its headers: a label sized only to its first
+        // text would have to shorten every later one.
         jobLabel = new QLabel(QStringLiteral("Job:"), &host);
+        jobLabel->setGeometry(150, 60, 390, 51);
         siteOrPathLabel = new QLabel(QStringLiteral("Site ID:"), &host);
+        siteOrPathLabel->setGeometry(150, 110, 390, 51);
         for (QPushButton** button : {&accept, &up, &down, &viewReport})
             *button = new QPushButton(&host);
         controller = std::make_unique<TaskListViewController>(&model.jobs, list, accept, up, down, jobLabel,

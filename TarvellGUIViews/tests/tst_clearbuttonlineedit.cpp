@@ -40,8 +40,8 @@ private slots:
     void TheButtonFollowsTheText();
     void TheButtonSitsAtTheRightEndCentred_data();
     void TheButtonSitsAtTheRightEndCentred();
-    void TheTextStaysWholeBesideTheButton_data();
-    void TheTextStaysWholeBesideTheButton();
+    void TheTextStaysBesideTheButton_data();
+    void TheTextStaysBesideTheButton();
     void AFittingTextKeepsTheGivenStyle();
 };
 
@@ -99,23 +99,30 @@ void TestClearButtonLineEdit::TheButtonSitsAtTheRightEndCentred()
     QVERIFY(field.minimumHeight() >= hint.height() + 2 * frame + 2);
 }
 
-void TestClearButtonLineEdit::TheTextStaysWholeBesideTheButton_data()
+void TestClearButtonLineEdit::TheTextStaysBesideTheButton_data()
 {
     QTest::addColumn<QString>("styleSheet");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
     // The path entry's height field: 81 pixels with a 24-pixel button.
-    QTest::newRow("its own style") << QString() << 81 << QStringLiteral("100.0");
-    QTest::newRow("a controller's normal style") << QString::fromLatin1(kNormalStyle) << 81 << QStringLiteral("100.0");
-    QTest::newRow("a controller's refused style") << QString::fromLatin1(kInvalidStyle) << 81 << QStringLiteral("99999.9");
-    QTest::newRow("a full identifier") << QString::fromLatin1(kNormalStyle) << 177 << QStringLiteral("BROOKLYN-BRIDGE-TOWER-42");
+    QTest::newRow("its own style") << QString() << 81 << QStringLiteral("100.0") << true;
+    QTest::newRow("a controller's normal style") << QString::fromLatin1(kNormalStyle) << 81 << QStringLiteral("100.0") << true;
+    QTest::newRow("an identifier shrunk to fit") << QString::fromLatin1(kNormalStyle) << 177 << QStringLiteral("TVL-0042-NORTH")
+                                                 << true;
+    // Too long even at 10 points: drawn at 10 points and scrolled to its end.
+    QTest::newRow("a controller's refused style") << QString::fromLatin1(kInvalidStyle) << 81 << QStringLiteral("99999.9")
+                                                  << false;
+    QTest::newRow("a full identifier") << QString::fromLatin1(kNormalStyle) << 177 << QStringLiteral("BROOKLYN-BRIDGE-TOWER-42")
+                                       << false;
 }
 
-void TestClearButtonLineEdit::TheTextStaysWholeBesideTheButton()
+void TestClearButtonLineEdit::TheTextStaysBesideTheButton()
 {
     QFETCH(QString, styleSheet);
     QFETCH(int, width);
     QFETCH(QString, text);
+    QFETCH(bool, whole);
     ClearButtonLineEdit field(nullptr);
     field.setAlignment(Qt::AlignCenter);
     field.resize(width, 40);
@@ -131,19 +138,30 @@ void TestClearButtonLineEdit::TheTextStaysWholeBesideTheButton()
     QVERIFY2(room.right() < button->x(), qPrintable(QStringLiteral("text room ends at %1, button starts at %2")
                                                          .arg(room.right())
                                                          .arg(button->x())));
-    // The whole text fits the room, with the cursor's pixel beside it, so the field does not
-    // scroll it; and as painted it lies wholly inside the room.
     const int advance = field.fontMetrics().horizontalAdvance(text);
-    QVERIFY2(advance + 1 <= room.width(), qPrintable(QStringLiteral("%1 px of text in %2 px").arg(advance).arg(room.width())));
     const QVector<TextFit::Run> runs = TextFit::RecordRuns(&field);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.first().text, text);
-    QVERIFY2(QRectF(room).contains(runs.first().ink), qPrintable(QStringLiteral("text from %1 to %2, room from %3 to %4")
-                                                                     .arg(runs.first().ink.left())
-                                                                     .arg(runs.first().ink.right())
-                                                                     .arg(room.left())
-                                                                     .arg(room.right())));
-    GrabWidget(&field, QStringLiteral("whole-%1").arg(width), true);
+    const QRectF ink = runs.first().ink;
+    const QString where = QStringLiteral("text from %1 to %2, room from %3 to %4")
+                              .arg(ink.left())
+                              .arg(ink.right())
+                              .arg(room.left())
+                              .arg(room.right());
+    if (whole) {
+        // The whole text fits the room, with the cursor's pixel beside it, so the field does
+        // not scroll it; and as painted it lies wholly inside the room.
+        QVERIFY2(advance + 1 <= room.width(), qPrintable(QStringLiteral("%1 px of text in %2 px").arg(advance).arg(room.width())));
+        QVERIFY2(QRectF(room).contains(ink), qPrintable(where));
+    } else {
+        // No smaller than 10 points: the field scrolls the text as any line edit does, its
+        // end with the cursor in sight and nothing of it under the button.
+        const int floor = qRound(10 * field.logicalDpiY() / 72.0);
+        QCOMPARE(field.font().pixelSize(), floor);
+        QVERIFY2(ink.left() < room.left() && ink.right() <= room.right() + 0.5, qPrintable(where));
+    }
+    GrabWidget(&field, QStringLiteral("beside-%1-%2").arg(width).arg(whole ? QStringLiteral("whole") : QStringLiteral("scrolled")),
+               true);
 }
 
 void TestClearButtonLineEdit::AFittingTextKeepsTheGivenStyle()

@@ -4,6 +4,7 @@
 
 #include "GrabWidget.h"
 #include "TarvellTest.h"
+#include "TextFitCheck.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class TestTextViews : public QObject
 
 private slots:
     void AnUnfedTitleShowsTheProductNameInBlack();
-    void ATitleTooWideShrinksUntilItShowsWhole();
+    void ATitleTooWideKeepsElevenPointsAndItsEnds();
     void ACoveredEndIsKeptClear_data();
     void ACoveredEndIsKeptClear();
     void TheStoredColourAndOptionsArePainted();
@@ -69,18 +70,26 @@ void TestTextViews::AnUnfedTitleShowsTheProductNameInBlack()
     QVERIFY(ink.height() <= 44);
 }
 
-void TestTextViews::ATitleTooWideShrinksUntilItShowsWhole()
+void TestTextViews::ATitleTooWideKeepsElevenPointsAndItsEnds()
 {
     AutosizeTextView view(nullptr);
     view.resize(120, 45);
     QString text = QStringLiteral("SITEIDENTIFIERWITHOUTANYBREAK");
     view.SetText(text);
     const QRect ink = DarkInk(view, QStringLiteral("autosize-too-wide"));
-    // Below the line fit's 11 points, inside both edges and still centred.
+    // Inside both edges and still centred, rather than cut by them.
     QVERIFY2(ink.left() > 0 && ink.right() < 119, qPrintable(QStringLiteral("%1..%2").arg(ink.left()).arg(ink.right())));
     QVERIFY(qAbs(ink.center().x() - 60) <= 2);
-    const QFontMetrics eleven(QFont(QStringLiteral("Arial"), 11, 75), &view);
-    QVERIFY(ink.height() < eleven.capHeight());
+    // At the line fit's 11 points, no smaller, with its middle left out: its beginning and
+    // its end show.
+    const QVector<TextFit::Run> runs = TextFit::RecordRuns(&view);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.first().font.pointSize(), 11);
+    const QStringList ends = runs.first().text.split(QChar(0x2026));
+    QCOMPARE(ends.size(), 2);
+    QVERIFY2(text.startsWith(ends.first()) && text.endsWith(ends.last()) && ends.first().size() >= 2
+                 && ends.last().size() >= 2,
+             qPrintable(runs.first().text));
 }
 
 void TestTextViews::ACoveredEndIsKeptClear_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTextItem>
 #include <QVector>
 #include <QWidget>
@@ -20,17 +22,24 @@
 #include <cmath>
 #include <functional>
 
-// Whether every text of a window can be read whole: each visible widget is painted on its
-// own into a recorder that keeps every run of text as the widget really draws it (the
-// string after any eliding, the font after the style sheets, the position, the clip in
-// force), at the resolution of the widget's screen. A run is then held against the area
-// that its widget leaves for text:
+// Whether every text of a window can be read: each visible widget is painted on its own
+// into a recorder that keeps every run of text as the widget really draws it (the string
+// after any eliding, the font after the style sheets, the position, the clip in force), at
+// the resolution of the widget's screen. A widget that paints a cached picture of itself
+// (the alignment screen's panels) hands the recorder its painting instead, so its texts are
+// seen too. A run is then held against the area that its widget leaves for text:
 //   - every widget: its own rectangle, the clip it paints under and its ancestors'
 //     rectangles (a list's viewport may cut rows at its top and bottom: that is scrolling);
 //   - a label: its contents rectangle (frame, border, padding and margin off);
 //   - a push button: the contents rectangle of its style, less its icon;
-//   - a line edit: the text rectangle it clips to, less the clear button in it.
-// A text that its view elides (a list row ending in an ellipsis) is told but not failed.
+//   - a line edit: the text rectangle it clips to, less the clear button in it; a text
+//     wider than that scrolls under the cursor, which is how a line edit shows a long text,
+//     unless it would fit whole at the floor.
+// A run drawn smaller than its widget's floor (10 points, the title's 11) fails. A run that
+// its view shortened (an ellipsis "…" in it, at its end or, for an identifier that keeps
+// its beginning and its end, in its middle) is held against the whole text the widget was
+// given: it fails when that whole text would have fitted its room at the floor, or when
+// the check cannot tell what the whole text was.
 // No two runs may overlap (a name running into its value inside one painted view counts as
 // much as two labels over each other), unless one of them belongs to an overlay that
 // deliberately covers the screen (a popup, a prompt); and a button's icon may not be drawn
@@ -42,16 +51,18 @@ struct Finding
 {
     QString place;    // the screen or state looked at
     QString widget;   // the widget's object name (with its named ancestors where it has none)
-    QString kind;     // "cut", "area", "overlap", "icon" or "elided"
+    QString kind;     // "cut", "area", "overlap", "icon", "small", "scrolled" or "elided"
     QString text;     // the text concerned (or the icon's size)
-    int overflow = 0; // pixels beyond the room
+    int overflow = 0; // pixels beyond the room (points below the floor for "small")
     QString detail;
-    // An elided text is told, not failed: the view shortens it on purpose and shows so.
+    // A text that its view shortens or scrolls on purpose, and could not show whole at the
+    // floor, is told, not failed.
     bool fails = true;
 
     QString Describe() const
     {
-        const QString amount = fails ? QStringLiteral(" by %1 px").arg(overflow) : QString();
+        const QString unit = kind == QLatin1String("small") ? QStringLiteral("pt") : QStringLiteral("px");
+        const QString amount = fails && overflow > 0 ? QStringLiteral(" by %1 %2").arg(overflow).arg(unit) : QString();
         return QStringLiteral("%1 | %2 | %3%4 | \"%5\"%6")
             .arg(place, widget, kind, amount, text, detail.isEmpty() ? QString() : QStringLiteral(" | ") + detail);
     }
@@ -67,7 +78,31 @@ struct Run
     QRectF ink;        // advance across, ink up and down
     QRegion clip;      // the painter's clip, when clipOn
     bool clipOn = false;
+    qreal pixels = 0;  // the font's size in pixels on the device
 };
+
+// What a widget was asked to show and where: the reference for a text it drew shortened.
+struct Shown
+{
+    QString whole; // the whole text; its lines are told apart unless flags wrap it
+    QRectF room;   // where the widget lays it out, in the widget's coordinates
+    int flags = 0; // Qt::TextWordWrap (with Qt::TextWrapAnywhere) for a text laid out wrapped
+};
+
+// What the check needs to know of the screens beyond what the toolkit tells.
+struct Options
+{
+    // Whether the widget is, or lies in, a panel that deliberately covers what is under
+    // it (a popup, a prompt): its texts may lie over others.
+    std::function<bool(const QWidget*)> isOverlay;
+    // The smallest size in points at which the widget may draw text; 10 when not given.
+    std::function<qreal(const QWidget*)> floorPoints;
+    // What a painted widget was asked to show (its whole texts and their rooms).
+    std::function<QVector<Shown>(QWidget*)> shownBy;
+};
+
+constexpr qreal kDefaultFloorPoints = 10;
+constexpr QChar kEllipsis(0x2026);
 
 // A paint engine that keeps the runs of text and ignores everything else.
 class RunRecorderEngine : public QPaintEngine
@@ -124,6 +159,8 @@ public:
             QRectF(position.x(), position.y() + tight.top(), item.width(), tight.height()));
         run.clip = m_clip;
         run.clipOn = m_clipOn;
+        run.pixels = item.font().pixelSize() > 0 ? qreal(item.font().pixelSize())
+                                                 : item.font().pointSizeF() * paintDevice()->logicalDpiY() / 72.0;
         runs.append(run);
     }
 
@@ -274,13 +311,10 @@ inline QRectF TextRoom(QWidget* widget, const Run& run)
     return QRectF();
 }
 
-// Whether the widget is, or lies in, a panel that deliberately covers what is under it.
-using OverlayTest = std::function<bool(const QWidget*)>;
-
-inline const QWidget* OverlayOf(const QWidget* widget, const OverlayTest& isOverlay)
+inline const QWidget* OverlayOf(const QWidget* widget, const Options& options)
 {
     for (const QWidget* up = widget; up; up = up->parentWidget()) {
-        if (isOverlay && isOverlay(up))
+        if (options.isOverlay && options.isOverlay(up))
             return up;
     }
     return nullptr;
@@ -292,9 +326,143 @@ inline bool InScrolledViewport(const QWidget* widget)
     return area && area->viewport() == widget;
 }
 
+// Whether `shown` is `whole` with characters left out where its ellipses stand: its pieces
+// between them found in order, the first at the beginning and the last at the end.
+inline bool IsElisionOf(const QString& shown, const QString& whole)
+{
+    const QStringList pieces = shown.split(kEllipsis);
+    if (pieces.size() < 2 || shown == whole || whole.size() < shown.size())
+        return false;
+    if (!whole.startsWith(pieces.first()) || !whole.endsWith(pieces.last()))
+        return false;
+    int from = pieces.first().size();
+    const int end = whole.size() - pieces.last().size();
+    for (int i = 1; i + 1 < pieces.size(); ++i) {
+        const int at = whole.indexOf(pieces.at(i), from);
+        if (at < 0 || at + pieces.at(i).size() > end)
+            return false;
+        from = at + pieces.at(i).size();
+    }
+    return from <= end;
+}
+
+// A middle elision keeps the beginning and the end of what it shortens: no piece of it
+// around an ellipsis is empty.
+inline bool KeepsBothEnds(const QString& shown)
+{
+    const QStringList pieces = shown.split(kEllipsis);
+    return std::none_of(pieces.begin(), pieces.end(), [](const QString& piece) { return piece.isEmpty(); });
+}
+
+// The size in pixels that a floor in points makes on the widget's screen.
+inline qreal FloorPixels(const QWidget* widget, qreal points)
+{
+    return points * widget->logicalDpiY() / 72.0;
+}
+
+// The font of the run at the floor: in pixels where it was sized in pixels (rounded as a
+// size in pixels is), else in points.
+inline QFont AtFloor(const QFont& font, const QWidget* widget, qreal points)
+{
+    QFont floor = font;
+    if (font.pixelSize() > 0)
+        floor.setPixelSize(qMax(1, qRound(FloorPixels(widget, points))));
+    else
+        floor.setPointSizeF(points);
+    return floor;
+}
+
+// Whether the whole text would have fitted its room in the font at the floor.
+inline bool FitsAt(const QFont& font, const Shown& shown, const QWidget* widget)
+{
+    const QFontMetricsF metrics(font, const_cast<QWidget*>(widget));
+    if (shown.flags & Qt::TextWordWrap) {
+        const QRectF measured = metrics.boundingRect(shown.room, shown.flags, shown.whole);
+        return measured.width() <= shown.room.width() + 0.5 && measured.height() <= shown.room.height() + 0.5;
+    }
+    const QStringList lines = shown.whole.split(QLatin1Char('\n'));
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return metrics.horizontalAdvance(line) <= shown.room.width() + 0.5;
+    });
+}
+
+// What the widget was asked to show: what the options tell, and for the toolkit's own
+// widgets what they hold (a label's whole text where the label fit shortened it, the rows
+// of an item view).
+inline QVector<Shown> ShownBy(QWidget* widget, const Run& run, const Options& options)
+{
+    QVector<Shown> shown;
+    if (options.shownBy)
+        shown += options.shownBy(widget);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QVariant whole = label->property("wholeText");
+        shown.append({whole.isValid() ? whole.toString() : label->text(), TextRoom(widget, run),
+                      label->wordWrap() ? int(Qt::TextWordWrap) : 0});
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        shown.append({edit->displayText(), TextRoom(widget, run), 0});
+    auto* view = widget->parentWidget() ? qobject_cast<QAbstractItemView*>(widget->parentWidget()) : nullptr;
+    if (view && view->viewport() == widget && view->model()) {
+        // A row's text as the view's style lays it out: in the text rectangle of the row in
+        // its state, less the margin the style keeps on either side of the text.
+        const QAbstractItemModel* model = view->model();
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view->rootIndex());
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.widget = view;
+            option.rect = view->visualRect(index);
+            option.font = view->font();
+            option.text = model->data(index, Qt::DisplayRole).toString();
+            option.features |= QStyleOptionViewItem::HasDisplay;
+            option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            if (view->selectionModel() && view->selectionModel()->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            const QRect text = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+            shown.append({option.text, QRectF(text.adjusted(margin, 0, -margin, 0)), 0});
+        }
+    }
+    return shown;
+}
+
+// The whole text of which the run shows a part, with its room; null when none is known.
+inline const Shown* WholeOf(const QVector<Shown>& shown, const Run& run)
+{
+    const Shown* found = nullptr;
+    for (const Shown& candidate : shown) {
+        const bool wraps = candidate.flags & Qt::TextWordWrap;
+        // A wrapped text is drawn a line at a time: the run is one of its lines.
+        const QStringList lines =
+            wraps ? QStringList{candidate.whole} : candidate.whole.split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            bool matches = IsElisionOf(run.text, line);
+            if (!matches && wraps) {
+                const QStringList pieces = run.text.split(kEllipsis);
+                int from = 0;
+                matches = true;
+                for (const QString& piece : pieces) {
+                    const int at = line.indexOf(piece, from);
+                    if (at < 0) {
+                        matches = false;
+                        break;
+                    }
+                    from = at + piece.size();
+                }
+            }
+            if (!matches)
+                continue;
+            // Of several, the one whose room holds the run.
+            if (!found || candidate.room.contains(run.ink.center()))
+                found = &candidate;
+        }
+    }
+    return found;
+}
+
 // Checks the root and every widget under it that shows; place names the screen or state
 // in the findings.
-inline QVector<Finding> Check(QWidget* root, const QString& place, const OverlayTest& isOverlay = OverlayTest())
+inline QVector<Finding> Check(QWidget* root, const QString& place, const Options& options = Options())
 {
     struct Placed
     {
@@ -326,7 +494,9 @@ inline QVector<Finding> Check(QWidget* root, const QString& place, const Overlay
             }
         }
 
+        const qreal floorPoints = options.floorPoints ? options.floorPoints(widget) : kDefaultFloorPoints;
         const bool scrolled = InScrolledViewport(widget);
+        auto* edit = qobject_cast<QLineEdit*>(widget);
         const QPoint offset = widget->mapTo(root, QPoint(0, 0));
         for (const Run& run : RecordRuns(widget)) {
             // Its own rectangle, its clip and every ancestor's rectangle.
@@ -342,14 +512,36 @@ inline QVector<Finding> Check(QWidget* root, const QString& place, const Overlay
             const QRectF seen = run.ink & visible;
             if (seen.width() < 1 || seen.height() < 1)
                 continue;
-            const int cut = Beyond(run.ink, visible, true, !scrolled);
+            const QString size = QStringLiteral("font %1 px").arg(run.pixels, 0, 'f', 1);
+
+            // No text smaller than its floor, however it came to be so small.
+            const qreal floorPixels = FloorPixels(widget, floorPoints);
+            if (run.pixels < floorPixels - 0.5) {
+                findings.append({place, NameOf(widget), QStringLiteral("small"), run.text,
+                                 int(std::ceil(floorPoints - run.pixels * 72.0 / widget->logicalDpiY() - 0.01)),
+                                 QStringLiteral("%1, floor %2 pt (%3 px)").arg(size).arg(floorPoints).arg(floorPixels, 0, 'f', 1)});
+            }
+
             const QRectF room = TextRoom(widget, run);
-            const int beyond = room.isNull() ? 0 : Beyond(run.ink, room);
+            int cut = Beyond(run.ink, visible, true, !scrolled);
+            int beyond = room.isNull() ? 0 : Beyond(run.ink, room);
+            const qreal fieldWidth = run.clipOn ? run.clip.boundingRect().width() : widget->width();
+            if (edit && run.width > fieldWidth + 0.5 && Beyond(run.ink, room, false, true) == 0) {
+                // Wider than the text rectangle of its field: a line edit scrolls its text
+                // under the cursor, once it cannot show it whole at the floor.
+                const Shown whole{edit->displayText(), room, 0};
+                const bool fitsAtFloor = FitsAt(AtFloor(run.font, widget, floorPoints), whole, widget);
+                findings.append({place, NameOf(widget), QStringLiteral("scrolled"), run.text, 0,
+                                 fitsAtFloor ? QStringLiteral("%1; would fit whole at %2 pt").arg(size).arg(floorPoints)
+                                             : QStringLiteral("%1; too long for the field at %2 pt").arg(size).arg(floorPoints),
+                                 fitsAtFloor && run.pixels > floorPixels + 0.5});
+                cut = beyond = 0;
+            }
             if (cut > 0 || beyond > 0) {
                 const QRectF shown = room.isNull() ? visible : room;
                 findings.append({place, NameOf(widget), cut >= beyond ? QStringLiteral("cut") : QStringLiteral("area"),
                                  run.text, qMax(cut, beyond),
-                                 QStringLiteral("text %1x%2 px at %3,%4 in %5x%6 px at %7,%8, font %9 px")
+                                 QStringLiteral("text %1x%2 px at %3,%4 in %5x%6 px at %7,%8, %9")
                                      .arg(qRound(run.ink.width()))
                                      .arg(qRound(run.ink.height()))
                                      .arg(qRound(run.ink.left()))
@@ -358,13 +550,30 @@ inline QVector<Finding> Check(QWidget* root, const QString& place, const Overlay
                                      .arg(qRound(shown.height()))
                                      .arg(qRound(shown.left()))
                                      .arg(qRound(shown.top()))
-                                     .arg(QFontInfo(run.font).pixelSize())});
+                                     .arg(size)});
             }
-            if (run.text.endsWith(QChar(0x2026))) {
-                findings.append({place, NameOf(widget), QStringLiteral("elided"), run.text, 0,
-                                 QStringLiteral("shortened by its view"), false});
+
+            if (run.text.contains(kEllipsis)) {
+                const QVector<Shown> candidates = ShownBy(widget, run, options);
+                const Shown* whole = WholeOf(candidates, run);
+                if (!whole) {
+                    findings.append({place, NameOf(widget), QStringLiteral("elided"), run.text, 0,
+                                     QStringLiteral("no whole text known to hold it against")});
+                } else {
+                    const bool fitsAtFloor = FitsAt(AtFloor(run.font, widget, floorPoints), *whole, widget);
+                    const QString how = (whole->flags & Qt::TextWordWrap) ? QStringLiteral("a line of the shortened")
+                                        : KeepsBothEnds(run.text)         ? QStringLiteral("keeps its beginning and its end")
+                                                                          : QStringLiteral("keeps one end only");
+                    findings.append({place, NameOf(widget), QStringLiteral("elided"), run.text, 0,
+                                     fitsAtFloor ? QStringLiteral("\"%1\" would fit whole at %2 pt in %3 px")
+                                                       .arg(whole->whole)
+                                                       .arg(floorPoints)
+                                                       .arg(qRound(whole->room.width()))
+                                                 : QStringLiteral("%1 of \"%2\", %3").arg(how, whole->whole, size),
+                                     fitsAtFloor});
+                }
             }
-            placed.append({widget, run, seen.translated(offset), OverlayOf(widget, isOverlay)});
+            placed.append({widget, run, seen.translated(offset), OverlayOf(widget, options)});
         }
     }
 
