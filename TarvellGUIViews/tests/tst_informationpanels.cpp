@@ -10,6 +10,7 @@
 #include "SiteInformation.h"
 #include "GrabWidget.h"
 #include "TarvellTest.h"
+#include "TextFitCheck.h"
 
 #include <QImage>
 #include <QPainter>
@@ -147,6 +148,7 @@ private slots:
     void PathLinesFollowTheThirdLabel();
     void SitePathTapBeepsAndAsksOnce();
     void OverlongTextStaysInsideThePanel();
+    void WideIdentifiersKeepTenPointsAndTheirEnds();
     void PositionLinesInAntennaAlignment();
     void PathLengthWithoutWhatItNeeds_data();
     void PathLengthWithoutWhatItNeeds();
@@ -234,6 +236,45 @@ void TestInformationPanels::OverlongTextStaysInsideThePanel()
         for (int x = 10; x < 190; ++x)
             white += qRed(shown.pixel(x, y)) > 90 ? 1 : 0;
     QVERIFY(white > 0);
+}
+
+// The widest identifiers, as the text check sees the panel: each of their lines at 10 points
+// with its middle left out, its label and the identifier's two ends in sight, inside the
+// text area; a line that fits keeps the size that the panel's height gives all of them.
+void TestInformationPanels::WideIdentifiersKeepTenPointsAndTheirEnds()
+{
+    GuiTestApplicationModel model;
+    SitePathInformationView panel(nullptr);
+    panel.resize(201, 111);
+    panel.Construct(&model);
+    const QString wide(24, QLatin1Char('W'));
+    SiteInformation site(wide, QStringLiteral("A"), QStringLiteral("W") + QString(22, QLatin1Char('M')) + QStringLiteral("I"),
+                         10.0f, 0.0f, 0.0f);
+    panel.DisplaySiteInformation(&site);
+    picture(&panel);
+
+    // The painting of the panel, not its picture.
+    const QVector<TextFit::Run> runs = TextFit::RecordRuns(&panel);
+    QCOMPARE(runs.size(), 3);
+    const QRectF area(10, 10, 181, 91);
+    const QStringList whole = panel.InformationText().split(QLatin1Char('\n'));
+    for (int line = 0; line < 3; ++line) {
+        const TextFit::Run& run = runs.at(line);
+        QVERIFY2(area.contains(run.ink), qPrintable(run.text));
+        if (line == 1) {
+            QCOMPARE(run.text, QStringLiteral("Sector: A"));
+            QCOMPARE(run.font.pointSize(), 12);
+            continue;
+        }
+        QCOMPARE(run.font.pointSize(), 10);
+        const QStringList ends = run.text.split(QChar(0x2026));
+        QCOMPARE(ends.size(), 2);
+        QVERIFY2(whole.at(line).startsWith(ends.first()) && whole.at(line).endsWith(ends.last()), qPrintable(run.text));
+        // The label and a few characters of each end of the identifier.
+        QVERIFY2(ends.first().size() >= whole.at(line).indexOf(QLatin1Char(':')) + 4 && ends.last().size() >= 2,
+                 qPrintable(run.text));
+    }
+    QVERIFY(runs.at(2).text.endsWith(QStringLiteral("MI")));
 }
 
 void TestInformationPanels::PositionLinesInAntennaAlignment()

@@ -1,3 +1,4 @@
+#include "FittedTextListItemDelegate.h"
 #include "JobListItemDelegate.h"
 #include "PathPreloadListItemDelegate.h"
 #include "SitePreloadListItemDelegate.h"
@@ -14,7 +15,9 @@
 #include "PathInformation.h"
 #include "SiteInformation.h"
 #include "TarvellTest.h"
+#include "TextFitCheck.h"
 
+#include <QListWidget>
 #include <QPainter>
 #include <QStandardItemModel>
 
@@ -202,6 +205,8 @@ private slots:
     void JobRowsWithABadIndexPaintNothing();
     void TaskRowIconByStatus();
     void TaskRowsThatCannotBeShownPaintNothing();
+    void PlainRowsShrinkThenKeepTheirEnds_data();
+    void PlainRowsShrinkThenKeepTheirEnds();
 };
 
 void TestListItemDelegates::PreloadRowBackgroundByDistanceAndSelection_data()
@@ -493,4 +498,57 @@ void TestListItemDelegates::TaskRowsThatCannotBeShownPaintNothing()
 }
 
 TARVELL_GUI_TEST_MAIN(TestListItemDelegates)
+void TestListItemDelegates::PlainRowsShrinkThenKeepTheirEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("shown"); // "whole", "smaller" or "elided"
+    const QString zone = QStringLiteral("(GMT) Greenwich Mean Time: Dublin, Edinburgh, Lisbon, London");
+    QTest::newRow("a short name at the list's size") << QStringLiteral("(GMT) Azores") << true << "whole";
+    QTest::newRow("a long name beside the tick, smaller") << zone << true << "smaller";
+    QTest::newRow("the widest identifier, its middle left out") << QString(48, QLatin1Char('W')) << false << "elided";
+}
+
+// The rows of a plain list as the setting screens style them: 22 pixels, and a chosen row
+// that keeps 52 pixels on its right for its tick.
+void TestListItemDelegates::PlainRowsShrinkThenKeepTheirEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, selected);
+    QFETCH(QString, shown);
+    QListWidget list;
+    list.setStyleSheet(QStringLiteral(
+        "QListWidget {background-color:white;border:2px solid gray;font: 22px \"Arial\";}"
+        "QListWidget::item {color:black;background-color:white;padding-right:10px;}"
+        "QListWidget::item:selected {color:black;background-color:rgb(100,200,100);border-right:10px solid "
+        "rgb(100,200,100);padding-right:42px;}"));
+    list.setItemDelegate(new FittedTextListItemDelegate(&list));
+    list.resize(561, 241);
+    auto* item = new QListWidgetItem(text, &list);
+    item->setSizeHint(QSize(0, 50));
+    item->setSelected(selected);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    GrabWidget(&list, QStringLiteral("plain-row-%1").arg(shown));
+
+    const QVector<TextFit::Run> runs = TextFit::RecordRuns(list.viewport());
+    QCOMPARE(runs.size(), 1);
+    const TextFit::Run& run = runs.first();
+    const qreal floorPixels = 10 * list.logicalDpiY() / 72.0;
+    const qreal pixels = run.font.pixelSize();
+    QVERIFY2(run.ink.right() < list.viewport()->width() - (selected ? 52 : 10), qPrintable(QString::number(run.ink.right())));
+    if (shown == QLatin1String("whole")) {
+        QCOMPARE(run.text, text);
+        QCOMPARE(pixels, 22.0);
+    } else if (shown == QLatin1String("smaller")) {
+        QCOMPARE(run.text, text);
+        QVERIFY(pixels < 22 && pixels >= qRound(floorPixels));
+    } else {
+        QCOMPARE(pixels, qreal(qRound(floorPixels)));
+        const QStringList ends = run.text.split(QChar(0x2026));
+        QCOMPARE(ends.size(), 2);
+        QVERIFY(ends.first().size() >= 10 && ends.last().size() >= 10);
+    }
+}
+
 #include "tst_listitemdelegates.moc"

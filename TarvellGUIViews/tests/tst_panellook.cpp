@@ -36,6 +36,11 @@ private slots:
     void TheBoxFitShrinksUntilTheTextFits_data();
     void TheBoxFitShrinksUntilTheTextFits();
     void TheLineFitStopsAtElevenPoints();
+    void ElisionLeavesOutTheMiddlesOfTheLongestWords_data();
+    void ElisionLeavesOutTheMiddlesOfTheLongestWords();
+    void IdentifiersDifferingAtEitherEndStayApart();
+    void TheWidthFitStopsAtTenPointsThenElides_data();
+    void TheWidthFitStopsAtTenPointsThenElides();
     void ThePanelIsTranslucentDarkWithAWhiteOutline();
     void IconButtonsShowOnlyTheirIcon();
 };
@@ -106,6 +111,109 @@ void TestPanelLook::TheLineFitStopsAtElevenPoints()
     QVERIFY(QFontMetrics(fitted).horizontalAdvance(title) * 1.2 < 40);
     QVERIFY(QFontMetrics(PanelLook::ArialFont(fitted.pointSize() + 1, PanelLook::kWeightBold)).horizontalAdvance(title) * 1.2
             >= 40);
+}
+
+// Counted in characters, so that what is left out is exact: the fit holds while the text
+// has at most `room` of them.
+void TestPanelLook::ElisionLeavesOutTheMiddlesOfTheLongestWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("shown");
+    const QString e(QChar(0x2026));
+    QTest::newRow("a text that fits stays whole") << "Site ID: TVL-1" << 14 << "Site ID: TVL-1";
+    QTest::newRow("one identifier keeps both ends") << "BROOKLYN-BRIDGE-TOWER-42" << 12 << "BROOKL" + e + "ER-42";
+    QTest::newRow("the label stays, the identifier gives way")
+        << "Site ID: BROOKLYN-BRIDGE-TOWER-42" << 20 << "Site ID: BROOK" + e + "ER-42";
+    QTest::newRow("two identifiers give way alike")
+        << "Antenna Alignment - BROOKLYN-BRIDGE-TOWER-42 (WO-2026-000123456789-ABC)" << 50
+        << "Antenna Alignment - BROOKLY" + e + "WER-42 (WO-202" + e + "9-ABC)";
+    QTest::newRow("a coordinate keeps its digits, its label gives way")
+        << "Longitude: W 173° 59' 59.99\"" << 25 << "Lon" + e + "de: W 173° 59' 59.99\"";
+    QTest::newRow("short words only: the whole text's ends")
+        << "ab cd ef gh ij kl" << 7 << "ab " + e + " kl";
+    QTest::newRow("nothing fits: only the ellipsis") << "WWWW" << 0 << e;
+}
+
+void TestPanelLook::ElisionLeavesOutTheMiddlesOfTheLongestWords()
+{
+    QFETCH(QString, text);
+    QFETCH(int, room);
+    QFETCH(QString, shown);
+    int asked = 0;
+    const QString elided = PanelLook::ElideToFit(text, [&](const QString& candidate) {
+        ++asked;
+        return candidate.size() <= room;
+    });
+    QCOMPARE(elided, shown);
+    // Halving, not a character at a time.
+    QVERIFY2(asked <= 16, qPrintable(QString::number(asked)));
+}
+
+void TestPanelLook::IdentifiersDifferingAtEitherEndStayApart()
+{
+    const auto shorten = [](const QString& text) {
+        return PanelLook::ElideToFit(text, [](const QString& candidate) { return candidate.size() <= 12; });
+    };
+    const QString wide(22, QLatin1Char('W'));
+    const QString differingAtTheEnd[] = {wide + QStringLiteral("-1"), wide + QStringLiteral("-2")};
+    const QString differingAtTheStart[] = {QStringLiteral("1-") + wide, QStringLiteral("2-") + wide};
+    QVERIFY(shorten(differingAtTheEnd[0]) != shorten(differingAtTheEnd[1]));
+    QVERIFY(shorten(differingAtTheStart[0]) != shorten(differingAtTheStart[1]));
+    for (const QString& text : {differingAtTheEnd[0], differingAtTheStart[1]}) {
+        const QStringList ends = shorten(text).split(QChar(0x2026));
+        QCOMPARE(ends.size(), 2);
+        QVERIFY(text.startsWith(ends.first()) && text.endsWith(ends.last()));
+    }
+}
+
+void TestPanelLook::TheWidthFitStopsAtTenPointsThenElides_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("whole");
+    const QFont points = PanelLook::ArialFont(18, PanelLook::kWeightNormal);
+    QFont pixels(QStringLiteral("Arial"));
+    pixels.setPixelSize(22);
+    const QString wide(24, QLatin1Char('W'));
+    QTest::newRow("fits at its own size") << points << QStringLiteral("TVL-1") << 300 << true;
+    QTest::newRow("fits once smaller") << points << QStringLiteral("BROOKLYN-BRIDGE-TOWER-42") << 260 << true;
+    QTest::newRow("too wide at 10 points") << points << wide << 150 << false;
+    QTest::newRow("too wide at 10 points in pixels") << pixels << wide << 150 << false;
+}
+
+void TestPanelLook::TheWidthFitStopsAtTenPointsThenElides()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, whole);
+    QWidget device;
+    const PanelLook::FittedText fitted = PanelLook::FitLineToWidth(font, text, width, &device);
+    const QFontMetrics metrics(fitted.font, &device);
+    QVERIFY(metrics.horizontalAdvance(fitted.text) <= width);
+    const qreal floorPixels = 10 * device.logicalDpiY() / 72.0;
+    const qreal pixels = fitted.font.pixelSize() > 0 ? fitted.font.pixelSize()
+                                                     : fitted.font.pointSizeF() * device.logicalDpiY() / 72.0;
+    QVERIFY2(pixels >= floorPixels - 0.5, qPrintable(QString::number(pixels)));
+    if (whole) {
+        QCOMPARE(fitted.text, text);
+        // The largest size that fits: one step larger does not.
+        if (fitted.font != font) {
+            QFont larger = fitted.font;
+            larger.setPointSize(fitted.font.pointSize() + 1);
+            QVERIFY(QFontMetrics(larger, &device).horizontalAdvance(text) > width);
+        }
+        return;
+    }
+    // At the floor, no smaller, with its middle left out.
+    QVERIFY(!PanelLook::AboveWidthFitFloor(fitted.font, &device));
+    QVERIFY(qAbs(pixels - floorPixels) <= 0.5);
+    const QStringList ends = fitted.text.split(QChar(0x2026));
+    QCOMPARE(ends.size(), 2);
+    QVERIFY(text.startsWith(ends.first()) && text.endsWith(ends.last()) && !ends.first().isEmpty()
+            && !ends.last().isEmpty());
 }
 
 void TestPanelLook::ThePanelIsTranslucentDarkWithAWhiteOutline()
