@@ -426,10 +426,11 @@ inline QVector<Shown> ShownBy(QWidget* widget, const Run& run, const Options& op
     return shown;
 }
 
-// The whole text of which the run shows a part, with its room; null when none is known.
-inline const Shown* WholeOf(const QVector<Shown>& shown, const Run& run)
+// The whole text of which the run shows a part (the line of it, for a text that is not
+// wrapped), with its room; nothing when none is known.
+inline bool WholeOf(const QVector<Shown>& shown, const Run& run, Shown* whole)
 {
-    const Shown* found = nullptr;
+    bool found = false;
     for (const Shown& candidate : shown) {
         const bool wraps = candidate.flags & Qt::TextWordWrap;
         // A wrapped text is drawn a line at a time: the run is one of its lines.
@@ -453,8 +454,10 @@ inline const Shown* WholeOf(const QVector<Shown>& shown, const Run& run)
             if (!matches)
                 continue;
             // Of several, the one whose room holds the run.
-            if (!found || candidate.room.contains(run.ink.center()))
-                found = &candidate;
+            if (!found || candidate.room.contains(run.ink.center())) {
+                *whole = {line, candidate.room, candidate.flags};
+                found = true;
+            }
         }
     }
     return found;
@@ -554,22 +557,21 @@ inline QVector<Finding> Check(QWidget* root, const QString& place, const Options
             }
 
             if (run.text.contains(kEllipsis)) {
-                const QVector<Shown> candidates = ShownBy(widget, run, options);
-                const Shown* whole = WholeOf(candidates, run);
-                if (!whole) {
+                Shown whole;
+                if (!WholeOf(ShownBy(widget, run, options), run, &whole)) {
                     findings.append({place, NameOf(widget), QStringLiteral("elided"), run.text, 0,
                                      QStringLiteral("no whole text known to hold it against")});
                 } else {
-                    const bool fitsAtFloor = FitsAt(AtFloor(run.font, widget, floorPoints), *whole, widget);
-                    const QString how = (whole->flags & Qt::TextWordWrap) ? QStringLiteral("a line of the shortened")
+                    const bool fitsAtFloor = FitsAt(AtFloor(run.font, widget, floorPoints), whole, widget);
+                    const QString how = (whole.flags & Qt::TextWordWrap) ? QStringLiteral("a line of the shortened")
                                         : KeepsBothEnds(run.text)         ? QStringLiteral("keeps its beginning and its end")
                                                                           : QStringLiteral("keeps one end only");
                     findings.append({place, NameOf(widget), QStringLiteral("elided"), run.text, 0,
                                      fitsAtFloor ? QStringLiteral("\"%1\" would fit whole at %2 pt in %3 px")
-                                                       .arg(whole->whole)
+                                                       .arg(whole.whole)
                                                        .arg(floorPoints)
-                                                       .arg(qRound(whole->room.width()))
-                                                 : QStringLiteral("%1 of \"%2\", %3").arg(how, whole->whole, size),
+                                                       .arg(qRound(whole.room.width()))
+                                                 : QStringLiteral("%1 of \"%2\", %3").arg(how, whole.whole, size),
                                      fitsAtFloor});
                 }
             }
