@@ -88,8 +88,9 @@ QFont FitToLine(int startPointSize, int weight, const std::function<bool(const Q
 // middle instead (ElideToFit), so that an identifier stays readable.
 constexpr int kWidthFitFloor = 10;
 
-// The width floor for a font: kWidthFitFloor points for a font sized in points; for one
-// sized in pixels, the pixels those points make on the device (at its resolution).
+// Whether the font is larger than the width floor: kWidthFitFloor points for a font sized
+// in points; for one sized in pixels, the pixels those points make on the device (at its
+// resolution).
 bool AboveWidthFitFloor(const QFont& font, QPaintDevice* device = nullptr);
 
 // One step smaller: a font sized in pixels loses a pixel, one sized in points a point.
@@ -118,8 +119,8 @@ struct FittedText
 QString ElideToFit(const QString& text, const std::function<bool(const QString&)>& fits);
 
 // The fit down to the width floor: the font as given when `fits` holds for it and the text;
-// else one step smaller at a time until it holds; at the floor (or from a font
-// already below it), the text elided in its middle until it holds at that size.
+// else one step smaller at a time until it holds; at the floor (or from a font already
+// below it), the text elided in its middle until it holds at that size.
 FittedText FitDownToFloor(const QFont& font, const QString& text,
                           const std::function<bool(const QFont&, const QString&)>& fits,
                           QPaintDevice* device = nullptr);
