@@ -355,20 +355,33 @@ QMap<QString, QByteArray> Snapshot()
     return files;
 }
 
-// The bytes each file took in a run of the operation, in the order they were written.
-struct Written
+// The free bytes with which the card fills up at each file the operation writes: at its
+// first byte and at its last. Each write takes its bytes, each removal or replacement gives
+// the old file's back; only a room below the highest use the operation reaches fills the
+// card at all.
+QVector<qint64> RoomsThatFillTheCard(const QVector<StorageCalls::Call>& calls, int* files)
 {
-    QString path;
-    qint64 bytes;
-};
-
-QVector<Written> WritesOf(const QVector<StorageCalls::Call>& calls)
-{
-    QVector<Written> writes;
-    for (const StorageCalls::Call& call : calls)
-        if (call.kind == StorageCalls::Call::Kind::Write && call.bytes > 0)
-            writes.append({call.path, call.bytes});
-    return writes;
+    QVector<qint64> rooms;
+    qint64 used = 0;
+    qint64 peak = 0;
+    *files = 0;
+    for (const StorageCalls::Call& call : calls) {
+        if (call.kind != StorageCalls::Call::Kind::Write) {
+            used -= call.bytes;
+            continue;
+        }
+        if (call.bytes <= 0)
+            continue;
+        ++*files;
+        rooms << used << used + call.bytes - 1;
+        used += call.bytes;
+        peak = qMax(peak, used);
+    }
+    std::sort(rooms.begin(), rooms.end());
+    rooms.erase(std::unique(rooms.begin(), rooms.end()), rooms.end());
+    rooms.erase(std::remove_if(rooms.begin(), rooms.end(), [peak](qint64 room) { return room < 0 || room >= peak; }),
+                rooms.end());
+    return rooms;
 }
 
 QString FolderOf(const QString& path)
@@ -581,29 +594,20 @@ private slots:
         }
 
         // The files the operation writes, with room for all of them.
-        QVector<Written> writes;
+        QVector<qint64> rooms;
+        int files = 0;
         {
             Copy copy(m_basePath);
             QVERIFY(copy.valid);
             ReportFixture f(false);
             StorageCalls::Record(DevicePath::Map(Backed));
             QVERIFY(o.deletion ? Delete(f, o.measurement) : Save(f, o.measurement));
-            writes = WritesOf(StorageCalls::Recorded());
+            rooms = RoomsThatFillTheCard(StorageCalls::Recorded(), &files);
             StorageCalls::StopRecording();
             const QStringList problems = Delivered(f, expected);
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         }
-        QVERIFY(writes.size() >= 5);
-        // The room left: at the first byte and at the last byte of each file (none of it
-        // written, or all but its end).
-        QVector<qint64> rooms;
-        qint64 before = 0;
-        for (const Written& write : writes) {
-            for (const qint64 room : {before, before + write.bytes - 1})
-                if (rooms.isEmpty() || rooms.last() < room)
-                    rooms.append(room);
-            before += write.bytes;
-        }
+        QVERIFY(files >= 5);
 
         QStringList failures;
         int refused = 0;
@@ -622,7 +626,7 @@ private slots:
                 const QStringList storedBefore = StoredKeys(f);
                 StorageCalls::LimitWrites(backed, room);
                 answered = o.deletion ? Delete(f, o.measurement) : Save(f, o.measurement, &error);
-                const bool full = StorageCalls::WritesLeft() == 0;
+                const bool full = StorageCalls::RefusedWrites() > 0;
                 StorageCalls::LimitWrites(backed, -1);
                 if (!full)
                     problems << QStringLiteral("the card never filled up");
@@ -669,9 +673,10 @@ private slots:
         QVERIFY(stored > 0);
     }
 
-    // A side file that cannot be written fails its step like its report: the save says so
-    // (with no error text: "Save Failed"), the journal entry stays, and the next start
-    // writes the side file. Cut at the side file's first byte.
+    // A side file that cannot be written (the card fills up at it) fails its step like its
+    // report: the save says so (with no error text: "Save Failed"), the report stands
+    // without a side file, the journal entry stays, and the next start writes the side
+    // file.
     void aSideFileThatCannotBeWrittenFailsItsStep_data()
     {
         QTest::addColumn<int>("operation");
@@ -679,6 +684,7 @@ private slots:
         QTest::newRow("a save's PDF") << 1 << "S-1-A-Report/S-1-A-Report.pdf";
         QTest::newRow("a save's CSV") << 1 << "S-1-A-Report/S-1-A-Report.csv";
         QTest::newRow("a save's result file") << 1 << "S-1-A-Report/S-1-A-1-A-Report.json";
+        QTest::newRow("a job task's result file") << 2 << "S-1-A-Report/S-1-B-1-WO-7-A-Report.json";
         QTest::newRow("a path's result file") << 3 << "P-1-M-Report/P-1-M-Report.json";
         QTest::newRow("a deletion's replacement result file") << 4 << "S-1-A-Report/S-1-A-1-A-Report.json";
     }
@@ -688,51 +694,29 @@ private slots:
         QFETCH(int, operation);
         QFETCH(QString, report);
         const Operation& o = Operations.at(operation);
-        // The side file goes to its temporary first: "." + ".<report>.metadata" + suffix.
-        const QString sideTemporary = QLatin1Char('/') + QFileInfo(report).path() + QStringLiteral("/..") +
-            QFileInfo(report).fileName() + QStringLiteral(".metadata") + QLatin1String(AtomicFile::TemporarySuffix());
-        qint64 room = -1;
-        {
-            Copy copy(m_basePath);
-            QVERIFY(copy.valid);
-            ReportFixture f(false);
-            StorageCalls::Record(DevicePath::Map(Backed));
-            QVERIFY(o.deletion ? Delete(f, o.measurement) : Save(f, o.measurement));
-            qint64 before = 0;
-            for (const Written& write : WritesOf(StorageCalls::Recorded())) {
-                if (room < 0 && write.path.endsWith(sideTemporary))
-                    room = before;
-                before += write.bytes;
-            }
-            StorageCalls::StopRecording();
-        }
-        QVERIFY2(room > 0, "the side file's write was not seen");
-
         Copy copy(m_basePath);
         QVERIFY(copy.valid);
         const QString path = DevicePath::Map(ReportsPath) + QLatin1Char('/') + report;
         {
             ReportFixture f(false);
+            const QByteArray before = Read(path);
             QString error = QStringLiteral("stale");
-            StorageCalls::LimitWrites(DevicePath::Map(Backed), room);
+            // The side file's new contents go to its temporary first.
+            StorageCalls::FailWritesInto(QFileInfo(AtomicFile::TemporaryPathFor(SideFileOf(QFileInfo(path)))).fileName());
             const bool answered = o.deletion ? Delete(f, o.measurement) : Save(f, o.measurement, &error);
-            StorageCalls::LimitWrites(QString(), -1);
+            StorageCalls::FailWritesInto(QString());
             if (!o.deletion) {
                 QVERIFY(!answered);
                 QCOMPARE(error, QString());
             }
-            QVERIFY(QFileInfo::exists(path));
+            QVERIFY(Read(path) != before);
             QVERIFY(!QFileInfo::exists(SideFileOf(QFileInfo(path))));
             QVERIFY(SaveJournal(f.Reports().absolutePath()).HasEntries());
         }
         ReportFixture f(false);
         f.manager.RecoverInterruptedSaves();
-        QVector<Measured> expected = Prepared;
-        if (o.deletion) {
-            expected = MeasurementOracle::Without(expected, o.measurement);
-        } else {
-            expected.append(o.measurement);
-        }
+        const QVector<Measured> expected = o.deletion ? MeasurementOracle::Without(Prepared, o.measurement)
+                                                      : Prepared + QVector<Measured>{o.measurement};
         const QStringList problems = Delivered(f, expected);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
@@ -769,8 +753,9 @@ private slots:
     }
 
     // A new site saved with 120 KiB left answers "Save Failed" with its measurement stored;
-    // four saves of other sites follow on the full card; when there is room again, the
-    // next save writes that site's reports, and the log told of it once.
+    // four saves of other sites follow on the full card, each trying the first again;
+    // when there is room again, the next save writes the reports of every measurement
+    // stored, and the log told of the first once.
     void aSaveOnAFullCardIsDeliveredOnceThereIsRoom()
     {
         Copy copy(m_basePath);
@@ -781,16 +766,23 @@ private slots:
         QString error = QStringLiteral("stale");
         QVERIFY(!Save(f, first, &error));
         QCOMPARE(error, QString());
-        QVERIFY(StoredKeys(f).contains(first.Key()));
-        for (int i = 0; i < 4; ++i)
-            QVERIFY(!Save(f, {QStringLiteral("U-%1").arg(i), false, "A", "1", 11 + i, ""}));
+        QVERIFY(MeasurementOracle::StoredKeys(f.stored->database.get()).contains(first.Key()));
+        QVector<Measured> others;
+        for (int i = 0; i < 4; ++i) {
+            others.append({QStringLiteral("U-%1").arg(i), false, "A", "1", 11 + i, ""});
+            QVERIFY(!Save(f, others.last()));
+        }
         StorageCalls::LimitWrites(QString(), -1);
         QVERIFY(Save(f, NextSave));
+        // The others were told "Save Failed": each is delivered if it was stored.
         QVector<Measured> expected = Prepared;
         expected << first << NextSave;
+        const QStringList stored = MeasurementOracle::StoredKeys(f.stored->database.get());
+        for (const Measured& other : others)
+            if (stored.contains(other.Key()))
+                expected << other;
         const QStringList problems = Delivered(f, expected);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-        // The full card kept the entry from being tried at every save: told once.
         QCOMPARE(Messages(f.log).filter(QStringLiteral("the save of site T-1 A 2")).size(), 1);
     }
 

@@ -19,6 +19,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -42,6 +43,8 @@ struct State
     std::vector<std::string> limited;
     bool recording = false;
     long long left = -1;
+    int refused = 0;
+    std::string failing;
     std::vector<RawCall> calls;
 };
 
@@ -131,15 +134,24 @@ void Note(StorageCalls::Call::Kind kind, const std::string& path, const std::str
 long long Allowed(int fd, long long wanted, std::string* path)
 {
     State& state = Shared();
-    if (!state.recording && state.left < 0)
+    if (!state.recording && state.left < 0 && state.failing.empty())
         return wanted;
     *path = PathOfDescriptor(fd);
-    if (state.left < 0 || !Under(*path, state.limited))
-        return wanted;
-    if (state.left == 0 && wanted > 0) {
+    const std::string& failing = state.failing;
+    if (!failing.empty() && path->size() >= failing.size() &&
+        path->compare(path->size() - failing.size(), failing.size(), failing) == 0) {
         errno = ENOSPC;
         return -1;
     }
+    if (state.left < 0 || !Under(*path, state.limited))
+        return wanted;
+    if (state.left == 0 && wanted > 0) {
+        ++state.refused;
+        errno = ENOSPC;
+        return -1;
+    }
+    if (wanted > state.left)
+        ++state.refused;
     return wanted < state.left ? wanted : state.left;
 }
 
@@ -177,18 +189,41 @@ ssize_t LimitedWrite(int fd, long long wanted, const Write& write)
     return written;
 }
 
+// The size of a regular file with no other name, which its removal gives back; 0 for
+// anything else.
+long long SizeOfOnlyName(const std::string& path)
+{
+    struct stat status;
+    if (path.empty() || ::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)
+        return 0;
+    return (long long)status.st_size;
+}
+
+// A call that changes a name or a file's data on the disk: recorded, and `freed` (the
+// file whose bytes go back when the call succeeds) given back to a limited card.
 template <class Do>
-int Recorded(StorageCalls::Call::Kind kind, const std::string& path, const std::string& target, const Do& call)
+int Recorded(StorageCalls::Call::Kind kind, const std::string& path, const std::string& target,
+             const std::string& freed, const Do& call)
 {
     HookScope scope;
-    const int result = call();
     if (scope.Outer())
-        return result;
-    const int error = errno;
+        return call();
     State& state = Shared();
+    long long given = 0;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        Note(kind, path, target, 0, result == 0);
+        if ((state.recording || state.left >= 0) && !freed.empty())
+            given = SizeOfOnlyName(freed);
+    }
+    const int result = call();
+    const int error = errno;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (result != 0)
+            given = 0;
+        if (state.left >= 0 && Under(freed, state.limited))
+            state.left += given;
+        Note(kind, path, target, given, result == 0);
     }
     errno = error;
     return result;
@@ -242,31 +277,36 @@ ssize_t writev(int fd, const struct iovec* vector, int count)
 int fsync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fsync");
-    return Recorded(StorageCalls::Call::Kind::Sync, PathOfDescriptor(fd), std::string(), [&] { return real(fd); });
+    return Recorded(StorageCalls::Call::Kind::Sync, PathOfDescriptor(fd), std::string(), std::string(),
+                    [&] { return real(fd); });
 }
 
 int fdatasync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fdatasync");
-    return Recorded(StorageCalls::Call::Kind::Sync, PathOfDescriptor(fd), std::string(), [&] { return real(fd); });
+    return Recorded(StorageCalls::Call::Kind::Sync, PathOfDescriptor(fd), std::string(), std::string(),
+                    [&] { return real(fd); });
 }
 
 int rename(const char* from, const char* to) noexcept
 {
     static const auto real = Real<int (*)(const char*, const char*)>("rename");
-    return Recorded(StorageCalls::Call::Kind::Rename, Absolute(from), Absolute(to), [&] { return real(from, to); });
+    const std::string target = Absolute(to);
+    return Recorded(StorageCalls::Call::Kind::Rename, Absolute(from), target, target, [&] { return real(from, to); });
 }
 
 int unlink(const char* path) noexcept
 {
     static const auto real = Real<int (*)(const char*)>("unlink");
-    return Recorded(StorageCalls::Call::Kind::Remove, Absolute(path), std::string(), [&] { return real(path); });
+    const std::string removed = Absolute(path);
+    return Recorded(StorageCalls::Call::Kind::Remove, removed, std::string(), removed, [&] { return real(path); });
 }
 
 int rmdir(const char* path) noexcept
 {
     static const auto real = Real<int (*)(const char*)>("rmdir");
-    return Recorded(StorageCalls::Call::Kind::Remove, Absolute(path), std::string(), [&] { return real(path); });
+    return Recorded(StorageCalls::Call::Kind::Remove, Absolute(path), std::string(), std::string(),
+                    [&] { return real(path); });
 }
 }
 
@@ -312,6 +352,7 @@ void LimitWrites(const QString& folder, qint64 bytes)
     std::lock_guard<std::mutex> lock(state.mutex);
     state.limited = forms;
     state.left = bytes < 0 ? -1 : bytes;
+    state.refused = 0;
 }
 
 qint64 WritesLeft()
@@ -319,5 +360,20 @@ qint64 WritesLeft()
     State& state = Shared();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.left;
+}
+
+int RefusedWrites()
+{
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.refused;
+}
+
+void FailWritesInto(const QString& pathEnd)
+{
+    const std::string failing = QFile::encodeName(pathEnd).toStdString();
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failing = failing;
 }
 }

@@ -2,9 +2,10 @@
 
 // The program's files on the instrument's storage as the operating system sees them, from
 // inside a test program: the system calls that write, flush, rename and remove files under
-// a folder are recorded in their order, and writes can be made to fail once a number of
-// bytes went in, as on a card that is full. Neither strace nor a small partition is needed
-// (CI may forbid both).
+// a folder are recorded in their order, and the card can be given a number of free bytes:
+// writes take from them, a file removed or replaced gives its bytes back, and a write for
+// which none are left fails, as on a card that is full. Neither strace nor a small
+// partition is needed (CI may forbid both).
 //
 // The calls are interposed: StorageCalls.cpp defines write, writev, pwrite, fsync,
 // fdatasync, rename, unlink and rmdir in the test program itself, so that every library of
@@ -36,7 +37,7 @@ struct Call
     QString path;
     // The new name of a rename.
     QString target;
-    // The bytes of a write.
+    // The bytes of a write; the bytes a removal or a rename over a file gave back.
     qint64 bytes = 0;
     // Whether the call did what was asked (a write that was cut short did not).
     bool succeeded = true;
@@ -49,10 +50,16 @@ void Record(const QString& folder);
 QVector<Call> Recorded();
 void StopRecording();
 
-// From now on writes into files under the folder take `bytes` more bytes: the write that
-// crosses the limit is cut short and every later one fails with ENOSPC, as on a full card.
-// A negative number lifts the limit.
+// From now on the card that holds the folder has `bytes` free: writes into files under it
+// take from them, a file under it removed (or replaced by a rename) gives its size back,
+// and the write for which too few are left is cut short, every later one failing with
+// ENOSPC until bytes are given back. A negative number lifts the limit.
 void LimitWrites(const QString& folder, qint64 bytes);
-// The bytes the limit still lets through; negative without a limit.
+// The bytes still free; negative without a limit.
 qint64 WritesLeft();
+// How many writes the limit cut short or refused since it was set.
+int RefusedWrites();
+// From now on every write into a file whose path ends with the text fails with ENOSPC, as
+// when the card fills up at that file alone; an empty text ends it.
+void FailWritesInto(const QString& pathEnd);
 }
