@@ -58,6 +58,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -625,6 +626,10 @@ struct Task
     }
     // A receiver that refuses: the program starts without one, as on a bench.
     qputenv("TARVELL_RECEIVER_ADDRESS", "127.0.0.1:" + QByteArray::number(FreeLoopbackPort()));
+    // An instrument whose zone is not UTC (India's, as a rule that needs no zone files):
+    // a result file written from the database must still tell the measurement's UTC time.
+    qputenv("TZ", "IST-5:30");
+    tzset();
     int code = 1;
     {
         QApplication app(argc, argv);
