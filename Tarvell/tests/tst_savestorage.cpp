@@ -657,6 +657,8 @@ private slots:
                 ReportFixture f(false);
                 f.manager.RemoveOrphanedReports();
                 f.manager.RecoverInterruptedSaves();
+                // Without a screenshot: its bytes take no part in what is checked.
+                f.views.noScreenshot = true;
                 if (!Save(f, NextSave))
                     problems << QStringLiteral("the next save failed");
                 QVector<Measured> all = tookPlace ? expected : Prepared;
