@@ -138,6 +138,11 @@ const char* AtomicFile::TemporarySuffix()
     return Suffix;
 }
 
+bool AtomicFile::SyncFolder(const QString& folder)
+{
+    return SyncPath(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
+}
+
 bool AtomicFile::Commit()
 {
     if (m_finished)

@@ -34,6 +34,9 @@ public:
     static int RemoveStaleTemporaries(const QString& folder);
     // The suffix that marks a temporary.
     static const char* TemporarySuffix();
+    // Flushes a folder's entries (files made, renamed or removed in it) to the disk;
+    // whether it could.
+    static bool SyncFolder(const QString& folder);
 
     QString TargetPath() const { return m_targetPath; }
     // Where the writer puts the new contents. Any leftover of an earlier attempt is

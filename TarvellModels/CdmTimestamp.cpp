@@ -26,3 +26,10 @@ QString CdmTimestamp::Format(const QDateTime& dateTime)
         return QString();
     return dateTime.toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss'Z'"));
 }
+
+QString CdmTimestamp::FormatUtc(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return QString();
+    return Format(dateTime.toUTC());
+}

@@ -16,4 +16,8 @@ public:
     // The date and time in that form, as its own fields read (no conversion); "" for an
     // invalid one.
     static QString Format(const QDateTime& dateTime);
+    // The instant in that form in UTC, which the Z says: a date-time of the device's own
+    // zone (as the database reads stored times back) is converted, not relabelled; "" for
+    // an invalid one.
+    static QString FormatUtc(const QDateTime& dateTime);
 };

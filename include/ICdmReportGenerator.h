@@ -33,7 +33,9 @@ public:
     // leave the report folder.
     virtual QString SiteCdmFileName(const QString& workOrderId, ISiteInformation* site) = 0;
     virtual QString PathCdmFileName(const QString& workOrderId, IPathInformation* path) = 0;
-    // Collects the plain result files of the job's tasks into the job's "-all-" file.
+    // Collects the plain result files of the job's tasks into the job's "-all-" file; false
+    // when the file is not written with its side file, or when its sync marker stays (then
+    // nothing is written).
     virtual bool WriteJobCdm(IJob* job) = 0;
     // The skeleton of a new test of a job: configuration, type, label and schema version.
     virtual QJsonObject AntennaAlignTestDescriptor(ISiteInformation* site, IHeight* height, bool tiltInverted,

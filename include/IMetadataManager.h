@@ -19,7 +19,9 @@ public:
     // *found tells whether the file itself exists; a path outside the user files, or
     // exported storage, gives an empty object with *found false.
     virtual QJsonObject GetMetadata(QString path, bool* found) = 0;
-    // Removes the side file of a path; true whenever the storage was available.
+    // Removes the side file of a path; true when none is left beside the file (there was
+    // none, or it went), false when it stays, while the storage is exported and for a path
+    // outside the user files.
     virtual bool DeleteMetadata(QString path) = 0;
     // What the instrument is: model, serial number, versions, calibration, Bluetooth
     // address, GNSS module.

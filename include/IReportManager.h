@@ -37,7 +37,8 @@ public:
     // measured first.
     virtual QVector<QString> GetSiteReportNames() = 0;
     virtual QVector<QString> GetPathReportNames() = 0;
-    // Collects the result files of the job's tasks into the job's own result file.
+    // Collects the result files of the job's tasks into the job's own result file; false
+    // when it is not written with its side file, or its sync marker cannot be removed.
     virtual bool WriteJobCdm(IJob* job) = 0;
     // The writer of the work-order result files, owned by the report manager.
     virtual ICdmReportGenerator* GetCdmReportGenerator() = 0;

@@ -21,7 +21,8 @@ public:
     // Creates the file's marker; false when it could not be made.
     virtual bool MarkFileSynced(QString path) = 0;
     // Removes the markers of the site's or path's PDF and CSV reports and of the named
-    // work-order report.
+    // work-order report; false when one of them stays (the reports must not be rewritten
+    // then: a new report beside its marker would count as fetched).
     virtual bool ClearReportSyncMarkers(IAlignmentInformation* information, QString cdmFileName) = 0;
 
     virtual ~ISyncfileModel() = default;

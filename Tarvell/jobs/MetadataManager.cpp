@@ -358,8 +358,11 @@ bool MetadataManager::DeleteMetadata(QString path)
     QString resolved;
     if (!IsUserFile(path, &resolved))
         return false;
-    QFile::remove(MetadataFilePath(resolved));
-    return true;
+    // True once no side file stands there, so that no report is replaced beside a side
+    // file that describes the one it replaces.
+    const QString side = MetadataFilePath(resolved);
+    const QFileInfo sideFile(side);
+    return (!sideFile.exists() && !sideFile.isSymLink()) || QFile::remove(side);
 }
 
 QJsonObject MetadataManager::GetTechInfo()

@@ -183,16 +183,26 @@ bool SyncfileModel::ClearReportSyncMarkers(IAlignmentInformation* information, Q
     if (PathSafety::IsSafeNameComponent(cdmFileName))
         names << cdmFileName;
     bool removed = false;
+    bool stays = false;
     for (const QString& name : names) {
         const QString marker = folder.filePath(SyncMarkerName(name));
-        if (QFileInfo::exists(marker))
-            removed = QFile::remove(marker) || removed;
+        const QFileInfo file(marker);
+        if (!file.exists() && !file.isSymLink())
+            continue;
+        if (QFile::remove(marker)) {
+            removed = true;
+        } else {
+            // A new report beside this marker would count as fetched: the caller writes
+            // none.
+            LogError(QStringLiteral("Could not remove the sync marker ") + marker, __LINE__);
+            stays = true;
+        }
     }
     // The reports are rewritten next: the removals reach the disk first, so that a power
     // cut cannot leave a new report beside the marker of the one the office fetched.
     if (removed)
         SyncFolder(folder.absolutePath());
-    return true;
+    return !stays;
 }
 
 void SyncfileModel::LogError(const QString& message, int line) const

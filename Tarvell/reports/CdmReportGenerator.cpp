@@ -186,8 +186,16 @@ bool CdmReportGenerator::WriteJobCdm(IJob* job)
     }
     // The collected file is new to the office: it must be fetched again, and its marker
     // goes before the new file takes its name, so that a crash cannot leave the new file
-    // marked as fetched.
-    QFile::remove(folder.filePath(QLatin1Char('.') + name + QStringLiteral(".sync")));
+    // marked as fetched. A marker that stays would mark the new file as fetched: nothing
+    // is written then.
+    const QString marker = folder.filePath(QLatin1Char('.') + name + QStringLiteral(".sync"));
+    const bool marked = QFileInfo::exists(marker) || QFileInfo(marker).isSymLink();
+    if (!RemoveIfPresent(marker)) {
+        LogError(QStringLiteral("The sync marker of the job's result file could not be removed"), __LINE__);
+        return false;
+    }
+    if (marked)
+        AtomicFile::SyncFolder(folder.absolutePath());
     MetadataOptions options(folder.filePath(name), QString(), Unknown, Unknown, nullptr);
     return WriteDocument(folder.filePath(name), document, &options);
 }
@@ -212,8 +220,9 @@ bool CdmReportGenerator::WriteDocument(const QString& path, const QJsonObject& d
     if (!ReportFileCommit::FillTemporary(target, text) ||
         !ReportFileCommit::Commit(target, metadata, ReportFileCommit::Kind::Cdm))
         return false;
-    ReportFileCommit::WriteSideFile(metadata, options, ReportFileCommit::Kind::Cdm);
-    return true;
+    // Without its side file the office would file the result without its work order and
+    // with its result unknown: the write fails until both are there.
+    return ReportFileCommit::WriteSideFile(metadata, options, ReportFileCommit::Kind::Cdm);
 }
 
 void CdmReportGenerator::BuildCdmChecksum(QByteArray* text)
@@ -263,7 +272,7 @@ void CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime
     IJobParserModel* jobs = m_applicationModel ? m_applicationModel->GetJobParserModel() : nullptr;
     if (!jobs)
         return;
-    const QString testTime = CdmTimestamp::Format(measurementTime);
+    const QString testTime = CdmTimestamp::FormatUtc(measurementTime);
     QStringList workOrders;
     for (IJob* job : jobs->ReadJobs()) {
         if (!job->WorkOrderId().isEmpty() && !workOrders.contains(job->WorkOrderId()))

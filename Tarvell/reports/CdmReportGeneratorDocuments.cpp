@@ -342,7 +342,9 @@ QJsonObject CdmReportGenerator::BuildResults(IAlignmentReportData* measurement, 
                                              const std::function<QJsonObject(Geolocation& position)>& data)
 {
     options->SetResultsString(status);
-    const QString testTime = CdmTimestamp::Format(measurement->Time());
+    // The measurement's instant in UTC, whichever road its time came by: the receiver's
+    // own UTC time at the save, the device's local time when read back from the database.
+    const QString testTime = CdmTimestamp::FormatUtc(measurement->Time());
     options->SetTestTimeString(testTime);
 
     IHeight* height = measurement->SiteHeight();

@@ -189,9 +189,10 @@ bool CsvReportGenerator::WriteReport(const QString& path, const QString& text, c
             workOrderId = job.value(QStringLiteral("workflow")).toObject().value(QStringLiteral("workOrderId")).toString();
     }
 
+    // A report without its side file reaches the office without its work order: the write
+    // fails, and the save that asked for it keeps its journal entry until both are there.
     MetadataOptions options(path, workOrderId, kUnknown, kUnknown, nullptr);
-    ReportFileCommit::WriteSideFile(metadata, &options, ReportFileCommit::Kind::Csv);
-    return true;
+    return ReportFileCommit::WriteSideFile(metadata, &options, ReportFileCommit::Kind::Csv);
 }
 
 bool CsvReportGenerator::DeleteCsvReport(IPdfReportData* reportData, const QDir& folder)

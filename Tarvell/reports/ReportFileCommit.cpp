@@ -51,8 +51,11 @@ bool ReportFileCommit::FillTemporary(AtomicFile& target, const QByteArray& bytes
 
 bool ReportFileCommit::Commit(AtomicFile& target, IMetadataManager* metadata, Kind kind)
 {
-    if (metadata)
-        metadata->DeleteMetadata(target.TargetPath());
+    // A side file that stays would describe the new report as the old one.
+    if (!metadata || !metadata->DeleteMetadata(target.TargetPath())) {
+        target.Discard();
+        return false;
+    }
     SaveSteps::Passed(SideFileRemoved(kind));
     if (!target.Commit())
         return false;

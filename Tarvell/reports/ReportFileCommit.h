@@ -29,10 +29,13 @@ public:
     // the temporary gone) leaves the report and its side file as they were.
     static bool FillTemporary(AtomicFile& target, const QByteArray& bytes);
     // Removes the report's side file, then puts the temporary in place of the report.
-    // False when the temporary could not replace the report, which stays as it was
-    // (without its side file: a side file that might describe a report it does not
-    // describe is worse than none).
+    // False when the side file stays (the report stays as it was, with it) or the
+    // temporary could not replace the report, which then stays as it was without its side
+    // file: a side file that might describe a report it does not describe is worse than
+    // none.
     static bool Commit(AtomicFile& target, IMetadataManager* metadata, Kind kind);
-    // Writes the committed report's side file; whether it was written.
+    // Writes the committed report's side file; whether it was written. A report whose side
+    // file is not written is a failed write: the office would get it without its work
+    // order and result.
     static bool WriteSideFile(IMetadataManager* metadata, MetadataOptions* options, Kind kind);
 };

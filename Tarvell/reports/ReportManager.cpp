@@ -5,6 +5,7 @@
 #include "CsvReportGenerator.h"
 #include "PdfReportGenerator.h"
 #include "ReportSortEntry.h"
+#include "ReportTarget.h"
 #include "SaveSteps.h"
 #include "ShellCommand.h"
 #include "StorageLockGuard.h"
@@ -51,9 +52,6 @@ namespace
 {
 const int SyncTimeoutMs = 10000;
 const int ScreenshotQuality = 65;
-const int ReportsFolder = 2;
-// A journal entry whose reports could not be rebuilt at this many starts is given up.
-const int MaximumRecoveryAttempts = 3;
 }
 
 // What every save reads once, before it branches on site or path.
@@ -230,38 +228,33 @@ QString ReportManager::SelectedWorkOrderId()
     return QString();
 }
 
-SaveJournal ReportManager::Journal(IPathManager* paths) const
-{
-    return SaveJournal(paths->GetDirectory(ReportsFolder).absolutePath());
-}
-
-void ReportManager::BeginJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry)
-{
-    if (m_journalEnabled && !Journal(paths).Add(entry))
-        LogError(QStringLiteral("The save journal could not be written; a power cut now may leave the reports "
-                                "of ") + entry.Describe() + QStringLiteral(" behind the database"),
-                 __LINE__);
-    SaveSteps::Passed(SaveStep::JournalWritten);
-}
-
-void ReportManager::EndJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry)
-{
-    if (m_journalEnabled)
-        Journal(paths).Remove(entry);
-    SaveSteps::Passed(SaveStep::JournalCleared);
-}
-
-void ReportManager::SetSaveJournalEnabled(bool enabled)
-{
-    m_journalEnabled = enabled;
-}
-
 bool ReportManager::ClearSyncMarkers(IAlignmentInformation* information, const QString& cdmFileName)
 {
     ISyncfileModel* sync = m_applicationModel->GetSyncfileModel();
-    const bool cleared = sync && sync->ClearReportSyncMarkers(information, cdmFileName);
+    if (!sync || !sync->ClearReportSyncMarkers(information, cdmFileName)) {
+        LogError(QStringLiteral("A sync marker of the reports of ") + information->SiteOrPathName() +
+                     QStringLiteral(" could not be removed; they are not rewritten"),
+                 __LINE__);
+        return false;
+    }
     SaveSteps::Passed(SaveStep::MarkersCleared);
-    return cleared;
+    return true;
+}
+
+bool ReportManager::WriteReports(ReportTarget& target, IAlignmentReportData* measurement, const QDir& folder,
+                                 const QString& workOrderId)
+{
+    // The three reports about to be written are pending again before the first of them
+    // changes: the office cannot keep a report marked as fetched that the disk no longer
+    // holds, and if the save stops part-way it only fetches an unchanged report again. A
+    // marker that stays would mark a new report as fetched: nothing is written then.
+    if (!ClearSyncMarkers(target.Information(), target.CdmFileName(*m_cdmReportGenerator, workOrderId)))
+        return false;
+    // Each generator gets its own copy of the work-order identifier: the PDF and CSV ones
+    // may replace theirs with the work order that names the site.
+    return target.WritePdf(*m_pdfReportGenerator, folder, workOrderId) &&
+           target.WriteCsv(*m_csvReportGenerator, folder, workOrderId) &&
+           target.WriteCdm(*m_cdmReportGenerator, measurement, folder, workOrderId);
 }
 
 bool ReportManager::SaveMeasurement(QString& error)
@@ -300,11 +293,11 @@ bool ReportManager::SaveMeasurement(QString& error)
     bool saved = false;
     switch (static_cast<int>(save.aligner->GetMode())) {
     case 0:
-        RecoverInterruptedSaves();
+        FinishJournal(false);
         saved = SaveSiteMeasurement(save, error);
         break;
     case 1:
-        RecoverInterruptedSaves();
+        FinishJournal(false);
         saved = SavePathMeasurement(save, error);
         break;
     default: return false;
@@ -387,11 +380,17 @@ bool ReportManager::SaveSiteMeasurement(SaveContext& save, QString& error)
 
     // The report folder exists before the measurement does, so that the next start's
     // clean-up never takes a new site for one whose folder was deleted; the journal entry
-    // is on the disk before the database changes. The entry stays when the save does not
-    // get through its reports: the next start, or the next save, writes them.
+    // is on the disk before the database changes, or nothing is stored. The entry stays
+    // when the save does not get through its reports: the next start, or the next save,
+    // writes them.
     const QDir folder = save.paths->GetReportDirectory(&copy, true);
+    if (!folder.exists()) {
+        LogError(QStringLiteral("The report folder could not be made: ") + folder.absolutePath(), __LINE__);
+        return false;
+    }
     const SaveJournal::Entry entry = SiteEntry(SaveJournal::Entry::Kind::Save, &copy, save.workOrderId, time);
-    BeginJournalEntry(save.paths, entry);
+    if (!BeginJournalEntry(save.paths, entry))
+        return false;
     std::unique_ptr<AntennaAlignmentReportData> stored(save.database->SaveAlignmentReportData(
         &copy, &m_capturedGeolocation, &m_capturedOrientation, m_capturedHeight.get(), time, &options));
     if (!stored) {
@@ -402,23 +401,10 @@ bool ReportManager::SaveSiteMeasurement(SaveContext& save, QString& error)
     SaveScreenshotImage(stored.get(), site);
     // From here on the reports look for each screenshot once.
     ScreenshotFiles::Scope screenshots;
-
-    QString name = copy.SiteIdentifier();
-    std::unique_ptr<AntennaAlignmentPdfReportData> report(save.database->GetAlignmentReportDataForSite(name));
-    // The three reports about to be written are pending again before the first of them
-    // changes: the office cannot keep a report marked as fetched that the disk no longer
-    // holds, and if the save stops part-way it only fetches an unchanged report again.
-    ClearSyncMarkers(&copy, m_cdmReportGenerator->SiteCdmFileName(save.workOrderId, &copy));
-    // Each generator gets its own copy of the work-order identifier: the PDF and CSV ones
-    // may replace theirs with the work order that names the site.
-    QString pdfWorkOrderId = save.workOrderId;
-    QString csvWorkOrderId = save.workOrderId;
-    if (!m_pdfReportGenerator->GenerateSiteReport(report.get(), folder, pdfWorkOrderId) ||
-        !m_csvReportGenerator->WriteSiteCsv(report.get(), folder, csvWorkOrderId) ||
-        !m_cdmReportGenerator->WriteSiteCdm(stored.get(), folder, save.workOrderId))
+    ReportTarget reports(entry, save.database);
+    if (!WriteReports(reports, stored.get(), folder, save.workOrderId))
         return false;
     stored.reset();
-    report.reset();
 
     FinishSave(entry);
     return true;
@@ -443,8 +429,13 @@ bool ReportManager::SavePathMeasurement(SaveContext& save, QString& error)
     const QDateTime time = MeasurementTime();
 
     const QDir folder = save.paths->GetReportDirectory(path, true);
+    if (!folder.exists()) {
+        LogError(QStringLiteral("The report folder could not be made: ") + folder.absolutePath(), __LINE__);
+        return false;
+    }
     const SaveJournal::Entry entry = PathEntry(SaveJournal::Entry::Kind::Save, path, save.workOrderId, time);
-    BeginJournalEntry(save.paths, entry);
+    if (!BeginJournalEntry(save.paths, entry))
+        return false;
     std::unique_ptr<PathAlignmentReportData> stored(
         save.database->SavePathReportData(path, &m_capturedGeolocation, save.aligner->GetTargetOrientation(),
                                           &m_capturedOrientation, m_capturedHeight.get(), time, &options));
@@ -455,18 +446,10 @@ bool ReportManager::SavePathMeasurement(SaveContext& save, QString& error)
     SaveSteps::Passed(SaveStep::MeasurementStored);
     SaveScreenshotImage(stored.get(), path);
     ScreenshotFiles::Scope screenshots;
-
-    std::unique_ptr<PathAlignmentPdfReportData> report(
-        save.database->GetPathAlignmentReportDataForSite(path->PathIdentifier()));
-    ClearSyncMarkers(path, m_cdmReportGenerator->PathCdmFileName(save.workOrderId, path));
-    QString pdfWorkOrderId = save.workOrderId;
-    QString csvWorkOrderId = save.workOrderId;
-    if (!m_pdfReportGenerator->GeneratePathReport(report.get(), folder, pdfWorkOrderId) ||
-        !m_csvReportGenerator->WritePathCsv(report.get(), folder, csvWorkOrderId) ||
-        !m_cdmReportGenerator->WritePathCdm(stored.get(), folder, save.workOrderId))
+    ReportTarget reports(entry, save.database);
+    if (!WriteReports(reports, stored.get(), folder, save.workOrderId))
         return false;
     stored.reset();
-    report.reset();
 
     FinishSave(entry);
     return true;
@@ -478,6 +461,9 @@ void ReportManager::FinishSave(const SaveJournal::Entry& entry)
     SyncStorage();
     SaveSteps::Passed(SaveStep::Synced);
     EndJournalEntry(Paths(), entry);
+    // Earlier saves of the same result file left unfinished are covered now: finishing
+    // them later would put an older measurement back in it.
+    SettleCoveredEntries(Paths(), {entry});
     if (IJobManager* jobs = m_applicationModel->GetJobManager())
         jobs->RefreshJobCompletion();
 }
@@ -551,7 +537,7 @@ QVector<QString> ReportManager::GetPathReportNames()
 // ---------------------------------------------------------------------------------------
 // Deletion
 
-void ReportManager::FinishDeletion(const SaveJournal::Entry* entry)
+void ReportManager::EndDeletion(const SaveJournal::Entry* entry)
 {
     SyncStorage();
     if (entry) {
@@ -568,6 +554,7 @@ bool ReportManager::DeleteSelectedReport()
     StorageLockGuard lock(paths);
     if (!lock)
         return false;
+    FinishJournal(false);
     IReportMeasurementManager* browser = m_applicationModel->GetReportMeasurementManager();
     IReportSelector* selector = browser ? browser->GetReportSelector() : nullptr;
     IAlignmentDatabase* database = Database();
@@ -616,7 +603,7 @@ bool ReportManager::DeleteSelectedReport()
             break;
         }
     }
-    FinishDeletion(nullptr);
+    EndDeletion(nullptr);
     return false;
 }
 
@@ -629,311 +616,93 @@ bool ReportManager::DeleteMeasurement()
     IReportMeasurementManager* browser = m_applicationModel->GetReportMeasurementManager();
     IAlignmentDatabase* database = Database();
     if (!browser || !database) {
-        FinishDeletion(nullptr);
+        EndDeletion(nullptr);
         return false;
     }
-    RecoverInterruptedSaves();
+    FinishJournal(false);
     QString name = browser->CurrentReportName();
     const int index = browser->CurrentMeasurementIndex();
-    // The journal names the deletion before the database changes; the files follow the
-    // database, and what a crash leaves undone the next start finishes.
+    // The measurement at the browser's place, named for the journal: its antenna or path,
+    // its time and its screenshot, which holds its key.
     std::unique_ptr<SaveJournal::Entry> entry;
-    switch (browser->CurrentReportMode()) {
-    case ReportMode::Site: {
+    const ReportMode mode = browser->CurrentReportMode();
+    if (mode == ReportMode::Site) {
         std::unique_ptr<AntennaAlignmentPdfReportData> report(database->GetAlignmentReportDataForSite(name));
         QVector<IAntennaAlignmentReportData*>* measurements = report ? report->AlignmentData() : nullptr;
-        if (!measurements || index < 0 || index >= measurements->size() || !measurements->at(index) ||
-            !measurements->at(index)->SiteInformation())
-            break;
-        IAntennaAlignmentReportData* measurement = measurements->at(index);
-        entry = std::make_unique<SaveJournal::Entry>(
-            SiteEntry(SaveJournal::Entry::Kind::Deletion, measurement->SiteInformation(), QString(), measurement->Time()));
-        entry->screenshot = measurement->ScreenShotFilename();
-        report.reset();
-        BeginJournalEntry(paths, *entry);
-        if (!database->DeleteReportsBySiteAndIndex(name, index)) {
+        IAntennaAlignmentReportData* measurement =
+            measurements && index >= 0 && index < measurements->size() ? measurements->at(index) : nullptr;
+        if (measurement && measurement->SiteInformation()) {
+            entry = std::make_unique<SaveJournal::Entry>(SiteEntry(
+                SaveJournal::Entry::Kind::Deletion, measurement->SiteInformation(), QString(), measurement->Time()));
+            entry->screenshot = measurement->ScreenShotFilename();
+        }
+    } else if (mode == ReportMode::Path) {
+        std::unique_ptr<PathAlignmentPdfReportData> report(database->GetPathAlignmentReportDataForSite(name));
+        QVector<IPathAlignmentReportData*>* measurements = report ? report->PathData() : nullptr;
+        IPathAlignmentReportData* measurement =
+            measurements && index >= 0 && index < measurements->size() ? measurements->at(index) : nullptr;
+        if (measurement && measurement->PathInformation()) {
+            entry = std::make_unique<SaveJournal::Entry>(PathEntry(
+                SaveJournal::Entry::Kind::Deletion, measurement->PathInformation(), QString(), measurement->Time()));
+            entry->screenshot = measurement->ScreenShotFilename();
+        }
+    }
+    // The journal names the deletion on the disk before the database changes, or nothing
+    // is deleted; the files follow the database, and what a crash or a failed write leaves
+    // undone the next save or start finishes.
+    if (entry && BeginJournalEntry(paths, *entry)) {
+        const bool deleted = mode == ReportMode::Site ? database->DeleteReportsBySiteAndIndex(name, index)
+                                                      : database->DeleteReportsByPathAndIndex(name, index);
+        if (deleted) {
+            SaveSteps::Passed(SaveStep::MeasurementDeleted);
+            // The entry stays for the next pass when a report was not written.
+            if (!FinishMeasurementDeletion(*entry))
+                entry.reset();
+            NotifyObserversOfChange();
+            browser->ReloadReport();
+        } else {
             // The measurement is still stored: its files stay as they are.
             LogError(QStringLiteral("Could not delete the measurement from the database"), __LINE__);
             EndJournalEntry(paths, *entry);
             entry.reset();
-            break;
         }
-        SaveSteps::Passed(SaveStep::MeasurementDeleted);
-        if (!FinishSiteDeletion(*entry))
-            entry.reset();
-        NotifyObserversOfChange();
-        browser->ReloadReport();
-        break;
+    } else {
+        entry.reset();
     }
-    case ReportMode::Path: {
-        std::unique_ptr<PathAlignmentPdfReportData> report(database->GetPathAlignmentReportDataForSite(name));
-        QVector<IPathAlignmentReportData*>* measurements = report ? report->PathData() : nullptr;
-        if (!measurements || index < 0 || index >= measurements->size() || !measurements->at(index) ||
-            !measurements->at(index)->PathInformation())
-            break;
-        IPathAlignmentReportData* measurement = measurements->at(index);
-        entry = std::make_unique<SaveJournal::Entry>(
-            PathEntry(SaveJournal::Entry::Kind::Deletion, measurement->PathInformation(), QString(), measurement->Time()));
-        entry->screenshot = measurement->ScreenShotFilename();
-        report.reset();
-        BeginJournalEntry(paths, *entry);
-        if (!database->DeleteReportsByPathAndIndex(name, index)) {
-            LogError(QStringLiteral("Could not delete the measurement from the database"), __LINE__);
-            EndJournalEntry(paths, *entry);
-            entry.reset();
-            break;
-        }
-        SaveSteps::Passed(SaveStep::MeasurementDeleted);
-        if (!FinishPathDeletion(*entry))
-            entry.reset();
-        NotifyObserversOfChange();
-        browser->ReloadReport();
-        break;
-    }
-    default:
-        break;
-    }
-    FinishDeletion(entry.get());
+    EndDeletion(entry.get());
     return false;
 }
 
-bool ReportManager::FinishSiteDeletion(const SaveJournal::Entry& entry)
+bool ReportManager::FinishMeasurementDeletion(const SaveJournal::Entry& entry)
 {
     IPathManager* paths = Paths();
     IAlignmentDatabase* database = Database();
     if (!paths || !database)
         return false;
-    SiteInformation site(entry.identifier, entry.sector, entry.antenna, 0.0f, 0.0f, 0.0f);
-    QString name = entry.identifier;
-    std::unique_ptr<AntennaAlignmentPdfReportData> report(database->GetAlignmentReportDataForSite(name));
-    const QDir folder = paths->GetReportDirectory(&site, false);
+    ReportTarget target(entry, database);
+    const QDir folder = target.Folder(paths, false);
     m_pdfReportGenerator->DeleteScreenshotFile(entry.screenshot, folder);
     SaveSteps::Passed(SaveStep::ScreenshotRemoved);
-    // A report that cannot be read again keeps its files as they are.
-    if (!report || !report->AlignmentData())
-        return !report;
-    if (report->AlignmentData()->isEmpty()) {
-        // The site's last measurement: its reports go, and the site with them.
-        m_pdfReportGenerator->DeleteSitePdfReport(report.get(), folder);
-        m_csvReportGenerator->DeleteCsvReport(report.get(), folder);
-        m_cdmReportGenerator->RemoveCdmFiles(report.get(), folder);
-        QString allSectors;
-        database->DeleteReportsBySiteAndSector(name, allSectors);
-        paths->RemoveReportDirectory(static_cast<IPdfReportData*>(report.get()));
-        return true;
-    }
-    paths->GetReportDirectory(&site, true);
-    ClearSyncMarkers(&site, m_cdmReportGenerator->SiteCdmFileName(QString(), &site));
-    // The rewritten reports belong to no work order.
-    QString pdfWorkOrderId;
-    QString csvWorkOrderId;
-    const bool cdm =
-        m_cdmReportGenerator->ReplaceSiteMeasurementCdm(&site, entry.measuredAt, *report->AlignmentData(), folder);
-    const bool pdf = m_pdfReportGenerator->GenerateSiteReport(report.get(), folder, pdfWorkOrderId);
-    const bool csv = m_csvReportGenerator->WriteSiteCsv(report.get(), folder, csvWorkOrderId);
-    return cdm && pdf && csv;
-}
-
-bool ReportManager::FinishPathDeletion(const SaveJournal::Entry& entry)
-{
-    IPathManager* paths = Paths();
-    IAlignmentDatabase* database = Database();
-    if (!paths || !database)
+    // A report that cannot be read again keeps its files as they are, until a later pass
+    // over the journal reads it.
+    if (!target.Readable())
         return false;
-    PathInformation path(entry.identifier, 0.0, 0.0, 0.0);
-    std::unique_ptr<PathAlignmentPdfReportData> report(database->GetPathAlignmentReportDataForSite(entry.identifier));
-    const QDir folder = paths->GetReportDirectory(&path, false);
-    m_pdfReportGenerator->DeleteScreenshotFile(entry.screenshot, folder);
-    SaveSteps::Passed(SaveStep::ScreenshotRemoved);
-    if (!report || !report->PathData())
-        return !report;
-    if (report->PathData()->isEmpty()) {
-        QString name = entry.identifier;
-        m_pdfReportGenerator->DeletePathPdfReport(report.get(), folder);
-        m_csvReportGenerator->DeleteCsvReport(report.get(), folder);
-        m_cdmReportGenerator->RemoveCdmFiles(report.get(), folder);
-        database->DeleteReportsByPath(name);
-        paths->RemoveReportDirectory(static_cast<IPdfReportData*>(report.get()));
+    if (target.Measurements().isEmpty()) {
+        // The site's or path's last measurement: its reports go, and the site or path
+        // with them.
+        target.RemoveEverything(*m_pdfReportGenerator, *m_csvReportGenerator, *m_cdmReportGenerator, paths, folder);
         return true;
     }
-    paths->GetReportDirectory(&path, true);
-    ClearSyncMarkers(&path, m_cdmReportGenerator->PathCdmFileName(QString(), &path));
-    QString pdfWorkOrderId;
-    QString csvWorkOrderId;
-    const bool cdm =
-        m_cdmReportGenerator->ReplacePathMeasurementCdm(&path, entry.measuredAt, *report->PathData(), folder);
-    const bool pdf = m_pdfReportGenerator->GeneratePathReport(report.get(), folder, pdfWorkOrderId);
-    const bool csv = m_csvReportGenerator->WritePathCsv(report.get(), folder, csvWorkOrderId);
+    target.Folder(paths, true);
+    // The rewritten reports belong to no work order. A marker that stays would mark them
+    // as fetched: nothing is rewritten then.
+    if (!ClearSyncMarkers(target.Information(), target.CdmFileName(*m_cdmReportGenerator, QString())))
+        return false;
+    // Each is written whatever became of the one before.
+    const bool cdm = target.ReplaceCdm(*m_cdmReportGenerator, entry.measuredAt, folder);
+    const bool pdf = target.WritePdf(*m_pdfReportGenerator, folder, QString());
+    const bool csv = target.WriteCsv(*m_csvReportGenerator, folder, QString());
     return cdm && pdf && csv;
-}
-
-// ---------------------------------------------------------------------------------------
-// Interrupted saves
-
-void ReportManager::RecoverInterruptedSaves()
-{
-    IPathManager* paths = Paths();
-    if (!paths || !Database())
-        return;
-    // While the partition is exported the journal waits for the next start or save.
-    StorageLockGuard lock(paths);
-    if (!lock)
-        return;
-    SaveJournal journal = Journal(paths);
-    if (!journal.HasEntries())
-        return;
-    bool readable = false;
-    const QVector<SaveJournal::Entry> entries = journal.Entries(&readable);
-    if (!readable)
-        LogError(QStringLiteral("The save journal holds what is no journal entry; that part is dropped"), __LINE__);
-    QVector<SaveJournal::Entry> finished;
-    for (SaveJournal::Entry entry : entries) {
-        if (entry.attempts >= MaximumRecoveryAttempts) {
-            LogError(QStringLiteral("Gave up rebuilding the reports of ") + entry.Describe() +
-                         QStringLiteral(" after an interrupted save"),
-                     __LINE__);
-            finished.append(entry);
-            continue;
-        }
-        // Counted before the work, so that a report that brings the program down cannot
-        // do so at every start.
-        ++entry.attempts;
-        journal.Update(entry);
-        const bool done = entry.mode == AlignmentInformationType::Path ? RecoverPathEntry(entry) : RecoverSiteEntry(entry);
-        if (done)
-            finished.append(entry);
-    }
-    if (!finished.isEmpty())
-        SyncStorage();
-    if (!readable && finished.size() == entries.size()) {
-        journal.Clear();
-        return;
-    }
-    for (const SaveJournal::Entry& entry : finished)
-        journal.Remove(entry);
-}
-
-void ReportManager::LogRebuilt(const QDir& folder, const QString& fileName, bool written)
-{
-    LogError((written ? QStringLiteral("Rebuilt after an interrupted save: ")
-                      : QStringLiteral("Could not rebuild after an interrupted save: ")) +
-                 folder.filePath(fileName),
-             __LINE__);
-}
-
-bool ReportManager::RecoverSiteEntry(const SaveJournal::Entry& entry)
-{
-    IPathManager* paths = Paths();
-    IAlignmentDatabase* database = Database();
-    SiteInformation site(entry.identifier, entry.sector, entry.antenna, 0.0f, 0.0f, 0.0f);
-    QString name = entry.identifier;
-    std::unique_ptr<AntennaAlignmentPdfReportData> report(database->GetAlignmentReportDataForSite(name));
-    QVector<IAntennaAlignmentReportData*>* measurements = report ? report->AlignmentData() : nullptr;
-    const QString pdfName = entry.identifier + QStringLiteral("-A-Report.pdf");
-    const QString csvName = entry.identifier + QStringLiteral("-A-Report.csv");
-
-    if (entry.kind == SaveJournal::Entry::Kind::Deletion) {
-        // The measurement still stored: the deletion stopped before the database, and
-        // nothing of it reached the files.
-        if (measurements) {
-            for (IAntennaAlignmentReportData* measurement : *measurements)
-                if (measurement && measurement->ScreenShotFilename() == entry.screenshot)
-                    return true;
-        }
-        const bool done = FinishSiteDeletion(entry);
-        if (measurements && !measurements->isEmpty()) {
-            const QDir folder = paths->GetReportDirectory(&site, false);
-            LogRebuilt(folder, pdfName, done);
-            LogRebuilt(folder, csvName, done);
-            LogRebuilt(folder, m_cdmReportGenerator->SiteCdmFileName(QString(), &site), done);
-        }
-        return done;
-    }
-
-    // A save whose measurement never reached the database changed no report; a new site's
-    // folder, made just before, goes when it is still empty.
-    const QDir folder = paths->GetReportDirectory(&site, false);
-    if (!measurements || measurements->isEmpty()) {
-        QDir().rmdir(folder.absolutePath());
-        return true;
-    }
-    // The saved measurement: the one of that antenna at the save's time.
-    IAntennaAlignmentReportData* saved = nullptr;
-    for (IAntennaAlignmentReportData* measurement : *measurements) {
-        ISiteInformation* information = measurement ? measurement->SiteInformation() : nullptr;
-        if (information && information->SectorIdentifier() == entry.sector &&
-            information->AntennaPosition() == entry.antenna &&
-            measurement->Time().toSecsSinceEpoch() == entry.measuredAt.toSecsSinceEpoch())
-            saved = measurement;
-    }
-    const QString cdmName = m_cdmReportGenerator->SiteCdmFileName(entry.workOrderId, &site);
-    paths->GetReportDirectory(&site, true);
-    ClearSyncMarkers(&site, cdmName);
-    QString pdfWorkOrderId = entry.workOrderId;
-    QString csvWorkOrderId = entry.workOrderId;
-    const bool pdf = m_pdfReportGenerator->GenerateSiteReport(report.get(), folder, pdfWorkOrderId);
-    LogRebuilt(folder, pdfName, pdf);
-    const bool csv = m_csvReportGenerator->WriteSiteCsv(report.get(), folder, csvWorkOrderId);
-    LogRebuilt(folder, csvName, csv);
-    bool cdm = true;
-    if (saved) {
-        cdm = m_cdmReportGenerator->WriteSiteCdm(saved, folder, entry.workOrderId);
-        LogRebuilt(folder, cdmName, cdm);
-    }
-    return pdf && csv && cdm;
-}
-
-bool ReportManager::RecoverPathEntry(const SaveJournal::Entry& entry)
-{
-    IPathManager* paths = Paths();
-    IAlignmentDatabase* database = Database();
-    PathInformation path(entry.identifier, 0.0, 0.0, 0.0);
-    std::unique_ptr<PathAlignmentPdfReportData> report(database->GetPathAlignmentReportDataForSite(entry.identifier));
-    QVector<IPathAlignmentReportData*>* measurements = report ? report->PathData() : nullptr;
-    const QString pdfName = entry.identifier + QStringLiteral("-M-Report.pdf");
-    const QString csvName = entry.identifier + QStringLiteral("-M-Report.csv");
-
-    if (entry.kind == SaveJournal::Entry::Kind::Deletion) {
-        if (measurements) {
-            for (IPathAlignmentReportData* measurement : *measurements)
-                if (measurement && measurement->ScreenShotFilename() == entry.screenshot)
-                    return true;
-        }
-        const bool done = FinishPathDeletion(entry);
-        if (measurements && !measurements->isEmpty()) {
-            const QDir folder = paths->GetReportDirectory(&path, false);
-            LogRebuilt(folder, pdfName, done);
-            LogRebuilt(folder, csvName, done);
-            LogRebuilt(folder, m_cdmReportGenerator->PathCdmFileName(QString(), &path), done);
-        }
-        return done;
-    }
-
-    const QDir folder = paths->GetReportDirectory(&path, false);
-    if (!measurements || measurements->isEmpty()) {
-        QDir().rmdir(folder.absolutePath());
-        return true;
-    }
-    IPathAlignmentReportData* saved = nullptr;
-    for (IPathAlignmentReportData* measurement : *measurements) {
-        if (measurement && measurement->Time().toSecsSinceEpoch() == entry.measuredAt.toSecsSinceEpoch())
-            saved = measurement;
-    }
-    const QString cdmName = m_cdmReportGenerator->PathCdmFileName(entry.workOrderId, &path);
-    paths->GetReportDirectory(&path, true);
-    ClearSyncMarkers(&path, cdmName);
-    QString pdfWorkOrderId = entry.workOrderId;
-    QString csvWorkOrderId = entry.workOrderId;
-    const bool pdf = m_pdfReportGenerator->GeneratePathReport(report.get(), folder, pdfWorkOrderId);
-    LogRebuilt(folder, pdfName, pdf);
-    const bool csv = m_csvReportGenerator->WritePathCsv(report.get(), folder, csvWorkOrderId);
-    LogRebuilt(folder, csvName, csv);
-    bool cdm = true;
-    if (saved) {
-        cdm = m_cdmReportGenerator->WritePathCdm(saved, folder, entry.workOrderId);
-        LogRebuilt(folder, cdmName, cdm);
-    }
-    return pdf && csv && cdm;
 }
 
 void ReportManager::RemoveOrphanedReports()

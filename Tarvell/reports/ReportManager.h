@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QStringList>
 #include <memory>
 
 class AntennaAlignmentPdfReportData;
@@ -22,6 +23,7 @@ class IAlignmentReportData;
 class IPathManager;
 class PathAlignmentPdfReportData;
 class PdfReportGenerator;
+class ReportTarget;
 
 // The reports of every site and path. One save stores the captured measurement in the
 // alignment database, writes the screenshot beside the reports, rebuilds the site's or
@@ -32,11 +34,14 @@ class PdfReportGenerator;
 // Everything that touches the data partition runs under the path manager's storage lock
 // and only while the partition is not exported over USB. Report files are replaced whole
 // by their generators: a crash or a full disk leaves the previous report. A save or a
-// deletion names itself in the save journal before it changes the database and takes the
-// entry out after its last report; the next start (or the next save) finishes whatever
-// entry a crash left, so that every stored measurement reaches its reports. The sync
-// markers of the reports a save rewrites go, on the disk, before the first report changes:
-// the worst a crash can do is have the office fetch an unchanged report once more.
+// deletion names itself in the save journal, on the disk, before it changes the database
+// (it goes no further when it cannot), and takes the entry out only once every report and
+// side file of it is written; the next start and every later save or deletion finish
+// whatever entry a crash or a failed write left, so that every stored measurement reaches
+// its reports (ReportManagerJournal.cpp). The sync markers of the reports a save rewrites
+// go, on the disk, before the first report changes, and a marker that cannot go stops the
+// save there: the worst a crash can do is have the office fetch an unchanged report once
+// more.
 class ReportManager : public IReportManager, public IApplicationSubModel
 {
 public:
@@ -70,14 +75,16 @@ public:
     // the measurements are all that is left of the reports.
     void RemoveOrphanedReports();
 
-    // Finishes the saves and measurement deletions that the save journal names: a crash
-    // or a power cut stopped them between the database and the last report. Their site's
-    // or path's PDF and CSV are rebuilt from the database, with the screenshots there are,
-    // and the result file and side files they were writing are written as they would
-    // have written them; one log line tells each report rebuilt. Called at start-up after
-    // the clean-up of orphaned reports, and by every save and deletion before its own
-    // work, so that the reports of an interrupted save never end up newer than a later
-    // save's. Nothing while the partition is exported.
+    // The start's pass over the save journal: finishes the saves and measurement deletions
+    // it names, which a crash, a power cut or a failed write stopped between the database
+    // and the last report. Their site's or path's PDF and CSV are rebuilt from the
+    // database, with the screenshots there are, and the result file and side files they
+    // were writing are written as they would have written them; one log line tells each
+    // report rebuilt. An entry whose rebuilding brought the program down three times is
+    // set aside instead, and every entry set aside is listed in the log. Called at
+    // start-up after the clean-up of orphaned reports; every save and deletion makes the
+    // same pass before its own work, so that the reports of an interrupted save never end
+    // up newer than a later save's. Nothing while the partition is exported.
     void RecoverInterruptedSaves();
 
     // Whether saves and deletions keep the journal (on unless a benchmark weighs it).
@@ -97,25 +104,44 @@ private:
 
     bool SaveSiteMeasurement(SaveContext& save, QString& error);
     bool SavePathMeasurement(SaveContext& save, QString& error);
+    // The reports of a save once its measurement is stored: the markers of the three
+    // reports go, then the PDF and CSV are rebuilt from the site's or path's report and
+    // the result file of the measurement is written, each with its side file. False at
+    // the first that does not get written.
+    bool WriteReports(ReportTarget& target, IAlignmentReportData* measurement, const QDir& folder,
+                      const QString& workOrderId);
     // After the reports are written: observers, sync, the journal entry, job completion.
     void FinishSave(const SaveJournal::Entry& entry);
     // Makes the reports about to be rewritten pending again, on the disk before the first
-    // of them changes.
+    // of them changes; false when a marker stays.
     bool ClearSyncMarkers(IAlignmentInformation* information, const QString& cdmFileName);
-    SaveJournal Journal(IPathManager* paths) const;
-    // The entry is on the disk before the operation touches the database.
-    void BeginJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry);
+
+    // The save journal (ReportManagerJournal.cpp).
+    SaveJournal Journal(IPathManager* paths, SaveJournal::Book book = SaveJournal::Book::Pending) const;
+    // Puts the entry on the disk before the operation touches the database; false (logged)
+    // when it could not, and the operation must not go on.
+    bool BeginJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry);
     void EndJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry);
+    // One pass over the journal: every entry left unfinished is tried again (each attempt
+    // marked on the disk while it runs), an entry whose attempts brought the program down
+    // three times is set aside, and the entries set aside whose measurement is gone are
+    // finished. At the start the entries set aside are listed in the log, and a failing
+    // entry is logged again once.
+    void FinishJournal(bool atStart);
+    // Finishes one journal entry; true when nothing of it is left to do.
+    bool RecoverEntry(const SaveJournal::Entry& entry);
+    // A save wrote every report of the entry: the entries it covers (the same result
+    // file, a measurement no later) are finished, in the journal and among those set
+    // aside.
+    void SettleCoveredEntries(IPathManager* paths, const QVector<SaveJournal::Entry>& written);
+    // Logs the text once per start: a failing entry is tried again at every save.
+    void LogOncePerStart(const QString& text, int line);
+    void LogRebuilt(const QDir& folder, const QString& fileName);
     // What follows the database when a measurement is deleted: its screenshot, its
     // antenna's or path's result file, and the PDF and CSV rebuilt from what is left (or,
     // for the last measurement, the reports and the site or path removed). True when
     // every report was written.
-    bool FinishSiteDeletion(const SaveJournal::Entry& entry);
-    bool FinishPathDeletion(const SaveJournal::Entry& entry);
-    // Finishes one journal entry; true when nothing of it is left to do.
-    bool RecoverSiteEntry(const SaveJournal::Entry& entry);
-    bool RecoverPathEntry(const SaveJournal::Entry& entry);
-    void LogRebuilt(const QDir& folder, const QString& fileName, bool written);
+    bool FinishMeasurementDeletion(const SaveJournal::Entry& entry);
     // Writes the kept screenshot beside the reports of the information, as the stored
     // measurement names it. False when there is nothing to write or no room for it.
     bool SaveScreenshotImage(IAlignmentReportData* stored, IAlignmentInformation* information);
@@ -125,7 +151,7 @@ private:
     QString SelectedWorkOrderId();
     // The end of every deletion: flush, the journal entry when the deletion wrote all its
     // reports, job completion; then the lock goes.
-    void FinishDeletion(const SaveJournal::Entry* entry);
+    void EndDeletion(const SaveJournal::Entry* entry);
     template <class Entry>
     QVector<QString> SortedReportNames(const QVector<QString>& identifiers, const Entry& entryOf);
 
@@ -147,4 +173,6 @@ private:
     std::unique_ptr<QImage> m_screenshot;
     int m_saveStatus = 0;
     bool m_journalEnabled = true;
+    // What this start has logged of the journal entries that do not get finished.
+    QStringList m_loggedProblems;
 };

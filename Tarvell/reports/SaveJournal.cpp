@@ -12,7 +12,8 @@
 
 namespace
 {
-const char* const FileName = ".save-journal";
+const char* const PendingFileName = ".save-journal";
+const char* const SetAsideFileName = ".save-journal-set-aside";
 const QLatin1String EntriesKey("entries");
 // A journal holds an entry or two; anything near this is not one.
 const qint64 MaximumBytes = 1024 * 1024;
@@ -71,8 +72,8 @@ QString SaveJournal::Entry::Describe() const
     return QStringLiteral("site %1 %2 %3").arg(identifier, sector, antenna);
 }
 
-SaveJournal::SaveJournal(const QString& folder)
-    : m_path(QDir(folder).filePath(QLatin1String(FileName)))
+SaveJournal::SaveJournal(const QString& folder, Book book)
+    : m_path(QDir(folder).filePath(QLatin1String(book == Book::SetAside ? SetAsideFileName : PendingFileName)))
 {
 }
 

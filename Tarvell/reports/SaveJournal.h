@@ -9,16 +9,28 @@
 // The saves and measurement deletions under way, in a small hidden file on the data
 // partition. An entry is on the disk before the operation touches the database and is
 // taken out once every report of the operation is written; whatever entry the next start
-// finds names an operation a crash or a power cut interrupted, whose reports it then
-// rebuilds from the database. Measurement times come from the receiver's clock and say
-// nothing about file times, so the journal, not a comparison of times, tells what to
-// rebuild.
+// or save finds names an operation that a crash, a power cut or a failed write (a full
+// card) left unfinished, whose reports it then rebuilds from the database. Measurement
+// times come from the receiver's clock and say nothing about file times, so the journal,
+// not a comparison of times, tells what to rebuild.
 //
-// The file is "." + name, so that neither the office's report list nor the user-file
+// A second file beside it holds the entries set aside: those whose rebuilding brought the
+// program down again and again. They wait there, listed in the log at every start, until
+// a later save covers their reports or their measurement is deleted.
+//
+// Each file is "." + name, so that neither the office's report list nor the user-file
 // tree ever shows it, and it is replaced whole on every change (AtomicFile).
 class SaveJournal
 {
 public:
+    enum class Book
+    {
+        // The operations under way or left unfinished (".save-journal").
+        Pending,
+        // The entries set aside after repeated crashes (".save-journal-set-aside").
+        SetAside
+    };
+
     struct Entry
     {
         enum class Kind
@@ -41,7 +53,10 @@ public:
         // A deletion's measurement by its screenshot's name, which holds the measurement's
         // key: whether the database still has it tells whether the deletion got that far.
         QString screenshot;
-        // How often the next starts have tried to finish the operation.
+        // How many attempts to finish the operation were under way when the program went
+        // down: each attempt is marked on the disk before it starts and the mark cleared
+        // when it returns, whatever its result, so that only the attempts that never
+        // returned are counted.
         int attempts = 0;
 
         // The same operation, whatever the attempts.
@@ -50,8 +65,8 @@ public:
         QString Describe() const;
     };
 
-    // The journal in the folder given (the reports folder).
-    explicit SaveJournal(const QString& folder);
+    // The journal (or its set-aside entries) in the folder given (the reports folder).
+    explicit SaveJournal(const QString& folder, Book book = Book::Pending);
 
     QString FilePath() const { return m_path; }
 

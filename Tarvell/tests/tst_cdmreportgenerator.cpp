@@ -59,7 +59,7 @@ public:
         const int workflowId = options->GetWorkflowId(&workflowGiven);
         written.append({options->GetFullFilename(), options->GetWorkOrderId(), options->GetTestTimeString(&timeValid),
                         options->GetResultsString(&resultValid), workflowId, workflowGiven, locationGiven});
-        return true;
+        return !refuse;
     }
     QJsonObject GetMetadata(QString, bool* found) override
     {
@@ -75,6 +75,8 @@ public:
 
     QList<Written> written;
     QStringList deleted;
+    // Side files that cannot be written, as on a full card.
+    bool refuse = false;
 };
 
 bool Select(IEnumeratedSetting* setting, const QString& name)
@@ -503,6 +505,15 @@ private slots:
         QCOMPARE(f.SiteFolder().entryList(QDir::Files | QDir::Hidden), before2);
         QVERIFY(f.metadata.written.isEmpty());
 
+        // A result file whose side file cannot be written would reach the office without
+        // its work order and result: the write fails, with the new file in place.
+        f.metadata.refuse = true;
+        QVERIFY(!f.generator.WriteSiteCdm(&later.data, f.SiteFolder(), QString()));
+        QVERIFY(f.SiteFile("S1-A-2-A-Report.json") != before);
+        QCOMPARE(f.metadata.written.size(), 1);
+        f.metadata.refuse = false;
+        f.metadata.written.clear();
+
         QVERIFY(!f.generator.WriteSiteCdm(nullptr, f.SiteFolder(), QString()));
         QVERIFY(!f.generator.WritePathCdm(nullptr, f.PathFolder(), QString()));
         QCOMPARE(f.jobs.LoggedMessages(),
@@ -539,6 +550,23 @@ private slots:
         QCOMPARE(f.metadata.written.first().testTime, QStringLiteral("UNKOWN"));
         QCOMPARE(f.metadata.written.first().results, QStringLiteral("UNKOWN"));
         ReleaseJob(job);
+
+        // The file is written again only once its marker is gone; a side file that cannot be
+        // written fails the write, as for every result file.
+        job = new Job(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("WO7"), QStringLiteral("T"),
+                      QDateTime(), QDateTime());
+        job->AddTask(new SiteAlignmentTask(new AlignmentSettings(), new SiteInformation("S1", "A", "1", 0, 0, 0)));
+        const QByteArray collected = f.SiteFile(name);
+        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath("." + name + ".sync/kept"), ""));
+        QVERIFY(!f.generator.WriteJobCdm(job));
+        QCOMPARE(f.SiteFile(name), collected);
+        QVERIFY(QDir(f.SiteFolder().filePath("." + name + ".sync")).removeRecursively());
+        f.metadata.refuse = true;
+        QVERIFY(!f.generator.WriteJobCdm(job));
+        QVERIFY(f.SiteFile(name) != collected);
+        f.metadata.refuse = false;
+        ReleaseJob(job);
+        f.jobs.log.errors.clear();
 
         // A job without tasks has no folder to write into.
         std::unique_ptr<Job> empty(new Job(AlignmentInformationType::Site, QStringLiteral("S1"), QStringLiteral("WO8"),

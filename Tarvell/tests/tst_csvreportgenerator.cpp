@@ -315,6 +315,26 @@ private slots:
         QCOMPARE(ReadWithPython(f.SitePath()).size(), 5);
     }
 
+    // A report whose side file cannot be written (something else stands where the side
+    // file's new contents go) would reach the office without its work order: the write
+    // fails, the report replaced, its old side file gone; with room again it goes through.
+    void aSideFileThatCannotBeWrittenFailsTheWrite()
+    {
+        Fixture f;
+        QVERIFY(f.WriteSite());
+        const QString obstacle = AtomicFile::TemporaryPathFor(f.SideFile());
+        QVERIFY(JobsFixture::Put(obstacle + QStringLiteral("/kept"), "x"));
+        f.stored.SaveSite("S1", "c", "C", At(12, 0));
+        f.site = f.Site("S1");
+        QVERIFY(!f.WriteSite());
+        QCOMPARE(ReadWithPython(f.SitePath()).size(), 5);
+        QVERIFY(!QFileInfo::exists(f.SideFile()));
+        QVERIFY(QDir(obstacle).removeRecursively());
+        QVERIFY(f.WriteSite());
+        QCOMPARE(QJsonDocument::fromJson(JobsFixture::Read(f.SideFile())).object().value("fileSize").toDouble(),
+                 double(QFileInfo(f.SitePath()).size()));
+    }
+
     // A report folder that cannot hold files (a file stands where it should be).
     void aFolderThatIsAFile()
     {

@@ -1,20 +1,30 @@
-// A power cut at each durable step of a save and of a measurement deletion. Each case
-// copies an instrument whose reports the office has fetched and marked, runs one
+// A process killed at each durable step of a save and of a measurement deletion: each
+// case copies an instrument whose reports the office has fetched and marked, runs one
 // operation in a child process (a site's save, a path's, a job task's, the deletion of an
-// antenna's newest measurement) and kills it where the step announces itself. Then the
-// program starts on what the kill left, in a second child (the report side of its start,
-// as the program orders it; the whole program in one case), and the office runs its road
-// over the REST API: the pending list, each file and its metadata, then the mark. What
-// must hold afterwards, whatever the step:
-//   - every stored measurement has its row in its site's or path's PDF and CSV;
-//   - every antenna and path with a stored measurement has its result file, with a sound
-//     checksum and its newest measurement, and every report a side file that describes
-//     it (its size, site or path, result, test time and work order);
+// antenna's newest measurement) and kills it (SIGKILL) where the step announces itself.
+// Then the program starts on what the kill left, in a second child (the report side of
+// its start, as the program orders it; the whole program in one case), and the office
+// runs its road over the REST API: the pending list, each file and its metadata, then the
+// mark. A kill keeps what the kernel holds and a power cut does not: what that adds rests
+// on the order in which each file reaches the disk, checked at the system calls by
+// tst_savestorage.
+//
+// The oracle is what the test saved and deleted: the measurements of the prepared
+// instrument, all of which the technician was told were saved, and the case's own, of
+// which the kill left him untold. What must hold afterwards, whatever the step:
+//   - the database holds every measurement told saved, and the case's own stored or not
+//     (deleted or not), nothing else;
+//   - each of them has its row in its site's or path's PDF and CSV;
+//   - the result file of each antenna (or path) and work order, with a sound checksum,
+//     holds its newest measurement, and every report has a side file that describes it
+//     (its size, site or path, result, test time and work order);
 //   - no report is marked as fetched while the disk holds other bytes than the office
 //     fetched, and the journal is empty.
 // The cases run side by side, each in an instrument root of its own, their processes
 // forked from a few copies of this program made before it started its toolkit.
 
+#include "InstrumentCopy.h"
+#include "MeasurementOracle.h"
 #include "ReportFixture.h"
 
 #include "CdmTimestamp.h"
@@ -48,6 +58,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -67,9 +78,27 @@ const QString Reports = QStringLiteral("/opt/tarvell/backed/reports");
 const char ProgramCase[] = "the program itself, site, measurement stored";
 const QString WorkOrder = QStringLiteral("WO-7");
 
-QDateTime At(int minute)
+using MeasurementOracle::At;
+using MeasurementOracle::Measured;
+
+// What the test saved before every case: two measurements of antenna A 1 of site S-1, one
+// of B 1 for work order WO-7, two of path P-1.
+const QVector<Measured> Prepared = {{"S-1", false, "A", "1", 0, ""},
+                                    {"S-1", false, "A", "1", 1, ""},
+                                    {"S-1", false, "B", "1", 2, "WO-7"},
+                                    {"P-1", true, "", "", 3, ""},
+                                    {"P-1", true, "", "", 4, ""}};
+
+// The measurement each road saves (at minute 10) or deletes.
+Measured OperationOf(const QString& road)
 {
-    return QDateTime(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC).addSecs(60 * minute);
+    if (road == QLatin1String("path"))
+        return {"P-1", true, "", "", 10, ""};
+    if (road == QLatin1String("job task"))
+        return {"S-1", false, "B", "1", 10, "WO-7"};
+    if (road == QLatin1String("deletion"))
+        return {"S-1", false, "A", "1", 1, ""};
+    return {"S-1", false, "A", "1", 10, ""};
 }
 
 using HostFiles::Put;
@@ -186,7 +215,7 @@ bool PrepareTheInstrument()
 }
 
 // ---------------------------------------------------------------------------------------
-// The operation, in a child: killed at the step, as by a power cut.
+// The operation, in a child: killed (SIGKILL) at the step.
 
 int RunOperation(const QString& road, SaveStep step)
 {
@@ -336,9 +365,8 @@ struct StoredReport
     QString csv;
     // Each measurement's date and time as the reports show them.
     QStringList rows;
-    // For each antenna or path: the names its result file may have, and its newest
-    // measurement's test time.
-    QMap<QString, QStringList> resultNames;
+    // Each result file of the report's antennas (or path) and work orders, with the test
+    // time of its newest measurement.
     QMap<QString, QString> newestTestTime;
 };
 
@@ -362,26 +390,20 @@ void CheckStoredReport(const StoredReport& report, Findings* findings)
         if (!found)
             problems << QStringLiteral("%1 has no row of %2").arg(report.csv, row);
     }
-    for (auto target = report.resultNames.cbegin(); target != report.resultNames.cend(); ++target) {
-        bool newestFound = false;
-        bool anyFile = false;
-        for (const QString& path : target.value()) {
-            if (!QFileInfo::exists(path))
-                continue;
-            anyFile = true;
-            const QByteArray text = Read(path);
-            findings->resultFiles.append({QFileInfo(path).fileName(), text});
-            const QJsonObject test =
-                QJsonDocument::fromJson(text).object().value(QLatin1String("tests")).toArray().first().toObject();
-            if (test.value(QLatin1String("results")).toObject().value(QLatin1String("testTime")).toString() ==
-                report.newestTestTime.value(target.key()))
-                newestFound = true;
+    for (auto target = report.newestTestTime.cbegin(); target != report.newestTestTime.cend(); ++target) {
+        const QString& path = target.key();
+        if (!QFileInfo::exists(path)) {
+            problems << QFileInfo(path).fileName() + QStringLiteral(": no result file");
+            continue;
         }
-        if (!anyFile)
-            problems << target.key() + QStringLiteral(": no result file");
-        else if (!newestFound)
-            problems << target.key() + QStringLiteral(": no result file holds the newest measurement, of ") +
-                            report.newestTestTime.value(target.key());
+        const QByteArray text = Read(path);
+        findings->resultFiles.append({QFileInfo(path).fileName(), text});
+        const QJsonObject test =
+            QJsonDocument::fromJson(text).object().value(QLatin1String("tests")).toArray().first().toObject();
+        const QString testTime = test.value(QLatin1String("results")).toObject().value(QLatin1String("testTime")).toString();
+        if (testTime != target.value())
+            problems << QFileInfo(path).fileName() + QStringLiteral(" holds the measurement of %1, not the newest, of %2")
+                                                         .arg(testTime, target.value());
     }
 }
 
@@ -445,7 +467,7 @@ void CheckMarkers(const QString& reports, const QString& fetchedBefore, const QM
 }
 
 // The office's road on the started instrument, then everything that must hold.
-Findings TheOfficeRoadAndWhatItFinds(IApplicationModel* application, quint16 port)
+Findings TheOfficeRoadAndWhatItFinds(IApplicationModel* application, quint16 port, const QString& road)
 {
     Findings findings;
     QStringList& problems = findings.problems;
@@ -460,40 +482,49 @@ Findings TheOfficeRoadAndWhatItFinds(IApplicationModel* application, quint16 por
         problems << QStringLiteral("the REST server did not start");
     problems << office.problems;
 
+    // What the database must hold: every measurement the technician was told was saved,
+    // and the case's own as the kill left it, stored or not (deleted or not).
     IAlignmentDatabase* database = application->GetAlignmentDatabaseManager()->GetDatabase();
+    const Measured operation = OperationOf(road);
+    const QVector<Measured> done = road == QLatin1String("deletion") ? MeasurementOracle::Without(Prepared, operation)
+                                                                     : Prepared + QVector<Measured>{operation};
+    const QStringList stored = MeasurementOracle::StoredKeys(database);
+    QVector<Measured> expected = Prepared;
+    if (stored == MeasurementOracle::KeysOf(done))
+        expected = done;
+    else if (stored != MeasurementOracle::KeysOf(Prepared))
+        problems << QStringLiteral("the database holds %1; the test saved %2 and, killed, %3 %4")
+                        .arg(stored.join(QStringLiteral(", ")), MeasurementOracle::KeysOf(Prepared).join(QStringLiteral(", ")),
+                             road == QLatin1String("deletion") ? QStringLiteral("deleted") : QStringLiteral("saved"),
+                             operation.Key());
+
+    // Each measurement's row as the reports show it: the database's measurements, which
+    // are the expected ones once the check above holds.
     IReportRowFormatter* formatter = application->GetReportRowFormatter();
-    {
-        QString name = QStringLiteral("S-1");
-        std::unique_ptr<AntennaAlignmentPdfReportData> site(database->GetAlignmentReportDataForSite(name));
-        const QDir folder(reports + QStringLiteral("/S-1-A-Report"));
-        StoredReport report{folder.filePath(QStringLiteral("S-1-A-Report.pdf")),
-                            folder.filePath(QStringLiteral("S-1-A-Report.csv")), {}, {}, {}};
-        for (IAntennaAlignmentReportData* measurement : site ? *site->AlignmentData() : QVector<IAntennaAlignmentReportData*>()) {
-            const SiteReportRow row = formatter->FormatSiteRow(measurement);
-            report.rows << row.Date() + QLatin1Char('|') + row.Time();
-            ISiteInformation* antenna = measurement->SiteInformation();
-            const QString key = QStringLiteral("S-1-%1-%2").arg(antenna->SectorIdentifier(), antenna->AntennaPosition());
-            report.resultNames[key] = QStringList{folder.filePath(key + QStringLiteral("-A-Report.json")),
-                                                  folder.filePath(key + QLatin1Char('-') + WorkOrder + QStringLiteral("-A-Report.json"))};
-            const QString testTime = CdmTimestamp::Format(measurement->Time());
-            if (testTime > report.newestTestTime.value(key))
-                report.newestTestTime[key] = testTime;
+    const QMap<QString, QString> newest = MeasurementOracle::NewestResults(expected);
+    for (const QString& identifier : {QStringLiteral("S-1"), QStringLiteral("P-1")}) {
+        const bool path = identifier == QLatin1String("P-1");
+        const QString base = identifier + (path ? QStringLiteral("-M-Report") : QStringLiteral("-A-Report"));
+        const QDir folder(reports + QLatin1Char('/') + base);
+        StoredReport report{folder.filePath(base + QStringLiteral(".pdf")), folder.filePath(base + QStringLiteral(".csv")),
+                            {}, {}};
+        QString name = identifier;
+        if (path) {
+            std::unique_ptr<PathAlignmentPdfReportData> data(database->GetPathAlignmentReportDataForSite(name));
+            for (IPathAlignmentReportData* m : data ? *data->PathData() : QVector<IPathAlignmentReportData*>()) {
+                const PathReportRow row = formatter->FormatPathRow(m);
+                report.rows << row.Date() + QLatin1Char('|') + row.Time();
+            }
+        } else {
+            std::unique_ptr<AntennaAlignmentPdfReportData> data(database->GetAlignmentReportDataForSite(name));
+            for (IAntennaAlignmentReportData* m : data ? *data->AlignmentData() : QVector<IAntennaAlignmentReportData*>()) {
+                const SiteReportRow row = formatter->FormatSiteRow(m);
+                report.rows << row.Date() + QLatin1Char('|') + row.Time();
+            }
         }
-        CheckStoredReport(report, &findings);
-    }
-    {
-        std::unique_ptr<PathAlignmentPdfReportData> path(database->GetPathAlignmentReportDataForSite(QStringLiteral("P-1")));
-        const QDir folder(reports + QStringLiteral("/P-1-M-Report"));
-        StoredReport report{folder.filePath(QStringLiteral("P-1-M-Report.pdf")),
-                            folder.filePath(QStringLiteral("P-1-M-Report.csv")), {}, {}, {}};
-        for (IPathAlignmentReportData* measurement : path ? *path->PathData() : QVector<IPathAlignmentReportData*>()) {
-            const PathReportRow row = formatter->FormatPathRow(measurement);
-            report.rows << row.Date() + QLatin1Char('|') + row.Time();
-            report.resultNames[QStringLiteral("P-1")] = QStringList{folder.filePath(QStringLiteral("P-1-M-Report.json"))};
-            const QString testTime = CdmTimestamp::Format(measurement->Time());
-            if (testTime > report.newestTestTime.value(QStringLiteral("P-1")))
-                report.newestTestTime[QStringLiteral("P-1")] = testTime;
-        }
+        for (auto result = newest.cbegin(); result != newest.cend(); ++result)
+            if (result.key().startsWith(base + QLatin1Char('/')))
+                report.newestTestTime.insert(reports + QLatin1Char('/') + result.key(), result.value());
         CheckStoredReport(report, &findings);
     }
     CheckSideFiles(reports, &problems);
@@ -538,7 +569,7 @@ Findings FindingsFrom(const QByteArray& text)
 // of orphaned reports and the journal, and the hotspot's REST server; the office's road on
 // top. A fraction of the whole program's start, so that the cases stay quick; the whole
 // program runs one case (theProgramItselfFinishesAnInterruptedSave).
-int RunTheReportsStart(const QString& findingsFile)
+int RunTheReportsStart(const QString& findingsFile, const QString& road)
 {
     const quint16 port = ListenOnALoopbackPort();
     ReportFixture f(false);
@@ -548,12 +579,12 @@ int RunTheReportsStart(const QString& findingsFile)
     f.application.restServerModel = &server;
     server.Construct(&f.application);
     server.Start();
-    const Findings findings = TheOfficeRoadAndWhatItFinds(&f.application, port);
+    const Findings findings = TheOfficeRoadAndWhatItFinds(&f.application, port, road);
     return Put(findingsFile, FindingsText(findings)) ? 0 : 1;
 }
 
 // The whole program, its hotspot switched on by its command.
-int RunTheProgram(const QString& findingsFile)
+int RunTheProgram(const QString& findingsFile, const QString& road)
 {
     const quint16 port = ListenOnALoopbackPort();
     auto application = std::make_unique<TarvellApplication>();
@@ -563,7 +594,7 @@ int RunTheProgram(const QString& findingsFile)
     clock.start();
     while (!application->GetRestServerModel()->Running() && clock.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const Findings findings = TheOfficeRoadAndWhatItFinds(application.get(), port);
+    const Findings findings = TheOfficeRoadAndWhatItFinds(application.get(), port, road);
     return Put(findingsFile, FindingsText(findings)) ? 0 : 1;
 }
 
@@ -595,6 +626,10 @@ struct Task
     }
     // A receiver that refuses: the program starts without one, as on a bench.
     qputenv("TARVELL_RECEIVER_ADDRESS", "127.0.0.1:" + QByteArray::number(FreeLoopbackPort()));
+    // An instrument whose zone is not UTC (India's, as a rule that needs no zone files):
+    // a result file written from the database must still tell the measurement's UTC time.
+    qputenv("TZ", "IST-5:30");
+    tzset();
     int code = 1;
     {
         QApplication app(argc, argv);
@@ -603,13 +638,13 @@ struct Task
         if (task.kind == "operation")
             code = RunOperation(task.road, SaveStep(task.step));
         else if (task.kind == "program")
-            code = RunTheProgram(findings);
+            code = RunTheProgram(findings, task.road);
         else
-            code = RunTheReportsStart(findings);
+            code = RunTheReportsStart(findings, task.road);
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    // As the power goes: no orderly end, no leak report of what was left for the next start.
+    // As a kill leaves it: no orderly end, no leak report of what was left for the next start.
     std::_Exit(code);
 }
 
@@ -731,25 +766,6 @@ QString CaseFolderTemplate()
     const QFileInfo memory(QStringLiteral("/dev/shm"));
     const QString folder = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
     return folder + QStringLiteral("/tarvell-interrupted-XXXXXX");
-}
-
-// A copy of the instrument, hidden files and all. A side file names its report by the
-// report's whole path: in the copy it names the copy's, as the instrument's own would.
-bool CopyTheInstrument(const QString& from, const QString& to)
-{
-    const QDir source(from);
-    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
-        QByteArray bytes = Read(path);
-        if (path.endsWith(QLatin1String(".metadata")))
-            bytes.replace(QFile::encodeName(QFileInfo(from).canonicalFilePath()) + "/opt/",
-                          QFile::encodeName(QFileInfo(to).canonicalFilePath()) + "/opt/");
-        if (!Put(target, bytes))
-            return false;
-    }
-    return true;
 }
 
 bool Send(const Zygote& zygote, const QByteArray& kind, const Case& c)
@@ -903,7 +919,7 @@ private slots:
         qInfo("%d cases, %d at once: %lld ms", int(cases.size()), int(Zygotes().size()), clock.elapsed());
     }
 
-    void aPowerCutAtEachStep_data()
+    void aProcessKillAtEachStep_data()
     {
         QTest::addColumn<QString>("name");
         for (const Road& road : Roads) {
@@ -914,13 +930,13 @@ private slots:
         }
     }
 
-    void aPowerCutAtEachStep()
+    void aProcessKillAtEachStep()
     {
         QFETCH(QString, name);
         CheckOutcome(name);
     }
 
-    // The whole program, started on what a power cut left just after the database took a
+    // The whole program, started on what a kill left just after the database took a
     // site's measurement, finishes the save before the office comes.
     void theProgramItselfFinishesAnInterruptedSave() { CheckOutcome(QString::fromLatin1(ProgramCase)); }
 

@@ -445,6 +445,11 @@ private slots:
         QVERIFY(m_manager->DeleteMetadata(csv));
         QVERIFY(!QFile::exists(MetadataManager::MetadataFilePath(csv)));
         QVERIFY(m_manager->DeleteMetadata(csv)); // nothing left to remove
+        // A side file that stays (a folder stands at its name) is no deletion: a report
+        // replaced beside it would be described by it.
+        QVERIFY(JobsFixture::Put(MetadataManager::MetadataFilePath(csv) + QStringLiteral("/kept"), "x"));
+        QVERIFY(!m_manager->DeleteMetadata(csv));
+        QVERIFY(QDir(MetadataManager::MetadataFilePath(csv)).removeRecursively());
         QVERIFY(!m_manager->WriteMetadata(nullptr));
 
         MetadataOptions missing(Report(QStringLiteral("P9-M-Report/gone.csv")), QString(), QStringLiteral("UNKOWN"),

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "SaveJournal.h"
 
 #include "DebugCapture.h"
 #include "IAntennaAlignmentReportData.h"
@@ -173,6 +174,40 @@ private slots:
         QVERIFY(Read(r.filePath("S1-A-Report.pdf")) != pdfBefore);
         QCOMPARE(f.browser.MeasurementCount(), 2);
         QCOMPARE(f.paths->Held(), 0);
+    }
+
+    // A marker of the reports the deletion rewrites that cannot be removed (a folder stands
+    // at its name) stops the rewrite before any report changes: the measurement is gone
+    // from the database, its entry stays in the journal, and the next start rewrites the
+    // reports once the marker can go.
+    void aMarkerThatCannotBeRemovedStopsTheRewrite()
+    {
+        ReportFixture f;
+        QVERIFY(f.Save());
+        f.gps.geolocation.UpdateDateAndTime(At(6));
+        QVERIFY(f.Save());
+        const QDir r = f.SiteFolder();
+        const QStringList reports = {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json"};
+        QMap<QString, QByteArray> before;
+        for (const QString& name : reports) {
+            QVERIFY(f.sync.MarkFileSynced(r.filePath(name)));
+            before.insert(name, Read(r.filePath(name)));
+        }
+        QVERIFY(QFile::remove(r.filePath(".S1-A-Report.csv.sync")));
+        QVERIFY(HostFiles::Put(r.filePath(".S1-A-Report.csv.sync/kept")));
+        QString name = QStringLiteral("S1");
+        QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+        f.manager.DeleteMeasurement();
+        QCOMPARE(f.SiteMeasurementCount(), 1);
+        for (const QString& report : reports)
+            QVERIFY2(Read(r.filePath(report)) == before.value(report), qPrintable(report));
+        QVERIFY(SaveJournal(f.Reports().absolutePath()).HasEntries());
+
+        QVERIFY(QDir(r.filePath(".S1-A-Report.csv.sync")).removeRecursively());
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
+        QCOMPARE(Read(r.filePath("S1-A-Report.csv")).count("\r\n"), 2);
+        QCOMPARE(f.sync.PendingFiles().size(), 3);
     }
 
     // The rewritten report has no work order of its own, yet a stored job whose first test

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "SaveJournal.h"
 
 #include "IAlignmentTask.h"
 #include "JobsFixture.h"
@@ -360,23 +361,41 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("notified");
         QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("stored");
 
         const QStringList markers = {".S1-A-2-A-Report.json.sync", ".S1-A-Report.csv.sync", ".S1-A-Report.pdf.sync"};
-        QTest::newRow("partition exported") << "exported" << "Read/Write currently disabled" << 0 << markers;
-        QTest::newRow("no database") << "no database" << "Database/storage not available." << 0 << markers;
-        QTest::newRow("aligner neither on a site nor a path") << "mode 2" << "" << 0 << markers;
-        QTest::newRow("no site") << "no site" << "Site information must be specified." << 0 << markers;
-        QTest::newRow("no path") << "no path" << "Path information must be specified." << 0 << markers;
+        QTest::newRow("partition exported") << "exported" << "Read/Write currently disabled" << 0 << markers << 0;
+        QTest::newRow("no database") << "no database" << "Database/storage not available." << 0 << markers << 0;
+        QTest::newRow("aligner neither on a site nor a path") << "mode 2" << "" << 0 << markers << 0;
+        QTest::newRow("no site") << "no site" << "Site information must be specified." << 0 << markers << 0;
+        QTest::newRow("no path") << "no path" << "Path information must be specified." << 0 << markers << 0;
+        // Without its entry on the disk nothing could finish the reports of a measurement
+        // stored by a save that then stops: nothing is stored.
+        QTest::newRow("the journal cannot be written") << "journal" << "" << 0 << markers << 0;
         // The markers of the three reports go before the first of them is written: the
         // PDF is rewritten before the CSV fails, and the client fetches all three again,
         // the CSV and CDM reports as they were.
         QTest::newRow("a folder where the CSV goes")
             << "csv folder" << "" << 0
-            << QStringList({".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"});
+            << QStringList({".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
         QTest::newRow("a folder where the CDM report goes")
             << "cdm folder" << "" << 0
             << QStringList({".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata", "KTX001.JPG",
-                            "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"});
+                            "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
+        // A marker that stays would mark a new report as fetched: no report is written.
+        QTest::newRow("a marker that cannot be removed")
+            << "marker" << "" << 0 << QStringList({".S1-A-Report.csv.sync", "KTX001.JPG"}) << 1;
+        // A report without its side file would reach the office without its work order
+        // and result: the step fails as its report's would.
+        QTest::newRow("the CSV's side file cannot be written")
+            << "csv side file" << "" << 0
+            << QStringList({"..S1-A-Report.csv.metadata.tarvell-tmp", ".S1-A-Report.pdf.metadata", "KTX001.JPG",
+                            "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
+        QTest::newRow("the result file's side file cannot be written")
+            << "cdm side file" << "" << 0
+            << QStringList({"..S1-A-2-A-Report.json.metadata.tarvell-tmp", ".S1-A-Report.csv.metadata",
+                            ".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-2-A-Report.json", "S1-A-Report.csv",
+                            "S1-A-Report.pdf"}) << 1;
     }
 
     void failures()
@@ -385,6 +404,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, notified);
         QFETCH(QStringList, files);
+        QFETCH(int, stored);
         ReportFixture f;
         const QDir r = f.SiteFolder();
         // Markers of an earlier fetch.
@@ -409,6 +429,16 @@ private slots:
             QVERIFY(Put(r.filePath("S1-A-Report.csv/rows"), "old"));
         } else if (change == "cdm folder") {
             QVERIFY(Put(r.filePath("S1-A-2-A-Report.json/old"), "old"));
+        } else if (change == "marker") {
+            QVERIFY(QFile::remove(r.filePath(".S1-A-Report.csv.sync")));
+            QVERIFY(Put(r.filePath(".S1-A-Report.csv.sync/kept")));
+        } else if (change == "journal") {
+            // Something else stands where the journal's new contents go.
+            QVERIFY(Put(AtomicFile::TemporaryPathFor(f.Reports().filePath(".save-journal")) + "/kept"));
+        } else if (change == "csv side file") {
+            QVERIFY(Put(AtomicFile::TemporaryPathFor(r.filePath(".S1-A-Report.csv.metadata")) + "/kept"));
+        } else if (change == "cdm side file") {
+            QVERIFY(Put(AtomicFile::TemporaryPathFor(r.filePath(".S1-A-2-A-Report.json.metadata")) + "/kept"));
         }
         CountingObserver observer;
         f.manager.SubscribeForChangeNotifications(&observer);
@@ -424,6 +454,9 @@ private slots:
         bool valid = false;
         QCOMPARE(f.notes.GetNote(&valid), note);
         QCOMPARE(Entries(r), files);
+        QCOMPARE(f.SiteMeasurementCount(), stored);
+        // A stored measurement stays journalled until its reports are written.
+        QCOMPARE(SaveJournal(f.Reports().absolutePath()).HasEntries(), stored > 0);
         QCOMPARE(f.paths->Held(), 0);
         if (change == "exported")
             QCOMPARE(f.paths->locks, 0);

@@ -1,19 +1,28 @@
-// The save journal and what the next start does with it: the entry a crash left between
-// the database and the reports has the site's or path's reports written as the save would
-// have written them; an entry of a save that never reached the database changes nothing;
-// the journal waits while the partition is exported, and an entry that cannot be finished
-// is given up rather than tried at every start. (A crash at each step of a real save is
-// tst_interruptedsave.)
+// The save journal and what the next start (and every save) does with it: the entry a
+// crash or a failed write left between the database and the reports has the site's or
+// path's reports written as the save would have written them; an entry of a save that
+// never reached the database changes nothing; an entry that cannot be finished yet waits
+// for the next save or start, logged once; one whose finishing brought the program down
+// three times is set aside, listed at every start, until a later save covers it or its
+// measurement goes. (A process killed at each step of a real save is tst_interruptedsave;
+// a full card, tst_savestorage.)
 
 #include "ReportFixture.h"
 
+#include "AtomicFile.h"
 #include "CdmTimestamp.h"
+#include "IReportSelector.h"
+#include "SaveSteps.h"
 #include "SaveJournal.h"
 #include "TarvellTest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+
+#include <csignal>
+#include <ctime>
 
 namespace
 {
@@ -56,6 +65,70 @@ QStringList Messages(const FakeLogManager& log)
     for (const FakeLogManager::ErrorEntry& entry : log.errors)
         messages << entry.message;
     return messages;
+}
+
+QMap<QString, QByteArray> FilesOf(const QDir& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        files.insert(name, Read(folder.filePath(name)));
+    return files;
+}
+
+// The device's zone while it lives: India's, five and a half hours ahead of UTC, as a
+// POSIX rule that needs no zone files.
+class IndianZone
+{
+public:
+    IndianZone()
+        : m_previous(qgetenv("TZ"))
+        , m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", "IST-5:30");
+        tzset();
+    }
+    ~IndianZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    IndianZone(const IndianZone&) = delete;
+    IndianZone& operator=(const IndianZone&) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_had;
+};
+
+// Set in a child: the instrument root whose start it runs, killed as the start's rebuild
+// clears the first marker.
+const char* const KilledStartRoot = "TARVELL_KILLED_START_ROOT";
+
+int KilledStart()
+{
+    ReportFixture f(false);
+    f.manager.RemoveOrphanedReports();
+    SaveSteps::Observe([](SaveStep step) {
+        if (step == SaveStep::MarkersCleared)
+            ::raise(SIGKILL);
+    });
+    f.manager.RecoverInterruptedSaves();
+    // The step never came.
+    return 3;
+}
+
+// A start in a child process, killed (SIGKILL) while it rebuilds the reports.
+bool KillAStart(const QString& root)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(KilledStartRoot), root);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
 }
 }
 
@@ -159,18 +232,38 @@ private slots:
         QCOMPARE(f.paths->Held(), 0);
     }
 
-    // The save stopped before the database: nothing of it is stored, no report changes, and
-    // the new site's folder made for it goes.
+    // A save whose measurement (that antenna's, at that time) is not stored changed no
+    // report: nothing is written, no marker goes, nothing is logged; a new site's folder
+    // made for it goes.
+    void aSaveThatNeverReachedTheDatabaseChangesNothing_data()
+    {
+        QTest::addColumn<bool>("newSite");
+        QTest::newRow("a new site") << true;
+        QTest::newRow("a site with reports") << false;
+    }
+
     void aSaveThatNeverReachedTheDatabaseChangesNothing()
     {
+        QFETCH(bool, newSite);
         ReportFixture f;
-        QVERIFY(QDir().mkpath(f.SiteFolder(QStringLiteral("N1")).absolutePath()));
+        const QString site = newSite ? QStringLiteral("N1") : QStringLiteral("S1");
+        if (newSite) {
+            QVERIFY(QDir().mkpath(f.SiteFolder(site).absolutePath()));
+        } else {
+            // The office fetched the site's reports and marked them.
+            QVERIFY(f.Save());
+            for (const QString& name : {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json"})
+                QVERIFY(f.sync.MarkFileSynced(f.SiteFolder().filePath(name)));
+        }
+        const QMap<QString, QByteArray> before = FilesOf(f.SiteFolder(site));
         SaveJournal journal(f.Reports().absolutePath());
-        QVERIFY(journal.Add(SiteSave(QStringLiteral("N1"), At(5))));
+        QVERIFY(journal.Add(SiteSave(site, At(5))));
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!journal.HasEntries());
-        QVERIFY(!f.SiteFolder(QStringLiteral("N1")).exists());
-        QVERIFY(f.log.errors.isEmpty());
+        QCOMPARE(f.SiteFolder(site).exists(), !newSite);
+        QCOMPARE(FilesOf(f.SiteFolder(site)), before);
+        QCOMPARE(Messages(f.log), QStringList());
+        QCOMPARE(f.sync.PendingFiles().size(), 0);
     }
 
     // A deletion stopped before the database: the measurement and every file stay.
@@ -226,27 +319,232 @@ private slots:
         QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
     }
 
-    // A report that cannot be written (a folder stands at its name) is tried at three
-    // starts, then given up with a line in the log, so that no start is held up for ever.
-    void anEntryThatCannotBeFinishedIsGivenUp()
+    // A report that cannot be written (a folder stands at its name) keeps its entry: it is
+    // tried again at every save and start, logged once per start, its attempts not
+    // counted (none stopped the program), and finished once the report can be written.
+    void anEntryThatCannotBeFinishedWaitsForTheNextSave()
     {
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
         QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
         SaveJournal journal(f.Reports().absolutePath());
         QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(5))));
-        bool readable = false;
-        for (int start = 1; start <= 3; ++start) {
-            f.manager.RecoverInterruptedSaves();
+        const QString failing = QStringLiteral("Could not finish the save of site S1 A 2 measured "
+                                               "2026-03-05T09:05:00Z; it is tried again at every save and start");
+        f.manager.RecoverInterruptedSaves();
+        SiteInformation other(QStringLiteral("O1"), QStringLiteral("A"), QStringLiteral("1"), 0.0f, 0.0f, 0.0f);
+        f.aligner.site = &other;
+        for (int save = 0; save < 4; ++save) {
+            f.gps.geolocation.UpdateDateAndTime(At(10 + save));
+            QVERIFY(f.Save());
+            bool readable = false;
             const QVector<SaveJournal::Entry> entries = journal.Entries(&readable);
             QCOMPARE(entries.size(), 1);
-            QCOMPARE(entries.first().attempts, start);
+            QCOMPARE(entries.first().attempts, 0);
         }
-        f.log.errors.clear();
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("S1 A 2")), QStringList{failing});
+        // The next start logs it once more.
+        f.manager.RecoverInterruptedSaves();
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("S1 A 2")), QStringList({failing, failing}));
+
+        QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
+        f.gps.geolocation.UpdateDateAndTime(At(20));
+        QVERIFY(f.Save());
+        QVERIFY(!journal.HasEntries());
+        QCOMPARE(Read(f.SiteFolder().filePath("S1-A-Report.csv")).count("\r\n"), 1 + 1);
+        QVERIFY(QFileInfo(f.SiteFolder().filePath("S1-A-Report.pdf")).isFile());
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-2-A-Report.json")));
+    }
+
+    // A marker that cannot be removed (a folder stands at its name) stops the rebuild
+    // before any report changes: the entry waits until it can go.
+    void aMarkerThatCannotBeRemovedStopsTheRebuild()
+    {
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        QVERIFY(Put(f.SiteFolder().filePath(".S1-A-Report.csv.sync/kept")));
+        SaveJournal journal(f.Reports().absolutePath());
+        QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(5))));
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(journal.HasEntries());
+        for (const char* name : {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json"})
+            QVERIFY2(!QFileInfo::exists(f.SiteFolder().filePath(QLatin1String(name))), name);
+        QVERIFY(QDir(f.SiteFolder().filePath(".S1-A-Report.csv.sync")).removeRecursively());
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!journal.HasEntries());
-        QCOMPARE(Messages(f.log),
-                 QStringList{"Gave up rebuilding the reports of site S1 A 2 after an interrupted save"});
+        QCOMPARE(Read(f.SiteFolder().filePath("S1-A-Report.csv")).count("\r\n"), 1 + 1);
+    }
+
+    // The mark of an attempt that cannot be written (something stands at the journal's
+    // temporary) leaves the entry untried in that pass, logged once.
+    void anAttemptThatCannotBeMarkedIsNotMade()
+    {
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        SaveJournal journal(f.Reports().absolutePath());
+        QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(5))));
+        const QString temporary = AtomicFile::TemporaryPathFor(journal.FilePath());
+        QVERIFY(Put(temporary + QStringLiteral("/kept")));
+        f.manager.RecoverInterruptedSaves();
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        bool readable = false;
+        QCOMPARE(journal.Entries(&readable).size(), 1);
+        QCOMPARE(journal.Entries(&readable).first().attempts, 0);
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("Could not mark")).size(), 2);
+        QVERIFY(QDir(temporary).removeRecursively());
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!journal.HasEntries());
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+    }
+
+    // An entry whose attempts stopped the program three times is set aside in a file of its
+    // own, not rebuilt, and listed at every start; a later save of its antenna, or the
+    // deletion of its measurement, finishes it; a save of another antenna does not.
+    void anEntryThatStoppedTheProgramIsSetAside_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("a later save of its antenna") << "save" << true;
+        QTest::newRow("a save of another antenna") << "other" << false;
+        QTest::newRow("its measurement deleted") << "delete" << true;
+        QTest::newRow("its report deleted") << "delete report" << true;
+    }
+
+    void anEntryThatStoppedTheProgramIsSetAside()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, finished);
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        SaveJournal journal(f.Reports().absolutePath());
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+        entry.attempts = 3;
+        QVERIFY(journal.Add(entry));
+        const QString text = QStringLiteral("the save of site S1 A 2 measured 2026-03-05T09:05:00Z");
+
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!journal.HasEntries());
+        bool readable = false;
+        QCOMPARE(setAside.Entries(&readable).size(), 1);
+        QCOMPARE(QFileInfo(setAside.FilePath()).fileName(), QStringLiteral(".save-journal-set-aside"));
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        QCOMPARE(Messages(f.log), QStringList{"Set aside after 3 attempts that stopped the program: " + text +
+                                              "; its reports wait for a later save of it"});
+        // Every start lists it; a save's pass does not.
+        f.log.errors.clear();
+        f.manager.RecoverInterruptedSaves();
+        f.manager.RecoverInterruptedSaves();
+        const QString listed = "Set aside after interrupted attempts: " + text + "; its reports wait for a later save of it";
+        QCOMPARE(Messages(f.log), QStringList({listed, listed}));
+        f.log.errors.clear();
+
+        SiteInformation other(QStringLiteral("S1"), QStringLiteral("B"), QStringLiteral("1"), 0.0f, 0.0f, 0.0f);
+        f.gps.geolocation.UpdateDateAndTime(At(9));
+        if (then == "save") {
+            QVERIFY(f.Save());
+        } else if (then == "other") {
+            f.aligner.site = &other;
+            QVERIFY(f.Save());
+        } else if (then == "delete") {
+            QString name = QStringLiteral("S1");
+            QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+            QCOMPARE(f.browser.MeasurementCount(), 1);
+            f.manager.DeleteMeasurement();
+            // The next pass sees the measurement gone.
+            f.manager.RecoverInterruptedSaves();
+        } else {
+            f.browser.GetReportSelector()->UpdateSelectedSiteID(QStringLiteral("S1"));
+            f.browser.GetReportSelector()->UpdateSelectedReportMode(ReportMode::Site);
+            f.manager.DeleteSelectedReport();
+            f.manager.RecoverInterruptedSaves();
+        }
+        QCOMPARE(setAside.HasEntries(), !finished);
+        const QStringList messages = Messages(f.log).filter(QStringLiteral("No longer set aside"));
+        if (!finished)
+            QCOMPARE(messages, QStringList());
+        else if (then == "save")
+            QCOMPARE(messages, QStringList{"No longer set aside: " + text + "; a later save wrote its reports"});
+        else
+            QCOMPARE(messages, QStringList{"No longer set aside: " + text + "; its measurement is no longer stored"});
+    }
+
+    // The first reproduction: a start killed three times while it rebuilds the
+    // reports of a stored measurement. The fourth start sets the entry aside rather than
+    // dropping it, and lists it; the site's next save of that antenna writes its row and
+    // its result file.
+    void aRebuildKilledThreeTimesWaitsForTheNextSave()
+    {
+        ReportFixture f;
+        SiteInformation first(QStringLiteral("T-1"), QStringLiteral("A"), QStringLiteral("1"), 90.0f, 2.0f, 0.0f);
+        SiteInformation second(QStringLiteral("T-1"), QStringLiteral("A"), QStringLiteral("2"), 90.0f, 2.0f, 0.0f);
+        f.aligner.site = &first;
+        f.gps.geolocation.UpdateDateAndTime(At(1));
+        QVERIFY(f.Save());
+        // A save of A 2 stopped just after the database took its measurement.
+        f.stored->SaveSite(QStringLiteral("T-1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        SaveJournal journal(f.Reports().absolutePath());
+        SaveJournal::Entry entry = SiteSave(QStringLiteral("T-1"), At(5));
+        QVERIFY(journal.Add(entry));
+        for (int kill = 1; kill <= 3; ++kill) {
+            QVERIFY(KillAStart(f.root->Path()));
+            bool readable = false;
+            QCOMPARE(journal.Entries(&readable).value(0).attempts, kill);
+        }
+        const QDir folder = f.SiteFolder(QStringLiteral("T-1"));
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!journal.HasEntries());
+        QVERIFY(SaveJournal(f.Reports().absolutePath(), SaveJournal::Book::SetAside).HasEntries());
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("Set aside after 3 attempts")).size(), 1);
+
+        f.aligner.site = &second;
+        f.gps.geolocation.UpdateDateAndTime(At(9));
+        QVERIFY(f.Save());
+        QVERIFY(!SaveJournal(f.Reports().absolutePath(), SaveJournal::Book::SetAside).HasEntries());
+        QCOMPARE(Read(folder.filePath("T-1-A-Report.csv")).count("\r\n"), 1 + 3);
+        QCOMPARE(TestTimeOf(folder.filePath("T-1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(9)));
+    }
+
+    // A result file written again from the database carries the measurement's UTC time, as
+    // the save wrote it, in a zone that is not UTC: rebuilt by the journal, or rewritten
+    // from the next newest measurement when the newest is deleted.
+    void aRebuiltResultFileTellsTheSavesTime_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::newRow("rebuilt by the journal") << false;
+        QTest::newRow("rewritten by a deletion") << true;
+    }
+
+    void aRebuiltResultFileTellsTheSavesTime()
+    {
+        QFETCH(bool, deletion);
+        IndianZone zone;
+        ReportFixture f;
+        const QString cdm = f.SiteFolder().filePath("S1-A-2-A-Report.json");
+        const QString side = MetadataManager::MetadataFilePath(cdm);
+        f.gps.geolocation.UpdateDateAndTime(At(5));
+        QVERIFY(f.Save());
+        const QString saved = TestTimeOf(cdm);
+        QCOMPARE(saved, QStringLiteral("2026-03-05T09:05:00Z"));
+        QCOMPARE(QJsonDocument::fromJson(Read(side)).object()["info"].toObject()["testTime"].toString(), saved);
+        if (deletion) {
+            f.gps.geolocation.UpdateDateAndTime(At(9));
+            QVERIFY(f.Save());
+            QCOMPARE(TestTimeOf(cdm), QStringLiteral("2026-03-05T09:09:00Z"));
+            QString name = QStringLiteral("S1");
+            QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+            while (f.browser.CurrentSiteMeasurement()->Time() != At(9))
+                QVERIFY(f.browser.NextMeasurement());
+            f.manager.DeleteMeasurement();
+        } else {
+            QVERIFY(SaveJournal(f.Reports().absolutePath()).Add(SiteSave(QStringLiteral("S1"), At(5))));
+            QVERIFY(QFile::remove(cdm));
+            f.manager.RecoverInterruptedSaves();
+        }
+        QVERIFY(QFileInfo::exists(cdm));
+        QCOMPARE(TestTimeOf(cdm), saved);
+        QCOMPARE(QJsonDocument::fromJson(Read(side)).object()["info"].toObject()["testTime"].toString(), saved);
     }
 
     // A file at the journal's name that is no journal is dropped with a line in the log.
@@ -261,5 +559,20 @@ private slots:
     }
 };
 
-TARVELL_GUI_TEST_MAIN(TestSaveJournal)
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsSet(KilledStartRoot)) {
+        qputenv("TARVELL_ROOT", qgetenv(KilledStartRoot));
+        QApplication app(argc, argv);
+        return KilledStart();
+    }
+    TestRoot root;
+    if (!root.IsValid())
+        return 2;
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication app(argc, argv);
+    TestSaveJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savejournal.moc"

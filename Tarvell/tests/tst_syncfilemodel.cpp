@@ -234,6 +234,25 @@ private slots:
         QCOMPARE(f.jobs.paths->Held(), 0);
     }
 
+    // A marker that cannot be removed (a folder stands at its name) is a failure: a report
+    // written beside it would count as fetched. The others still go; the failure is
+    // logged.
+    void aMarkerThatCannotBeRemovedIsAFailure()
+    {
+        Fixture f;
+        QVERIFY(f.Put("S1-A-Report/.S1-A-Report.pdf.sync", ""));
+        QVERIFY(f.Put("S1-A-Report/.S1-A-Report.csv.sync/kept", ""));
+        QVERIFY(f.Put("S1-A-Report/.S1-2-3-A-Report.json.sync", ""));
+        SiteInformation site("S1", "2", "3", 0.0f, 0.0f, 0.0f);
+        QVERIFY(!f.model.ClearReportSyncMarkers(&site, "S1-2-3-A-Report.json"));
+        QVERIFY(!QFileInfo::exists(f.Report("S1-A-Report/.S1-A-Report.pdf.sync")));
+        QVERIFY(QFileInfo::exists(f.Report("S1-A-Report/.S1-A-Report.csv.sync")));
+        QVERIFY(!QFileInfo::exists(f.Report("S1-A-Report/.S1-2-3-A-Report.json.sync")));
+        QCOMPARE(f.jobs.LoggedMessages(),
+                 QStringList{"Could not remove the sync marker " + f.Report("S1-A-Report/.S1-A-Report.csv.sync")});
+        QCOMPARE(f.jobs.paths->Held(), 0);
+    }
+
     void doesNothingWhileTheStorageIsExported()
     {
         Fixture f;
