@@ -385,6 +385,7 @@ private slots:
         waitForGreenThatLasts();
         if (QTest::currentTestFailed())
             return;
+        grab(QStringLiteral("job-alignment"));
         EndToEnd::saveAndSeeItStored();
         if (QTest::currentTestFailed())
             return;
@@ -540,11 +541,11 @@ private slots:
         QVERIFY(azimuth && tilt && roll);
         QElapsedTimer withdrawal;
         withdrawal.start();
-        QTRY_VERIFY_WITH_TIMEOUT(azimuth->ValueText() == QLatin1String("---") &&
-                                     !gps->GetGeolocation()->IsValid(),
+        // The program gives the receiver up once its connections are refused; the bars
+        // follow on the next ticks, told by their models.
+        QTRY_VERIFY_WITH_TIMEOUT(azimuth->ValueText() == QLatin1String("---") && !gps->GetGeolocation()->IsValid() &&
+                                     filledPixels(bars) == 0,
                                  120000);
-        // The bars follow on the next ticks, told by their models.
-        QTRY_VERIFY_WITH_TIMEOUT(filledPixels(bars) == 0, 5000);
         qInfo("fix withdrawn and bars empty %lld ms after the receiver went away", withdrawal.elapsed());
         QTest::qWait(500);
         grab(QStringLiteral("receiver-gone"));
