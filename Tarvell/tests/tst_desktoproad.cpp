@@ -512,11 +512,8 @@ private slots:
     void aReceiverThatGoesAwayLeavesNothingGreen()
     {
         IViewManager* views = m_application->GetViewManager();
-        for (int back = 0; back < 6 && views->CurrentScreen() != MainMenu; ++back) {
-            QPushButton* button = shown<QPushButton>(QStringLiteral("backButton"));
-            QTest::mouseClick(button ? button : shown<QPushButton>(QStringLiteral("BackButton")), Qt::LeftButton);
-            QTest::qWait(100);
-        }
+        // From wherever the road before left the instrument.
+        views->PresentScreen(MainMenu);
         QTRY_COMPARE(views->CurrentScreen(), MainMenu);
         QTest::mouseClick(shown<QPushButton>(QStringLiteral("AntennaAlignmentButton")), Qt::LeftButton);
         QTRY_COMPARE(views->CurrentScreen(), Alignment);
@@ -541,27 +538,27 @@ private slots:
         QVERIFY(azimuth && tilt && roll);
         QElapsedTimer withdrawal;
         withdrawal.start();
-        // The program gives the receiver up once its connections are refused; the bars
-        // follow on the next ticks, told by their models.
-        QTRY_VERIFY_WITH_TIMEOUT(azimuth->ValueText() == QLatin1String("---") && !gps->GetGeolocation()->IsValid() &&
-                                     filledPixels(bars) == 0,
-                                 120000);
-        qInfo("fix withdrawn and bars empty %lld ms after the receiver went away", withdrawal.elapsed());
-        QTest::qWait(500);
-        grab(QStringLiteral("receiver-gone"));
-
+        // The program gives the receiver up once its connections are refused (within a
+        // second or so): the fix goes, and with the receiver the accelerometer's tilt and
+        // roll.
+        QTRY_VERIFY_WITH_TIMEOUT(azimuth->ValueText() == QLatin1String("---") &&
+                                     tilt->ValueText() == QLatin1String("---") &&
+                                     roll->ValueText() == QLatin1String("---") && !gps->GetGeolocation()->IsValid(),
+                                 60000);
         for (OrientationView* tile :
-             {static_cast<OrientationView*>(azimuth), static_cast<OrientationView*>(tilt), static_cast<OrientationView*>(roll)}) {
-            QVERIFY2(tile->ValueColour() != OnTarget, qPrintable(tile->ValueText()));
-            if (tile->ValueText() == QLatin1String("---"))
-                QCOMPARE(tile->ValueColour(), QColor(Qt::white));
-        }
+             {static_cast<OrientationView*>(azimuth), static_cast<OrientationView*>(tilt), static_cast<OrientationView*>(roll)})
+            QCOMPARE(tile->ValueColour(), QColor(Qt::white));
+        // The bars follow on the next ticks, told by their models.
+        QTRY_VERIFY_WITH_TIMEOUT(filledPixels(bars) == 0, 10000);
+        qInfo("fix withdrawn and bars empty %lld ms after the receiver went away", withdrawal.elapsed());
         for (IGpsSystemModel* system : systems) {
             QVERIFY(!system->HasSatelliteData());
             QCOMPARE(system->GetSatelliteCount(), 0u);
             QCOMPARE(int(system->GetState()), int(GpsSystemStateSearching));
             QCOMPARE(system->GetSignalQuality(), 0u);
         }
+        QTest::qWait(500);
+        grab(QStringLiteral("receiver-gone"));
         QCOMPARE(filledPixels(bars), 0);
     }
 
