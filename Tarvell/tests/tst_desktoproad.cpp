@@ -18,14 +18,14 @@
 
 #include "AzimuthIndicatorView.h"
 #include "BatteryIconView.h"
-#include "GpsStatusIconView.h"
-#include "GpsSystemModel.h"
-#include "IGnssCalibrationManager.h"
-#include "IGpsModel.h"
 #include "CameraEffect.h"
 #include "DeviceEffects.h"
 #include "DevicePath.h"
 #include "GpioEffect.h"
+#include "GpsStatusIconView.h"
+#include "IGnssCalibrationManager.h"
+#include "IGpsModel.h"
+#include "IGpsSystemModel.h"
 #include "I2cEffect.h"
 #include "IRevisionManager.h"
 #include "NetworkInterfaces.h"
@@ -471,7 +471,6 @@ private slots:
         QVERIFY(!page->pixmap(Qt::ReturnByValue).isNull());
         grab(QStringLiteral("help"));
     }
-
 
     // Options, Calibrate, Calibration Lite, Accept: the root's camera node, its battery and
     // the receiver's fix, heading and date pass every check.
