@@ -395,13 +395,18 @@ private slots:
         QCOMPARE(job->AlignmentTasks()->at(0)->GetStatus(), AlignmentTaskStatus::Passed);
         qInfo("work-order task aligned and saved: %lld ms", m_clock.restart());
 
-        // Back on the task list (the button above "Task Manager"), the task shows passed.
+        // Back on the task list (the folder below Save, captioned "Task Manager"), the task
+        // shows passed.
         auto* label = shown<QLabel>(QStringLiteral("JobLabel"));
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Task Manager"));
         const QPoint above = label->mapTo(label->window(), QPoint(label->width() / 2, -30));
         auto* taskList = qobject_cast<QPushButton*>(label->window()->childAt(above));
         QVERIFY(taskList && taskList->isVisible());
+        auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
+        QVERIFY(save);
+        QVERIFY(taskList->mapTo(taskList->window(), QPoint(0, 0)).y() >
+                save->mapTo(save->window(), QPoint(0, save->height())).y());
         QTest::mouseClick(taskList, Qt::LeftButton);
         QTRY_COMPARE(views->CurrentScreen(), TaskManager);
         QTest::qWait(400);
