@@ -49,7 +49,9 @@ ClearButtonLineEdit::ClearButtonLineEdit(QWidget* parent)
 
 void ClearButtonLineEdit::UpdateClearButton(const QString& text)
 {
-    m_clearButton->setVisible(!text.isEmpty());
+    // A read-only field (the administrator screen's serial number) offers nothing to
+    // clear: its button would empty what cannot be typed again.
+    m_clearButton->setVisible(!text.isEmpty() && !isReadOnly());
 }
 
 void ClearButtonLineEdit::resizeEvent(QResizeEvent* /*event*/)
@@ -63,6 +65,8 @@ void ClearButtonLineEdit::resizeEvent(QResizeEvent* /*event*/)
 void ClearButtonLineEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        UpdateClearButton(text());
     if (m_fitting || (event->type() != QEvent::FontChange && event->type() != QEvent::StyleChange))
         return;
     if (styleSheet() != m_shownStyleSheet) {

@@ -6,7 +6,8 @@
 class QToolButton;
 
 // The single-line entry of every form: a line edit with a small borderless button at its
-// right end that empties the field, shown only while the field holds text.
+// right end that empties the field, shown only while the field holds text and can be
+// edited.
 //
 // The field keeps its text clear of the button whatever style sheet it is given (the entry
 // controllers replace the whole sheet as an entry turns valid or invalid): the room of the
@@ -26,7 +27,8 @@ public:
     explicit ClearButtonLineEdit(QWidget* parent);
 
 public slots:
-    // Shows the button when the text is not empty, hides it when it is.
+    // Shows the button when the text is not empty and the field not read-only, hides it
+    // otherwise.
     void UpdateClearButton(const QString& text);
 
 protected:

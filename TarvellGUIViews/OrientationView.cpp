@@ -42,7 +42,10 @@ OrientationView::OrientationView(const QString& title, QWidget* parent)
 
 void OrientationView::ClearOrientationDisplay()
 {
+    // A value that is gone was compared with nothing: it is drawn white, never in the
+    // colour of the last comparison (green would tell the technician the axis is aligned).
     m_valueText = kPlaceholder;
+    m_valueColour = QColor(255, 255, 255, 255);
 }
 
 void OrientationView::setAzimuthDisplay(float, QColor) {}

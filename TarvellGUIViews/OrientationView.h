@@ -14,7 +14,7 @@ class QPainter;
 // and the target value on the second and, on the azimuth tile only, the offset on a third.
 // Touching the box emits clicked(). Each tile overrides the operations of its own axis and
 // paints its box at its own place; the base's interface operations do nothing except
-// clearing the measured and the target text.
+// clearing the measured value (its text to "---", drawn white) and the target text.
 class OrientationView : public IOrientationView, public ITargetOrientationView
 {
     Q_OBJECT

@@ -92,13 +92,18 @@ tarvell_prepare_root() {
     root=$TARVELL_ROOT
     mkdir -p "$root/proc/device-tree" "$root/sys/class/backlight/lcd-bl" \
         "$root/sys/class/power_supply/ds2780-battery.0" "$root/sys/class/gpio/gpio7" \
-        "$root/etc/Tarvell" "$root/var/run"
+        "$root/etc/Tarvell" "$root/var/run" "$root/dev"
     _tarvell_device_file "$root/proc/device-tree/hardware,revision" 8
     # Microvolts: 4.1 V, a full battery.
     _tarvell_device_file "$root/sys/class/power_supply/ds2780-battery.0/voltage_now" 4100000
     # The power button's line, exported by the program, reads 0 while the button is up.
     [ -e "$root/sys/class/gpio/export" ] || : >"$root/sys/class/gpio/export"
     _tarvell_device_file "$root/sys/class/gpio/gpio7/value" 0
+    # The kernel's node of the plugged-in camera: the camera device preference names it
+    # (not stored: "/dev/video0" at every start, and the node the desktop camera's reset
+    # names), and Calibration Lite's camera check looks for it. An empty file stands for
+    # it: the desktop's picture is the test pattern, which never opens the node.
+    [ -e "$root/dev/video0" ] || : >"$root/dev/video0"
     [ -e "$root/etc/gnss_config_desktop" ] || cp "$TARVELL_TOP/tools/factorycalibration/gnss_config_desktop" "$root/etc/"
     cp "$dir/tools/manual/tarvell_manual.pdf" "$root/etc/Tarvell/tarvell_manual.pdf"
     "$dir/tools/factorycalibration/tarvell-factory-calibration"

@@ -236,11 +236,12 @@ void GpsModel::Tick()
     if (dualAntenna) {
         m_snapshot = m_hub.handOverSnapshot();
         m_fix = m_snapshot.fix;
+        bool becameStale = false;
         if (m_snapshot.receiverStores != m_lastHubReceiverStores) {
             m_lastHubReceiverStores = m_snapshot.receiverStores;
             m_ticksWithoutFreshFix = 0;
         } else if (m_ticksWithoutFreshFix < StaleFixTicks) {
-            ++m_ticksWithoutFreshFix;
+            becameStale = ++m_ticksWithoutFreshFix == StaleFixTicks;
         }
         // A receiver that has stopped answering leaves its last answers in the hub;
         // after a few seconds they no longer count as a fix. The accelerometer's tilt
@@ -249,6 +250,8 @@ void GpsModel::Tick()
             ClearReceiverValidity(&m_fix);
         m_freshFix = true;
         Publish();
+        if (becameStale)
+            WithdrawSatelliteCounts();
     } else {
         PumpReceiver();
         if (m_startupJobCounter < SlowJobTicks) {
@@ -302,6 +305,19 @@ void GpsModel::WithdrawPublishedFix()
     m_fix.rollValid = 0;
     Publish();
     WithdrawTiltAndRoll();
+    WithdrawSatelliteCounts();
+}
+
+void GpsModel::WithdrawSatelliteCounts()
+{
+    // Publishing a fix without counts leaves the last counts standing, and the status
+    // bars would go on showing satellites tracked: a withdrawn fix tracks none.
+    m_snapshot.signalQuality = 0.0;
+    m_satelliteSystems[SatelliteSystemIdGps]->SetHubQuality(m_hub.isRunning(), 0.0);
+    if (m_suspended)
+        return;
+    for (GpsSystemModel* system : m_satelliteSystems)
+        system->UpdateSatellites(false, 0);
 }
 
 void GpsModel::WithdrawTiltAndRoll()
@@ -343,7 +359,10 @@ void GpsModel::UpdateConnectionState()
 
 void GpsModel::UpdateSatelliteSystemStatus()
 {
-    m_satelliteSystems[SatelliteSystemIdGps]->SetHubQuality(m_hub.isRunning(), m_snapshot.signalQuality);
+    // The quality of a receiver whose answers have stopped stands for no signal either.
+    const bool withdrawn = m_hub.isRunning() && m_ticksWithoutFreshFix >= StaleFixTicks;
+    m_satelliteSystems[SatelliteSystemIdGps]->SetHubQuality(m_hub.isRunning(),
+                                                           withdrawn ? 0.0 : m_snapshot.signalQuality);
 }
 
 void GpsModel::LogError(const QString& message, const char* sourceFile, int line)

@@ -140,6 +140,9 @@ private:
     // Clears the valid bytes of everything the receiver reports (not tilt and roll).
     static void ClearReceiverValidity(KLT_NMEA_Accumulator_t* fix);
     void WithdrawTiltAndRoll();
+    // Every satellite system to no data and no satellites (which tells the status bars)
+    // and the hub's quality to none.
+    void WithdrawSatelliteCounts();
 
     void LogError(const QString& message, const char* sourceFile, int line);
     // The program's own text, then a library failure code and the library's description.

@@ -12,6 +12,9 @@
 //   README's commands then fetch the pending report, a PDF that qpdf finds sound, with
 //   its metadata, and mark it synced.
 // - Help shows the manual of the root, page 1 of several, ready to turn.
+// - Calibration Lite passes every check on the root and the simulator.
+// - The receiver goes away (its simulator ended as `kill -TERM` ends it): once the
+//   program withdraws the fix, no reading is green and the satellite bars show no signal.
 
 #include "AzimuthIndicatorView.h"
 #include "BatteryIconView.h"
@@ -19,6 +22,10 @@
 #include "DeviceEffects.h"
 #include "DevicePath.h"
 #include "GpioEffect.h"
+#include "GpsStatusIconView.h"
+#include "IGnssCalibrationManager.h"
+#include "IGpsModel.h"
+#include "IGpsSystemModel.h"
 #include "I2cEffect.h"
 #include "IRevisionManager.h"
 #include "NetworkInterfaces.h"
@@ -378,6 +385,7 @@ private slots:
         waitForGreenThatLasts();
         if (QTest::currentTestFailed())
             return;
+        grab(QStringLiteral("job-alignment"));
         EndToEnd::saveAndSeeItStored();
         if (QTest::currentTestFailed())
             return;
@@ -387,13 +395,18 @@ private slots:
         QCOMPARE(job->AlignmentTasks()->at(0)->GetStatus(), AlignmentTaskStatus::Passed);
         qInfo("work-order task aligned and saved: %lld ms", m_clock.restart());
 
-        // Back on the task list (the button above "Task Manager"), the task shows passed.
+        // Back on the task list (the folder below Save, captioned "Task Manager"), the task
+        // shows passed.
         auto* label = shown<QLabel>(QStringLiteral("JobLabel"));
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("Task Manager"));
         const QPoint above = label->mapTo(label->window(), QPoint(label->width() / 2, -30));
         auto* taskList = qobject_cast<QPushButton*>(label->window()->childAt(above));
         QVERIFY(taskList && taskList->isVisible());
+        auto* save = shown<QPushButton>(QStringLiteral("SaveButton"));
+        QVERIFY(save);
+        QVERIFY(taskList->mapTo(taskList->window(), QPoint(0, 0)).y() >
+                save->mapTo(save->window(), QPoint(0, save->height())).y());
         QTest::mouseClick(taskList, Qt::LeftButton);
         QTRY_COMPARE(views->CurrentScreen(), TaskManager);
         QTest::qWait(400);
@@ -413,12 +426,14 @@ private slots:
                 return;
         }
 
-        // What the README fetches is among what waits, and is sound.
-        QStringList fetched = QDir(m_terminal.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        // What the README fetches is among what waits, and is sound; it lands in the
+        // temporary folder, not in the checkout.
+        QVERIFY(QDir(m_terminal.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+        QStringList fetched = QDir(m_officeTemporary.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(fetched.size(), 1);
         QVERIFY2(outputs.value(0).contains(fetched.first().toUtf8()), outputs.value(0).constData());
-        const EndToEnd::ToolRun check =
-            EndToEnd::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_terminal.filePath(fetched.first())});
+        const EndToEnd::ToolRun check = EndToEnd::runTool(
+            QStringLiteral("qpdf"), {QStringLiteral("--check"), m_officeTemporary.filePath(fetched.first())});
         QVERIFY2(check.exitCode == 0, check.output + check.errors);
         bool metadataShown = false;
         for (const QByteArray& output : outputs) {
@@ -460,6 +475,95 @@ private slots:
         QVERIFY(page);
         QVERIFY(!page->pixmap(Qt::ReturnByValue).isNull());
         grab(QStringLiteral("help"));
+    }
+
+    // Options, Calibrate, Calibration Lite, Accept: the root's camera node, its battery and
+    // the receiver's fix, heading and date pass every check.
+    void calibrationLitePasses()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        views->GoBackToPreviousScreen();
+        QTRY_COMPARE(views->CurrentScreen(), Preferences);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("CalibrateButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), CalibrationSelect);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("CalibrationLightButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), GnssCalibration);
+        auto* accept = shown<QPushButton>(QStringLiteral("AcceptButton"));
+        QVERIFY(accept);
+        QTRY_VERIFY(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        IGnssCalibrationManager* calibration = m_application->GetGnssCalibrationManager();
+        // A run ends within eleven seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(calibration->GetCalibrationState() == GnssCalibrationStateSucceeded ||
+                                     calibration->GetCalibrationState() == GnssCalibrationStateFailed,
+                                 20000);
+        auto* results = shown<QLabel>(QStringLiteral("InstructionLabel"));
+        QVERIFY(results);
+        QTRY_VERIFY(results->text().contains(QStringLiteral("System Check")));
+        grab(QStringLiteral("calibration-lite"));
+        QCOMPARE(results->text(), QStringLiteral("Battery Check: Pass \nCamera Check: Pass \nGPS: Pass \n"
+                                                 "System Check: Pass"));
+        QCOMPARE(calibration->GetCalibrationState(), int(GnssCalibrationStateSucceeded));
+        QTRY_VERIFY(accept->isEnabled());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), CalibrationSelect);
+    }
+
+    // The receiver goes away while all three axes are green, its simulator ended as
+    // `kill -TERM` ends it. Once the program has withdrawn the fix, no reading is green
+    // (a "---" was compared with nothing) and the satellite bars show no signal: state 1,
+    // an empty bar. Last: nothing after it has a receiver.
+    void aReceiverThatGoesAwayLeavesNothingGreen()
+    {
+        IViewManager* views = m_application->GetViewManager();
+        // From wherever the road before left the instrument.
+        views->PresentScreen(MainMenu);
+        QTRY_COMPARE(views->CurrentScreen(), MainMenu);
+        QTest::mouseClick(shown<QPushButton>(QStringLiteral("AntennaAlignmentButton")), Qt::LeftButton);
+        QTRY_COMPARE(views->CurrentScreen(), Alignment);
+        waitForGreenThatLasts();
+        if (QTest::currentTestFailed())
+            return;
+        IGpsModel* gps = m_application->GetGpsModel();
+        const QList<IGpsSystemModel*> systems = {gps->GetSatelliteSystem(SatelliteSystemIdGps),
+                                                 gps->GetSatelliteSystem(SatelliteSystemIdGlonass),
+                                                 gps->GetSatelliteSystem(SatelliteSystemIdBeiDou)};
+        const QList<GpsStatusIconView*> bars = shownSatelliteBars();
+        QVERIFY(!bars.isEmpty());
+        for (GpsStatusIconView* bar : bars)
+            QVERIFY2(filledPixels(bar) > 0, "a bar shows no satellites tracked before the receiver went away");
+        grab(QStringLiteral("receiver-answering"));
+
+        m_simulator.terminate();
+        QVERIFY(m_simulator.waitForFinished(10000));
+        auto* azimuth = shown<AzimuthIndicatorView>();
+        auto* tilt = shown<TiltIndicatorView>();
+        auto* roll = shown<RollIndicatorView>();
+        QVERIFY(azimuth && tilt && roll);
+        QElapsedTimer withdrawal;
+        withdrawal.start();
+        // The program gives the receiver up once its connections are refused (within a
+        // second or so): the fix goes, and with the receiver the accelerometer's tilt and
+        // roll.
+        QTRY_VERIFY_WITH_TIMEOUT(azimuth->ValueText() == QLatin1String("---") &&
+                                     tilt->ValueText() == QLatin1String("---") &&
+                                     roll->ValueText() == QLatin1String("---") && !gps->GetGeolocation()->IsValid(),
+                                 60000);
+        for (OrientationView* tile :
+             {static_cast<OrientationView*>(azimuth), static_cast<OrientationView*>(tilt), static_cast<OrientationView*>(roll)})
+            QCOMPARE(tile->ValueColour(), QColor(Qt::white));
+        // The bars follow on the next ticks, told by their models.
+        QTRY_VERIFY_WITH_TIMEOUT(filledPixels(bars) == 0, 10000);
+        qInfo("fix withdrawn and bars empty %lld ms after the receiver went away", withdrawal.elapsed());
+        for (IGpsSystemModel* system : systems) {
+            QVERIFY(!system->HasSatelliteData());
+            QCOMPARE(system->GetSatelliteCount(), 0u);
+            QCOMPARE(int(system->GetState()), int(GpsSystemStateSearching));
+            QCOMPARE(system->GetSignalQuality(), 0u);
+        }
+        QTest::qWait(500);
+        grab(QStringLiteral("receiver-gone"));
+        QCOMPARE(filledPixels(bars), 0);
     }
 
 private:
@@ -532,6 +636,8 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* proxy : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
             environment.remove(QLatin1String(proxy));
+        // The office's temporary folder, where the README's commands write what they fetch.
+        environment.insert(QStringLiteral("TMPDIR"), m_officeTemporary.path());
         shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
         if (!shell.waitForStarted(10000)) {
@@ -568,6 +674,42 @@ private:
         return sample.value(QLatin1String("workflow")).toObject().value(QLatin1String("workOrderId")).toString();
     }
 
+    // The satellite bars the title bar shows.
+    static QList<GpsStatusIconView*> shownSatelliteBars()
+    {
+        QList<GpsStatusIconView*> bars;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (GpsStatusIconView* bar : window->findChildren<GpsStatusIconView*>()) {
+                if (bar->isVisible())
+                    bars << bar;
+            }
+        }
+        return bars;
+    }
+
+    // Pixels of a bar's level fill: strongly coloured and bright, which neither its grey
+    // ground, its dark frame nor its black title is.
+    static int filledPixels(GpsStatusIconView* bar)
+    {
+        const QImage picture = rendered(bar);
+        int filled = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                if (colour.alpha() > 200 && colour.hsvSaturation() > 128 && colour.value() > 120)
+                    ++filled;
+            }
+        }
+        return filled;
+    }
+    static int filledPixels(const QList<GpsStatusIconView*>& bars)
+    {
+        int filled = 0;
+        for (GpsStatusIconView* bar : bars)
+            filled += filledPixels(bar);
+        return filled;
+    }
+
     void grab(const QString& name)
     {
         const QString pictures = QDir::temp().filePath(QStringLiteral("tarvell-grabs"));
@@ -580,6 +722,7 @@ private:
     quint16 m_restPort = 0;
     std::unique_ptr<QLockFile> m_restLock;
     QTemporaryDir m_terminal;
+    QTemporaryDir m_officeTemporary;
     QProcess m_simulator;
     QElapsedTimer m_clock;
     std::unique_ptr<EndToEnd::EndToEndApplication> m_application;

@@ -226,6 +226,20 @@ public:
     std::unique_ptr<GpsModel> model;
 };
 
+// What the status bars would read from each satellite system at its last change
+// notification: whether it had data, and its count.
+class SatelliteObserver : public IModelObserver
+{
+public:
+    void ModelDidChange(IObservableModel* model) override
+    {
+        auto* system = dynamic_cast<IGpsSystemModel*>(model);
+        if (system)
+            told[system->GetShortName()] = qMakePair(system->HasSatelliteData(), system->GetSatelliteCount());
+    }
+    QMap<QString, QPair<bool, unsigned>> told;
+};
+
 QString lastPositionPath()
 {
     return DevicePath::Map(QStringLiteral("/opt/tarvell/database/lastposition.csv"));
@@ -450,6 +464,68 @@ private slots:
         QVERIFY(!bench.orientation.AzimuthIsValid());
         QVERIFY(!geolocation->IsValid());
         QVERIFY(!geolocation->DateAndTimeIsValid());
+    }
+
+    // A receiver that goes away leaves no satellites tracked. Once the fix is withdrawn -
+    // by the staleness rule when its answers stop, or when the receiver is given up after
+    // the simulator has stopped - every satellite system has no data and no satellites,
+    // its observers told, and the GPS system no quality: the bars show no signal.
+    void aWithdrawnFixLeavesNoSatellitesTracked_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("answers stop") << false;
+        QTest::newRow("simulator stopped") << true;
+    }
+
+    void aWithdrawnFixLeavesNoSatellitesTracked()
+    {
+        QFETCH(bool, stopped);
+        Bench bench;
+        GpsModel& model = bench.start();
+        const QList<SatelliteSystemId> received = {SatelliteSystemIdGps, SatelliteSystemIdGlonass,
+                                                   SatelliteSystemIdBeiDou};
+        QVERIFY(bench.tickUntil([&] {
+            return bench.orientation.AzimuthIsValid() && bench.system(SatelliteSystemIdGps)->GetSatelliteCount() > 1
+                && bench.system(SatelliteSystemIdGlonass)->GetSatelliteCount() > 1
+                && bench.system(SatelliteSystemIdGps)->GetSignalQuality() > 0;
+        }));
+        QCOMPARE(bench.system(SatelliteSystemIdGps)->GetState(), GpsSystemStateLocked);
+        SatelliteObserver bars;
+        for (SatelliteSystemId id : received)
+            bench.system(id)->SubscribeForChangeNotifications(&bars);
+
+        if (stopped) {
+            bench.simulator.Stop();
+        } else {
+            ReceiverMisbehaviour silent;
+            silent.silent = true;
+            bench.simulator.SetMisbehaviour(silent);
+        }
+        // Silent, the receiver's last answers go stale; stopped, its connections are refused
+        // and the dual-antenna receiver is given up.
+        auto withdrawn = [&] {
+            return stopped ? !model.IsDualAntennaReceiverInUse()
+                           : !bench.orientation.AzimuthIsValid() && !model.GetGeolocation()->IsValid();
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 30000 && !withdrawn()) {
+            model.Tick();
+            QThread::msleep(20);
+        }
+        QVERIFY(withdrawn());
+        model.Tick();
+        QVERIFY(!bench.orientation.AzimuthIsValid());
+        QVERIFY(!model.GetGeolocation()->IsValid());
+        for (SatelliteSystemId id : received) {
+            GpsSystemModel* system = bench.system(id);
+            QVERIFY2(!system->HasSatelliteData(), qPrintable(system->GetShortName()));
+            QCOMPARE(system->GetSatelliteCount(), 0u);
+            QCOMPARE(system->GetState(), GpsSystemStateSearching);
+            QCOMPARE(system->GetSignalQuality(), 0u);
+            QCOMPARE(bars.told.value(system->GetShortName(), qMakePair(true, 99u)), qMakePair(false, 0u));
+            system->UnSubscribeFromChangeNotifications(&bars);
+        }
     }
 
     // A dead accelerometer clears its valid bytes in the hub; after three seconds the

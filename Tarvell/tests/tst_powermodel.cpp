@@ -17,12 +17,14 @@
 #include "PreferencesModel.h"
 #include "ProcessLauncher.h"
 #include "TarvellTest.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 namespace
 {
@@ -256,6 +258,64 @@ struct QuietDebug
     QuietDebug() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
     ~QuietDebug() { QLoggingCategory::setFilterRules(QString()); }
 };
+}
+
+namespace
+{
+// What a row of the README's battery table says of one column: the power model's step
+// (half a second each, counted from the first one that reads the voltage) on which the
+// instrument first asks to be powered off and on which it powers off; 0 for never.
+struct BatteryOutcome
+{
+    int askStep = 0;
+    int powerOffStep = 0;
+    bool read = false;
+};
+
+// "asks at once, stays on", "powers off at once", "asks after 23 s, powers off after 46 s".
+BatteryOutcome ReadOutcome(const QString& text)
+{
+    static const QRegularExpression asks(QStringLiteral("asks (at once|after ([0-9.]+) s)"));
+    static const QRegularExpression powersOff(QStringLiteral("powers off (at once|after ([0-9.]+) s)"));
+    auto step = [](const QRegularExpressionMatch& match) {
+        return match.captured(1) == QLatin1String("at once") ? 1 : qRound(match.captured(2).toDouble() * 2.0);
+    };
+    BatteryOutcome outcome;
+    const QRegularExpressionMatch ask = asks.match(text);
+    const QRegularExpressionMatch off = powersOff.match(text);
+    if (off.hasMatch()) {
+        outcome.powerOffStep = step(off);
+        // Powering off because the battery is empty asks on the same step, at the latest.
+        outcome.askStep = ask.hasMatch() ? step(ask) : outcome.powerOffStep;
+        outcome.read = !text.contains(QLatin1String("stays on"));
+    } else if (ask.hasMatch()) {
+        outcome.askStep = step(ask);
+        outcome.read = text.contains(QLatin1String("stays on"));
+    }
+    return outcome;
+}
+
+// The README's battery table, one row a voltage: microvolts, at a start, while running.
+QList<QStringList> ReadmeBatteryTable()
+{
+    QFile file(TestPaths::SourceFolder() + QStringLiteral("/README.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString readme = QString::fromUtf8(file.readAll());
+    const int header = readme.indexOf(QStringLiteral("| `voltage_now` | at a start | while running |"));
+    if (header < 0)
+        return {};
+    QList<QStringList> rows;
+    const QStringList lines = readme.mid(header).split(QLatin1Char('\n'));
+    for (int line = 2; line < lines.size() && lines.at(line).startsWith(QLatin1Char('|')); ++line) {
+        QStringList cells = lines.at(line).split(QLatin1Char('|'));
+        cells = cells.mid(1, cells.size() - 2);
+        for (QString& cell : cells)
+            cell = cell.trimmed();
+        rows << cells;
+    }
+    return rows;
+}
 }
 
 class PowerModelTests : public QObject
@@ -580,6 +640,54 @@ private slots:
         bench.model.Tick();
         QCOMPARE(bench.model.GetPowerOffRequest(), 3);
         QVERIFY(bench.Commands().isEmpty());
+    }
+
+    // The README's battery table holds for the power model, row by row: what a voltage in
+    // the fuel gauge's file does at a start (the first sample taken as it is) and written
+    // while the program runs with a full battery (the filter then closes in on it), watched
+    // for twenty minutes.
+    void theReadmesBatteryTableHolds_data()
+    {
+        QTest::addColumn<QByteArray>("voltageNow");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("outcome");
+        const QList<QStringList> rows = ReadmeBatteryTable();
+        QVERIFY2(rows.size() == 4, "the README has no battery table of four voltages");
+        for (const QStringList& row : rows) {
+            QVERIFY2(row.size() == 3, qPrintable(row.join(QLatin1Char('|'))));
+            const QByteArray microvolts = row.at(0).section(QLatin1Char(' '), 0, 0).toLatin1();
+            QTest::addRow("%s at a start", microvolts.constData()) << microvolts << false << row.at(1);
+            QTest::addRow("%s while running", microvolts.constData()) << microvolts << true << row.at(2);
+        }
+    }
+
+    void theReadmesBatteryTableHolds()
+    {
+        QFETCH(QByteArray, voltageNow);
+        QFETCH(bool, running);
+        QFETCH(QString, outcome);
+        const BatteryOutcome said = ReadOutcome(outcome);
+        QVERIFY2(said.read, qPrintable(QStringLiteral("not read: ") + outcome));
+        QuietDebug quiet;
+        Bench bench;
+        if (running) {
+            WriteDeviceFile(VoltageFile, "4100000\n");
+            bench.model.Tick();
+            QCOMPARE(bench.model.GetPowerOffRequest(), 0);
+        }
+        WriteDeviceFile(VoltageFile, voltageNow + '\n');
+        int askStep = 0;
+        int powerOffStep = 0;
+        for (int step = 1; step <= 2400 && powerOffStep == 0; ++step) {
+            bench.model.Tick();
+            if (askStep == 0 && bench.model.GetPowerOffRequest() >= 3)
+                askStep = step;
+            if (!bench.model.endings.isEmpty())
+                powerOffStep = step;
+        }
+        QCOMPARE(askStep, said.askStep);
+        QCOMPARE(powerOffStep, said.powerOffStep);
+        QCOMPARE(bench.Commands(), powerOffStep ? QByteArrayList{"poweroff"} : QByteArrayList());
     }
 
     void anEmptyBatteryPowersOffAtOnce_data()

@@ -14,6 +14,7 @@
 #include "TextPopupView.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace
 {
@@ -102,6 +103,7 @@ class TestAdminScreens : public QObject
 
 private slots:
     void AdminShowsTheStoredValues();
+    void TheSerialNumberCannotBeErased();
     void AdminSaveStoresDateSerialThenStartsTheServer();
     void AdminSaveNeedsAValidDate_data();
     void AdminSaveNeedsAValidDate();
@@ -125,6 +127,33 @@ void TestAdminScreens::AdminShowsTheStoredValues()
     QCOMPARE(rig.Label("SNRValue")->text(), QStringLiteral("---"));
     QCOMPARE(rig.screen.ScreenTitle(), QStringLiteral("Administrator"));
     GrabWidget(&rig.screen, QStringLiteral("administrator"), true);
+}
+
+// The serial number is shown, not edited: no clear button on it, and a tap where one
+// would sit leaves the number and Save as they were.
+void TestAdminScreens::TheSerialNumberCannotBeErased()
+{
+    AdminRig rig;
+    rig.model.preferences->GetSerialNumberSetting()->SetValue(4711);
+    rig.Appear();
+    QLineEdit* serial = rig.Edit("SerialNumberEdit");
+    QVERIFY(serial && serial->isReadOnly());
+    QCOMPARE(serial->text(), QStringLiteral("4711"));
+    const QList<QToolButton*> buttons = serial->findChildren<QToolButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY(!buttons.first()->isVisible());
+    // The calibration date, which the technician edits, keeps its button.
+    QToolButton* dateClear = rig.Edit("CalibrationEdit")->findChild<QToolButton*>();
+    QVERIFY(dateClear && dateClear->isVisible());
+
+    const QPoint buttonPlace = buttons.first()->geometry().center();
+    QWidget* under = serial->childAt(buttonPlace);
+    QTest::mouseClick(under ? under : serial, Qt::LeftButton, Qt::NoModifier,
+                      under ? under->mapFrom(serial, buttonPlace) : buttonPlace);
+    rig.Tick();
+    QCOMPARE(serial->text(), QStringLiteral("4711"));
+    QVERIFY(rig.Button("SaveButton")->isEnabled());
+    GrabWidget(&rig.screen, QStringLiteral("administrator-serial-number"), true);
 }
 
 void TestAdminScreens::AdminSaveStoresDateSerialThenStartsTheServer()

@@ -38,6 +38,7 @@ class TestClearButtonLineEdit : public QObject
 
 private slots:
     void TheButtonFollowsTheText();
+    void AReadOnlyFieldHasNoButton();
     void TheButtonSitsAtTheRightEndCentred_data();
     void TheButtonSitsAtTheRightEndCentred();
     void TheTextStaysBesideTheButton_data();
@@ -69,6 +70,28 @@ void TestClearButtonLineEdit::TheButtonFollowsTheText()
     QVERIFY(button->isVisible());
     field.setText(QString());
     QVERIFY(!button->isVisible());
+}
+
+// A field that is shown, not edited, offers nothing to clear, whether it is made
+// read-only before or after its text is set; made editable again, it offers it.
+void TestClearButtonLineEdit::AReadOnlyFieldHasNoButton()
+{
+    ClearButtonLineEdit field(nullptr);
+    field.resize(211, 40);
+    field.setReadOnly(true);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    auto* button = field.findChild<QToolButton*>();
+    QVERIFY(button);
+    field.setText(QStringLiteral("12345678"));
+    QVERIFY(!button->isVisible());
+    GrabWidget(&field, QStringLiteral("clear-button-read-only"), true);
+
+    field.setReadOnly(false);
+    QVERIFY(button->isVisible());
+    field.setReadOnly(true);
+    QVERIFY(!button->isVisible());
+    QCOMPARE(field.text(), QStringLiteral("12345678"));
 }
 
 void TestClearButtonLineEdit::TheButtonSitsAtTheRightEndCentred_data()

@@ -63,7 +63,8 @@ private slots:
     void Texts();
     void AzimuthOffsetRow_data();
     void AzimuthOffsetRow();
-    void ClearingKeepsTheLastColour();
+    void AClearedValueIsWhite_data();
+    void AClearedValueIsWhite();
     void CalibrationMarkLastsUntilTheNextValue();
     void RollPrecisionIsReadForEveryValue();
     void BoxesSitWhereTheirTileDrawsThem();
@@ -149,15 +150,70 @@ void TestOrientationTiles::AzimuthOffsetRow()
     QCOMPARE(azimuth.ClickHotSpot().size(), expectedBox("Azimuth:", 2, &azimuth));
 }
 
-void TestOrientationTiles::ClearingKeepsTheLastColour()
+namespace
 {
-    TiltIndicatorView tilt(nullptr);
-    tilt.setTiltDisplay(0.5f, kGreen, false);
-    tilt.ClearTiltDisplay();
-    QCOMPARE(tilt.ValueText(), QStringLiteral("---"));
-    QCOMPARE(tilt.ValueColour(), kGreen);
+// Pixels of the picture that are drawn in the aligned green (text edges blend it with the
+// box, so a pixel counts when green dominates it clearly).
+int greenPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() > 0 && colour.green() > 200 && colour.red() < 100 && colour.blue() < 100)
+                ++count;
+        }
+    }
+    return count;
+}
+}
 
+using TileClear = std::function<void(OrientationView&)>;
+Q_DECLARE_METATYPE(TileClear)
+
+// A value that is gone was compared with nothing: its "---" is white, whatever colour the
+// last comparison gave; the target row stays as it was.
+void TestOrientationTiles::AClearedValueIsWhite_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<TileClear>("clear");
+    QTest::newRow("azimuth, its own axis") << "azimuth" << TileClear([](OrientationView& v) { v.ClearAzimuthDisplay(); });
+    QTest::newRow("tilt, its own axis") << "tilt" << TileClear([](OrientationView& v) { v.ClearTiltDisplay(); });
+    QTest::newRow("roll, its own axis") << "roll" << TileClear([](OrientationView& v) { v.ClearRollDisplay(); });
+    QTest::newRow("tilt, the whole display")
+        << "tilt" << TileClear([](OrientationView& v) { v.ClearOrientationDisplay(); });
+}
+
+void TestOrientationTiles::AClearedValueIsWhite()
+{
+    QFETCH(QString, tile);
+    QFETCH(TileClear, clear);
     AzimuthIndicatorView azimuth(nullptr);
+    TiltIndicatorView tilt(nullptr);
+    RollIndicatorView roll(nullptr);
+    azimuth.resize(227, 220);
+    tilt.resize(242, 73);
+    roll.resize(242, 73);
+    azimuth.setAzimuthDisplay(123.0f, kGreen);
+    tilt.setTiltDisplay(0.5f, kGreen, false);
+    roll.setRollDisplay(0.0f, kGreen);
+    azimuth.setTargetAzimuthDisplay(123.0f, kWhite);
+    tilt.setTargetTiltDisplay(0.0f, kWhite, false);
+    roll.setTargetRollDisplay(0.0f, kWhite);
+    OrientationView* shown = tile == "azimuth" ? static_cast<OrientationView*>(&azimuth)
+                             : tile == "tilt"  ? static_cast<OrientationView*>(&tilt)
+                                               : static_cast<OrientationView*>(&roll);
+    const QString target = shown->TargetText();
+    QVERIFY(greenPixels(picture(shown, QStringLiteral("aligned"))) > 0);
+
+    clear(*shown);
+    QCOMPARE(shown->ValueText(), QStringLiteral("---"));
+    QCOMPARE(shown->ValueColour(), kWhite);
+    QCOMPARE(shown->TargetText(), target);
+    QCOMPARE(shown->TargetColour(), kWhite);
+    QCOMPARE(greenPixels(picture(shown, QStringLiteral("cleared"))), 0);
+
+    // A target cleared keeps its colour (the controller gives targets white).
     azimuth.setTargetAzimuthDisplay(10.0f, kGreen);
     azimuth.ClearTargetDisplay();
     QCOMPARE(azimuth.TargetText(), QStringLiteral("---"));
