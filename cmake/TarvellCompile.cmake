@@ -165,10 +165,12 @@ endfunction()
 # the checkout, e.g. "TarvellGUIViews/PanelLook.cpp", found through "-iquote <checkout>",
 # so that ccache takes it in any clone and __FILE__ reads as for the file alone. The files
 # of a batch share one translation unit, so scripts/unity.py puts two files in one batch
-# only when neither uses a name of the other's own (what one declares in an anonymous
-# namespace or as static, its constants, types and macros), and a file with a
-# using-directive last; the test tst_unitybatches checks the batches against the files as
-# they are now. -DTARVELL_UNITY=OFF compiles each file alone; so are the files of a target
+# only when neither uses a name that the other declares at namespace scope (of any kind,
+# but for a header's functions defined in their namespace and members defined by their
+# qualified names) or that a header only the other includes declares; a file with a
+# using-directive goes last and a file it cannot read goes alone. The test
+# tst_unitybatches checks the build's batches against the files as they are now, and the
+# planner against pairs of files that would clash (scripts/unity_test.py). -DTARVELL_UNITY=OFF compiles each file alone; so are the files of a target
 # whose property TARVELL_UNITY is OFF and a file with compile options of its own.
 option(TARVELL_UNITY "Compile the C++ files of each library a batch at a time" ON)
 set(TARVELL_UNITY_BATCH 8 CACHE STRING "How many C++ files of a library one unity translation unit compiles at most")
@@ -270,6 +272,9 @@ endfunction()
 # Writes the unity batches that scripts/unity.py plans for <list> (one line per target:
 # the target, then its files) and compiles each target's batches in place of its files.
 function(tarvell_unity_batches list)
+    # A change of the planner plans the batches anew.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/scripts/unity.py)
     set(list_file ${PROJECT_BINARY_DIR}/unity/files.txt)
     file(CONFIGURE OUTPUT ${list_file} CONTENT "${list}" @ONLY)
     execute_process(
@@ -304,6 +309,6 @@ function(tarvell_unity_batches list)
     # The batches as the files are now (the files may have changed since they were planned).
     if(TARVELL_TESTS AND NOT TARVELL_FUZZ)
         add_test(NAME tst_unitybatches
-            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/unity.py check ${PROJECT_BINARY_DIR})
+            COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/unity_test.py ${PROJECT_BINARY_DIR})
     endif()
 endfunction()
