@@ -1,31 +1,8 @@
-# How every target of a configuration is compiled and linked, for speed: the linker, and
-# the precompiled headers that the targets share.
+# How every target of a configuration is compiled and linked, for speed: the linker, the
+# precompiled headers that the targets share, and the unity batches of the libraries.
 
-# A faster linker than GNU ld where one is installed: mold, else lld (Debian packages of
-# those names). TARVELL_LINKER names one (mold, lld, bfd, gold) or leaves the choice here.
-set(TARVELL_LINKER "" CACHE STRING "Linker for -fuse-ld= (empty: mold, else lld, else the compiler's default)")
-include(CheckCXXSourceCompiles)
-function(tarvell_choose_linker)
-    if(TARVELL_LINKER)
-        set(candidates ${TARVELL_LINKER})
-    else()
-        set(candidates mold lld)
-    endif()
-    foreach(linker ${candidates})
-        set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=${linker})
-        check_cxx_source_compiles("int main() { return 0; }" TARVELL_LINKER_${linker}_WORKS)
-        if(TARVELL_LINKER_${linker}_WORKS)
-            add_link_options(-fuse-ld=${linker})
-            message(STATUS "Linker: ${linker}")
-            return()
-        endif()
-    endforeach()
-    if(TARVELL_LINKER)
-        message(FATAL_ERROR "TARVELL_LINKER=${TARVELL_LINKER}: the compiler cannot link with it")
-    endif()
-    message(STATUS "Linker: the compiler's default (neither mold nor lld is installed)")
-endfunction()
-tarvell_choose_linker()
+# lld (scripts/debian-packages.txt) links in a fraction of GNU ld's time.
+add_link_options(-fuse-ld=lld)
 
 # moc and uic run for a target as soon as its own sources are there, not once every
 # library it links has been built: no target's code generator reads another's output, and
@@ -39,53 +16,38 @@ set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 #   TarvellPchTestCore     each of those two and what Qt Test's headers include (all of Qt
 #   TarvellPchTestWidgets  Core; some of Qt Gui), for the targets that link Qt Test: the
 #                          tests, whose own code is small beside those headers
-# TARVELL_PCH "auto" uses them with Clang (the fuzzing and the sanitizer builds), where
-# they halve the time of a translation unit, and not with GCC: a GCC precompiled header is
-# mapped into the compiler and written to page by page, and on the machine where the
-# builds were measured those page faults cost as much as the headers' parsing saves (see
-# the README).
-# ON or OFF uses them with any compiler or none.
-# A compiler takes a precompiled header only when the translation unit is compiled with
-# the same code-generation options and defines each macro that was defined when the header
-# was made, in the same way; with GCC, a macro defined only in the translation unit must
-# not appear in the precompiled headers. Hence:
+# They are used with Clang (the fuzzing and the sanitizer builds), where they halve the
+# time of a translation unit, and not with GCC (./run.sh's and ./bench.sh's builds): a GCC
+# precompiled header is mapped into the compiler and written to page by page, and on the
+# machine where the builds were measured those page faults cost as much as the headers'
+# parsing saves (see the README). -DTARVELL_PCH=OFF goes without them.
+# Clang takes a precompiled header only when the translation unit is compiled with the
+# same code-generation options and defines each macro that was defined when the header
+# was made, in the same way. Hence:
 #   - they are made with no more definitions than the targets that use them have (Qt's
 #     QT_<MODULE>_LIB of the modules they link, which only Qt Test's headers look at; so Qt
 #     Test's own headers, which also look at a test's QT_TESTCASE_BUILDDIR, are not among
 #     them),
 #   - every C++ file is compiled with -pthread, which some of Qt's companions (GStreamer)
 #     ask for and which defines _REENTRANT, which the C library's headers look at (it
-#     changes nothing for C++, where _GNU_SOURCE is defined),
-#   - GCC reports a precompiled header it cannot take (-Winvalid-pch) and then reads the
-#     headers themselves, so a build stays correct, only slower.
+#     changes nothing for C++, where _GNU_SOURCE is defined).
 # ccache caches the precompiled headers and the files compiled with them: it needs the
-# sloppiness that tarvell_build (scripts/common.sh) sets, and, for GCC, -fpch-preprocess.
-# For the files compiled with them to be taken in another clone of the checkout, with
-# Clang, (1) the header is named by the driver's -include, whose path ccache writes
-# relative to the build folder (clang takes <header>.pch in its place), not by CMake's
-# -Xclang -include-pch <absolute path>, and (2) ccache hashes <header>.pch.sum, which
-# scripts/pch_sum.py writes without the clone's paths, in place of the precompiled header,
-# which holds them.
-set(TARVELL_PCH auto CACHE STRING "Precompiled headers: ON, OFF or auto (with Clang only)")
-if(TARVELL_PCH STREQUAL "auto")
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        set(tarvell_pch ON)
-    else()
-        set(tarvell_pch OFF)
-    endif()
-else()
-    set(tarvell_pch ${TARVELL_PCH})
-endif()
-if(tarvell_pch)
+# sloppiness that tarvell_build (scripts/common.sh) sets. For the files compiled with them
+# to be taken in another clone of the checkout, (1) the header is named by the driver's
+# -include, whose path ccache writes relative to the build folder (clang takes
+# <header>.pch in its place), not by CMake's -Xclang -include-pch <absolute path>, and
+# (2) ccache hashes <header>.pch.sum, which scripts/pch_sum.py writes without the clone's
+# paths, in place of the precompiled header, which holds them.
+option(TARVELL_PCH "Precompiled headers (with Clang only)" ON)
+if(TARVELL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(tarvell_pch ON)
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-pthread>)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-    elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        # Without the headers' time stamps in it, a precompiled header that ccache restores
-        # in another clone is taken there.
-        list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
-        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
-    endif()
+    # Without the headers' time stamps in it, a precompiled header that ccache restores in
+    # another clone is taken there.
+    list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+else()
+    set(tarvell_pch OFF)
 endif()
 
 set(tarvell_pch_core
