@@ -8,7 +8,7 @@
 # this script SIGINT, SIGTERM or SIGHUP; the program then gets one SIGINT, stores the
 # technician's preferences and ends, and the simulator and any Xvfb started here end with
 # it. Exits with the program's status. The stop is bounded: a program that has not
-# finished starting 120 s after its start (TARVELL_RUN_START_BOUND), or has not ended 30 s
+# finished starting 120 s after its start (TARVELL_RUN_START_BOUND), or has not ended 60 s
 # after its SIGINT (TARVELL_RUN_END_BOUND), gets SIGTERM, and 10 s later SIGKILL
 # (TARVELL_RUN_KILL_BOUND); a second Ctrl-C takes the next of these steps at once.
 #
@@ -27,12 +27,14 @@ display_output=""
 stop_requests=0
 
 # How long the stop waits at each step before it takes the next, in seconds. The start-up
-# installs the program's SIGINT handler last; it takes about 2 s, under 10 s on a busy
-# machine and up to half a minute under the sanitizers with an old database of 20,000
-# measurements to upgrade. Once it has its SIGINT, the program stores the preferences and
-# ends within a second; a report that it is writing then (a save) comes first.
+# installs the program's SIGINT handler last. Measured on a machine loaded with builds on
+# every core (load 30 to 40 on 8 cores), from ./run.sh's start: the handler came after 10 s
+# (12 s with an old database of 20,000 measurements to upgrade), 14 to 24 s with the
+# sanitizer build; the program ended 2 s after its SIGINT, but after that upgrade it is busy
+# for 9 s more (20 s with the sanitizers) before it takes the SIGINT, and ended 11 s (26 to
+# 28 s) after it.
 start_bound=${TARVELL_RUN_START_BOUND:-120}  # from the program's start to its SIGINT handler
-end_bound=${TARVELL_RUN_END_BOUND:-30}       # from its SIGINT to its end
+end_bound=${TARVELL_RUN_END_BOUND:-60}       # from its SIGINT to its end
 kill_bound=${TARVELL_RUN_KILL_BOUND:-10}     # from SIGTERM to SIGKILL
 
 # Whether a process of this script still runs (one that ended stays a zombie until it is
