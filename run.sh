@@ -64,9 +64,10 @@ takes_interrupts() {
 # once. Returns once the program has ended.
 end_program() {
     local step=starting since=$program_started handled=$stop_requests reason
-    if runs "$program_pid" && ! takes_interrupts; then
-        echo "The program ends once it has finished starting (SIGTERM $((start_bound - (SECONDS - since))) s from now" \
-            "at the latest); a further Ctrl-C ends it at once." >&2
+    local left=$((start_bound - (SECONDS - since)))
+    if [ "$left" -gt 0 ] && runs "$program_pid" && ! takes_interrupts; then
+        echo "The program ends once it has finished starting (SIGTERM ${left} s from now at the latest);" \
+            "a further Ctrl-C ends it at once." >&2
     fi
     while runs "$program_pid"; do
         reason=""
