@@ -13,8 +13,9 @@ So a file's own names are every name it declares at namespace scope, whatever th
 and whatever the linkage: functions, variables and constants, classes, enumerations and
 their enumerators, templates, type aliases and typedefs, using-declarations, namespace
 aliases and macros, in anonymous namespaces and outside them. Left out are only what
-cannot clash: definitions of names declared elsewhere (qualified, as in Class::Method or
-Namespace::Function), forward declarations of classes and extern declarations. A file
+cannot clash: definitions of what a header declares (by a qualified name, as
+Class::Method, or a function or variable in the namespace where a header that the file
+includes declares it), forward declarations of classes and extern declarations. A file
 whose declarations at namespace scope this reading cannot take apart (a macro used as a
 declaration, say) is compiled alone.
 
