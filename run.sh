@@ -5,9 +5,12 @@
 # Without a display the program runs under Xvfb. The REST server, once started from the
 # administrator screen, listens on 127.0.0.1:18081 (TARVELL_REST_LISTEN, when set, names
 # another address). Ends when the program ends: close its window, press Ctrl-C, or send
-# this script SIGINT, SIGTERM or SIGHUP; the program then stores the technician's
-# preferences, and the simulator and any Xvfb started here end with it. Exits with the
-# program's status.
+# this script SIGINT, SIGTERM or SIGHUP; the program then gets one SIGINT, stores the
+# technician's preferences and ends, and the simulator and any Xvfb started here end with
+# it. Exits with the program's status. The stop is bounded: a program that has not
+# finished starting 120 s after its start (TARVELL_RUN_START_BOUND), or has not ended 60 s
+# after its SIGINT (TARVELL_RUN_END_BOUND), gets SIGTERM, and 10 s later SIGKILL
+# (TARVELL_RUN_KILL_BOUND); a second Ctrl-C takes the next of these steps at once.
 #
 # TARVELL_RUN_BUILD=<build directory> runs the programs of that existing build as they
 # are, without installing or building anything.
@@ -16,12 +19,32 @@ source "$(dirname "$0")/scripts/common.sh"
 cd "$TARVELL_TOP"
 
 program_pid=""
+program_started=0
 simulator_pid=""
 xvfb_pid=""
 simulator_output=""
 display_output=""
 stop_requests=0
-interrupt_sent=0
+
+# How long the stop waits at each step before it takes the next, in seconds. The start-up
+# installs the program's SIGINT handler last. Measured on a machine loaded with builds on
+# every core (load 30 to 40 on 8 cores), from ./run.sh's start: the handler came after 10 s
+# (12 s with an old database of 20,000 measurements to upgrade), 14 to 24 s with the
+# sanitizer build; the program ended 2 s after its SIGINT, but after that upgrade it is busy
+# for 9 s more (20 s with the sanitizers) before it takes the SIGINT, and ended 11 s (26 to
+# 28 s) after it.
+start_bound=${TARVELL_RUN_START_BOUND:-120}  # from the program's start to its SIGINT handler
+end_bound=${TARVELL_RUN_END_BOUND:-60}       # from its SIGINT to its end
+kill_bound=${TARVELL_RUN_KILL_BOUND:-10}     # from SIGTERM to SIGKILL
+
+# Whether a process of this script still runs (one that ended stays a zombie until it is
+# waited for).
+runs() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [ "${stat%% *}" != Z ]
+}
 
 # Whether the program has its SIGINT handler (Linux tells in /proc; elsewhere it is
 # assumed): until its start-up has installed it, the program, started in the background,
@@ -33,36 +56,78 @@ takes_interrupts() {
     (((0x$caught >> 1) & 1))
 }
 
-# Asks the program to end as the technician's Ctrl-C does: one SIGINT, as soon as it can
-# take it. It then stores the preferences and ends by itself.
-interrupt_program() {
-    [ "$interrupt_sent" -eq 0 ] || return 0
-    while kill -0 "$program_pid" 2>/dev/null && ! takes_interrupts; do
+# Ends the program as the technician's Ctrl-C does: one SIGINT as soon as its start-up has
+# installed the handler, whereupon it stores the preferences and ends by itself. Each step
+# is bounded: a program that has not installed the handler within start_bound seconds of
+# its start, or has not ended within end_bound seconds of its SIGINT, gets SIGTERM, and
+# kill_bound seconds after that SIGKILL. A further stop request takes the next step at
+# once. Returns once the program has ended.
+end_program() {
+    local step=starting since=$program_started handled=$stop_requests reason
+    local left=$((start_bound - (SECONDS - since)))
+    if [ "$left" -gt 0 ] && runs "$program_pid" && ! takes_interrupts; then
+        echo "The program ends once it has finished starting (SIGTERM ${left} s from now at the latest);" \
+            "a further Ctrl-C ends it at once." >&2
+    fi
+    while runs "$program_pid"; do
+        reason=""
+        if [ "$stop_requests" -gt "$handled" ]; then
+            handled=$stop_requests
+            reason="at a further stop request"
+        elif [ "$step" = starting ] && takes_interrupts; then
+            kill -INT "$program_pid" 2>/dev/null || true
+            step=interrupted since=$SECONDS
+            continue
+        elif [ "$step" = starting ] && [ $((SECONDS - since)) -ge "$start_bound" ]; then
+            reason="as it has not finished starting ${start_bound} s after its start"
+        elif [ "$step" = interrupted ] && [ $((SECONDS - since)) -ge "$end_bound" ]; then
+            reason="as it has not ended ${end_bound} s after its SIGINT"
+        elif [ "$step" = terminated ] && [ $((SECONDS - since)) -ge "$kill_bound" ]; then
+            reason="as it has not ended ${kill_bound} s after its SIGTERM"
+        fi
+        if [ -n "$reason" ]; then
+            case $step in
+                starting | interrupted)
+                    echo "Ending the program with SIGTERM $reason." >&2
+                    kill -TERM "$program_pid" 2>/dev/null || true
+                    step=terminated since=$SECONDS ;;
+                terminated)
+                    echo "Ending the program with SIGKILL $reason." >&2
+                    kill -KILL "$program_pid" 2>/dev/null || true
+                    step=killed ;;
+            esac
+        fi
         sleep 0.1
     done
-    kill -INT "$program_pid" 2>/dev/null || true
-    interrupt_sent=1
 }
 
-# Ends whatever of this run still runs: the program first, then the simulator and Xvfb,
-# each waited for.
+# end_process <pid>: ends a helper started here (the simulator, Xvfb) with SIGTERM, and
+# with SIGKILL when it is still there kill_bound seconds later; waits for it.
+end_process() {
+    kill -TERM "$1" 2>/dev/null || true
+    local since=$SECONDS
+    while runs "$1" && [ $((SECONDS - since)) -lt "$kill_bound" ]; do
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# Ends whatever of this run still runs: the program first, then the simulator and Xvfb.
 end_the_rest() {
-    if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-        interrupt_program
-        wait "$program_pid" 2>/dev/null || true
+    if [ -n "$program_pid" ] && runs "$program_pid"; then
+        end_program
     fi
     local pid
     for pid in "$simulator_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] || continue
-        kill -TERM "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        [ -n "$pid" ] && end_process "$pid"
     done
     rm -f "$simulator_output" "$display_output"
 }
 trap end_the_rest EXIT
 
 # SIGINT, SIGTERM and SIGHUP to this script: before the program runs, the script ends
-# at once; once it runs, they go on to the program as its SIGINT.
+# at once; once it runs, they ask it to end (end_program), a further one without delay.
 on_stop_request() {
     stop_requests=$((stop_requests + 1))
     if [ -z "$program_pid" ]; then
@@ -70,7 +135,6 @@ on_stop_request() {
         end_the_rest
         exit $((128 + $1))
     fi
-    interrupt_program
 }
 trap 'on_stop_request 2' INT
 trap 'on_stop_request 15' TERM
@@ -129,17 +193,25 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     echo "No display: the program runs under Xvfb on $DISPLAY"
 fi
 
+# The program paints with QPainter alone: without the X11 platform's OpenGL integration it
+# loads no OpenGL driver (under Xvfb Mesa's software renderer, which a sanitizer build's
+# leak check at exit would find leaking, unloaded and so beyond a suppression's reach).
+export QT_XCB_GL_INTEGRATION="${QT_XCB_GL_INTEGRATION:-none}"
+
 # The program too in a session of its own: whatever ends this script reaches it as one
 # SIGINT, which it takes as the technician's request to end (it stores the preferences).
 setsid "$build/Tarvell/tarvell" "$@" &
 program_pid=$!
+program_started=$SECONDS
 
 while :; do
     requests=$stop_requests
     status=0
     wait "$program_pid" || status=$?
-    # A stop request cuts the wait short and leaves the program's status to a later wait.
+    # A stop request cuts the wait short: the program is ended, and its status comes from
+    # a later wait.
     if [ "$status" -gt 128 ] && [ "$stop_requests" -ne "$requests" ]; then
+        end_program
         continue
     fi
     break

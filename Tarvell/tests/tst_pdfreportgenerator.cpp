@@ -46,10 +46,17 @@ QDateTime At(int minutes)
     return QDateTime(QDate(2019, 3, 5), QTime(8, 0).addSecs(60 * minutes), Qt::UTC);
 }
 
-// Runs a tool of the office's side (qpdf, poppler) and hands back what it printed.
+// Runs a tool of the office's side (qpdf, poppler) and hands back what it printed. The
+// reports name the standard Helvetica without embedding it: poppler draws it with the
+// faces of the fixtures' font configuration, the same on every machine, not with what the
+// machine's fonts would give.
 QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"),
+                       QDir(TestPaths::PdfReportFixtures()).filePath(QStringLiteral("fonts.conf")));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(60000)) {
         if (exitCode)
