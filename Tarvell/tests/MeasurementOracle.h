@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <poppler-qt5.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -108,5 +110,20 @@ inline QMap<QString, QString> NewestResults(const QVector<Measured>& measurement
     for (auto file = newest.cbegin(); file != newest.cend(); ++file)
         times.insert(file.key(), CdmTimestamp::FormatUtc(At(file.value())));
     return times;
+}
+
+// The text of a PDF's pages as Poppler, a reader of its own, finds it.
+inline QString PdfText(const QString& path)
+{
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(path));
+    if (!document || document->isLocked())
+        return QString();
+    QString text;
+    for (int page = 0; page < document->numPages(); ++page) {
+        std::unique_ptr<Poppler::Page> shown(document->page(page));
+        if (shown)
+            text += shown->text(QRectF()) + QLatin1Char('\n');
+    }
+    return text;
 }
 }

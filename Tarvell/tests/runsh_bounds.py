@@ -20,6 +20,8 @@ import threading
 import time
 import unittest
 
+from runsh_processes import kill_all, left_after
+
 SOURCE, BUILD = sys.argv[1], sys.argv[2]
 # What a loaded machine may add to a bound: starting Python, the receiver simulator, the
 # factory's calibration.
@@ -62,23 +64,6 @@ CASES = {
                         "with SIGTERM at a further stop request",
                         128 + signal.SIGTERM, (0, 0)),
 }
-
-
-def processes_of(root):
-    """The processes whose environment names the instrument root."""
-    marker = b"\0" + ("TARVELL_ROOT=" + root).encode() + b"\0"
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/environ", "rb") as environ:
-                if marker in b"\0" + environ.read() + b"\0":
-                    with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                        found.append((int(entry), cmdline.read().replace(b"\0", b" ").decode(errors="replace")))
-        except OSError:
-            pass
-    return found
 
 
 def stand_in_build(folder):
@@ -133,11 +118,7 @@ class Run:
 
     def end(self):
         """Whatever is left of the run, ended hard."""
-        for pid, _ in processes_of(self.root):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
+        kill_all(self.root)
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -173,10 +154,7 @@ class RunShBounds(unittest.TestCase):
                     self.assertIn("Ending the program " + said, run.text())
                     self.assertLess(ended - asked[name], longest + MARGIN_S)
                     self.assertGreaterEqual(ended - asked[name], shortest, f"{name}: ended before its bound")
-                    left = processes_of(run.root)
-                    while left and time.monotonic() - ended < 5:
-                        time.sleep(0.1)
-                        left = processes_of(run.root)
+                    left = left_after(run.root, 5)
                     self.assertEqual(left, [], f"{name}: left running")
         finally:
             for run in runs.values():

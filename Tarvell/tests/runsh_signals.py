@@ -19,8 +19,9 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
+
+from runsh_processes import kill_all, left_after
 
 SOURCE, BUILD = sys.argv[1], sys.argv[2]
 # The serial number of tools/receiversim/scenarios/default.scenario ("4021-7731"), as
@@ -31,23 +32,6 @@ READY_AFTER_LINES = 3
 STARTS_WITHIN_S = 120
 ENDS_WITHIN_S = 60
 NOTHING_LEFT_WITHIN_S = 5
-
-
-def processes_of(root):
-    """The processes whose environment names the instrument root."""
-    marker = b"\0" + ("TARVELL_ROOT=" + root).encode() + b"\0"
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/environ", "rb") as environ:
-                if marker in b"\0" + environ.read() + b"\0":
-                    with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                        found.append((int(entry), cmdline.read().replace(b"\0", b" ").decode(errors="replace")))
-        except OSError:
-            pass
-    return found
 
 
 class Run:
@@ -87,11 +71,7 @@ class Run:
 
     def end(self):
         """Whatever is left of the run, ended hard."""
-        for pid, _ in processes_of(self.root):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
+        kill_all(self.root)
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -115,12 +95,8 @@ class RunShSignals(unittest.TestCase):
                         status = run.process.wait(ENDS_WITHIN_S)
                     except subprocess.TimeoutExpired:
                         self.fail(f"{name}: run.sh still runs:\n{run.text()}")
-                    ended = time.monotonic()
                     self.assertEqual(status, 0, f"{name}:\n{run.text()}")
-                    left = processes_of(run.root)
-                    while left and time.monotonic() - ended < NOTHING_LEFT_WITHIN_S:
-                        time.sleep(0.1)
-                        left = processes_of(run.root)
+                    left = left_after(run.root, NOTHING_LEFT_WITHIN_S)
                     self.assertEqual(left, [], f"{name}: left running")
                     self.assertEqual(run.stored_serial_number(), [(SIMULATED_SERIAL_NUMBER, 1)],
                                      f"{name}:\n{run.text()}")

@@ -54,7 +54,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <poppler-qt5.h>
 
 #include <cerrno>
 #include <csignal>
@@ -80,6 +79,7 @@ const QString WorkOrder = QStringLiteral("WO-7");
 
 using MeasurementOracle::At;
 using MeasurementOracle::Measured;
+using MeasurementOracle::PdfText;
 
 // What the test saved before every case: two measurements of antenna A 1 of site S-1, one
 // of B 1 for work order WO-7, two of path P-1.
@@ -341,21 +341,6 @@ bool FailingChecksums(const QList<QPair<QString, QByteArray>>& documents, QList<
         if (!line.isEmpty())
             failing->append(line.toInt());
     return true;
-}
-
-// The text of a PDF's pages as Poppler, a reader of its own, finds it.
-QString PdfText(const QString& path)
-{
-    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(path));
-    if (!document || document->isLocked())
-        return QString();
-    QString text;
-    for (int page = 0; page < document->numPages(); ++page) {
-        std::unique_ptr<Poppler::Page> shown(document->page(page));
-        if (shown)
-            text += shown->text(QRectF()) + QLatin1Char('\n');
-    }
-    return text;
 }
 
 // The measurements of one report and the result files they call for.

@@ -32,7 +32,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <poppler-qt5.h>
 #include <zlib.h>
 
 #include <memory>
@@ -52,6 +51,7 @@ const QString WorkOrder = QStringLiteral("WO-7");
 using MeasurementOracle::At;
 using MeasurementOracle::KeysOf;
 using MeasurementOracle::Measured;
+using MeasurementOracle::PdfText;
 
 // The instrument before each case: two measurements of antenna A 1 of site S-1, one of B 1
 // for work order WO-7, two of path P-1; every report fetched and marked by the office.
@@ -252,21 +252,6 @@ void CheckMarkers(QStringList* problems)
             *problems << name +
                     QStringLiteral(" is marked as fetched, and the card holds other bytes than the office fetched");
     }
-}
-
-// The text of a PDF's pages as Poppler, a reader of its own, finds it.
-QString PdfText(const QString& path)
-{
-    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(path));
-    if (!document || document->isLocked())
-        return QString();
-    QString text;
-    for (int page = 0; page < document->numPages(); ++page) {
-        std::unique_ptr<Poppler::Page> shown(document->page(page));
-        if (shown)
-            text += shown->text(QRectF()) + QLatin1Char('\n');
-    }
-    return text;
 }
 
 // Everything delivered: the database holds exactly the measurements expected; each is a
