@@ -28,6 +28,8 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace
 {
 const char* const MethodNotAllowed = "Method not allowed";
@@ -173,15 +175,20 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkordersR
         // The office client has always been told this for a body it cannot have meant.
         return ErrorReply(400, QString::fromLatin1(MethodNotAllowed));
     }
-    // The import replaces every stored work order, so only a list is taken as the office's
-    // new set (an empty list clears them on purpose); anything else in "cdm" is answered as
-    // a missing list and leaves the jobs file as it was.
+    // The import replaces every stored work order, so only a list of work orders is taken
+    // as the office's new set (an empty list clears them on purpose). Anything else in
+    // "cdm", a list holding numbers, texts or nulls among them, is answered as a missing
+    // list and leaves the jobs file as it was; a work order that is an object but not a
+    // valid one is the job list's to show as invalid.
     const QJsonValue cdm = document.object().value(QStringLiteral("cdm"));
-    if (!cdm.isArray()) {
+    const QJsonArray workOrders = cdm.toArray();
+    const bool onlyObjects =
+        std::all_of(workOrders.begin(), workOrders.end(), [](const QJsonValue& value) { return value.isObject(); });
+    if (!cdm.isArray() || !onlyObjects) {
         qDebug() << "No cdm object found";
         return ErrorReply(400, QStringLiteral("No cdm property present"));
     }
-    if (!m_application->GetJobParserModel()->ImportJobs(cdm.toArray())) {
+    if (!m_application->GetJobParserModel()->ImportJobs(workOrders)) {
         LogError(QStringLiteral("Failed to update jobs on filesystem"), __FILE__, __LINE__);
         return ErrorReply(500, QString::fromLatin1(HandlerError));
     }

@@ -111,6 +111,8 @@ private slots:
     void infoDescribesTheApiAndTheInstrument();
     void importedWorkOrdersAreListedAndServedWithoutImages();
     void emptyCdmClearsTheWorkOrders();
+    void listsWithoutWorkOrdersLeaveNoJobsFile_data();
+    void listsWithoutWorkOrdersLeaveNoJobsFile();
 
 private:
     // The program's job parser, job manager and metadata manager behind the server.
@@ -375,7 +377,13 @@ void tst_RestWorkflowRoutes::errorReplies_data()
     } notLists[] = {{"text", R"("W1")"},
                     {"one work order", R"({"workflow": {"workOrderId": "W3"}})"},
                     {"null", "null"},
-                    {"number", "0"}};
+                    {"number", "0"},
+                    // Lists that hold no work orders: every stored one would be replaced by
+                    // nameless invalid ones.
+                    {"list of a number and a text", R"([5, "x"])"},
+                    {"list of numbers", "[1, 2]"},
+                    {"list of a null", "[null]"},
+                    {"list of a work order and a number", R"([{"workflow": {"workOrderId": "W3"}}, 7])"}};
     for (const auto& notList : notLists) {
         QTest::addRow("work orders with cdm a %s", notList.name)
             << QByteArray("POST") << workOrders << QByteArray(R"({"cdm": )") + notList.cdm + "}" << false
@@ -596,6 +604,31 @@ void tst_RestWorkflowRoutes::emptyCdmClearsTheWorkOrders()
     QCOMPARE(empty.status, 200);
     QCOMPARE(empty.body, QByteArray("{\n}\n"));
     QCOMPARE(QJsonDocument::fromJson(JobsFixtureFree::Read(JobsPath())).object().value("cdm").toArray(), QJsonArray());
+    QCOMPARE(ListedIds(), QStringList());
+}
+
+void tst_RestWorkflowRoutes::listsWithoutWorkOrdersLeaveNoJobsFile_data()
+{
+    QTest::addColumn<QByteArray>("cdm");
+
+    QTest::newRow("a number and a text") << QByteArray(R"([5, "x"])");
+    QTest::newRow("numbers") << QByteArray("[1, 2]");
+    QTest::newRow("a null") << QByteArray("[null]");
+}
+
+void tst_RestWorkflowRoutes::listsWithoutWorkOrdersLeaveNoJobsFile()
+{
+    QFETCH(QByteArray, cdm);
+    UseJobModels();
+    QVERIFY(!QFileInfo::exists(JobsPath()));
+
+    // The first push to an instrument without work orders would otherwise store the list
+    // unchanged.
+    const HttpReply answer = m_fixture->Send(
+        HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": )" + cdm + "}"));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, ErrorBody("No cdm property present"));
+    QVERIFY(!QFileInfo::exists(JobsPath()));
     QCOMPARE(ListedIds(), QStringList());
 }
 
