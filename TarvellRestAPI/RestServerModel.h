@@ -128,17 +128,24 @@ private:
     {
         mg_connection* connection;
         quint64 sequence;
+        // The length its client announced; below 0 when none was (a chunked body).
+        long long announced = -1;
         // Bytes read so far.
         long long read = 0;
         // civetweb returned less than asked: the body ended, the client went away, or
         // it stood silent for civetweb's time-out.
         bool ended = false;
+        // civetweb reported a read error: the client went away or stood silent in the
+        // middle of the body, or broke its chunked encoding.
+        bool broken = false;
         // The next slice's size: it grows while slices come fast and shrinks while they
         // come slowly, so that even a client that trickles single bytes returns control
         // between two of them.
         int slice = 1;
 
         void Adapt(Clock::duration took);
+        // The body ended before all of it came: a failed request.
+        bool CutShort() const { return ended && (broken || (announced >= 0 && read < announced)); }
     };
     // How reading or sending a piece ended.
     enum class Transfer
@@ -173,6 +180,11 @@ private:
     // The answer of a server thread that lost the slot while its client's body or reply
     // was on the way: the route's failure when nothing went out yet.
     int AnswerCutOffClient(RestServerReplyWriter& out, RestServerRequestUri route, RestServerRequestMethod method);
+    // The answer to a body that stopped short of its announced length, which no route
+    // sees: the route's failure for a body that did not arrive whole.
+    int AnswerCutShortBody(RestServerReplyWriter& out, RestServerRequestUri route, RestServerRequestMethod method);
+    // Sends a whole reply that the server thread made itself.
+    static int SendOwnReply(RestServerReplyWriter& out, const RestServerResponseObject& reply);
     // The server thread gives up on its request: whatever the GUI thread still produces
     // for it is dropped.
     void AbandonRequest(quint64 sequence);

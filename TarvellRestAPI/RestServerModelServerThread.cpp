@@ -86,9 +86,18 @@ int RestServerModel::ServeRequest(mg_connection* connection, RestServerRequestUr
     RestServerReplyWriter out(connection, interimSent);
 
     Body body{connection, sequence};
+    body.announced = info ? info->content_length : -1;
     DataChunk* piece = nullptr;
     if (ReadBodyPiece(body, &piece) == Transfer::CutOff)
         return AnswerCutOffClient(out, route, method);
+    if (piece->CutShort()) {
+        // The request failed before it reached the GUI thread: no route sees a body that
+        // did not arrive whole, so nothing of it is imported, stored or marked.
+        PieceBufferPool::Recycle(&m_pool, piece);
+        const int code = AnswerCutShortBody(out, route, method);
+        m_slot.Release(sequence);
+        return code;
+    }
     bool last = piece->LastChunk();
     auto* request = new RestServerRequestObject(route, method, piece, info && info->request_uri ? info->request_uri : "");
     request->SetSequence(sequence);
@@ -211,8 +220,11 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
             body.read += got;
             m_requestChunks.NoteProgress();
         }
-        // A failed read (the client went away) ends the body with what arrived; so does
-        // a short one: civetweb has already waited its time-out for the rest.
+        // A short read ends the body: civetweb has already waited its time-out for the
+        // rest. A failed one (the client went away, or broke its chunked encoding) ends
+        // it broken.
+        if (got < 0)
+            body.broken = true;
         if (got < wanted)
             body.ended = true;
         body.Adapt(now - started);
@@ -239,6 +251,14 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
     }
     *piece = new DataChunk(std::move(buffer), body.ended || filled < ChunkSize);
     (*piece)->SetSequence(body.sequence);
+    if (body.CutShort()) {
+        (*piece)->SetCutShort(true);
+        QDebug line = qDebug().nospace().noquote();
+        line << "Body cut short after " << body.read;
+        if (body.announced >= 0)
+            line << " of " << body.announced;
+        line << " bytes";
+    }
     return Transfer::Done;
 }
 
@@ -359,10 +379,22 @@ int RestServerModel::AnswerCutOffClient(RestServerReplyWriter& out, RestServerRe
         out.SendError(500, JsonTimeoutText);
         return 500;
     }
-    const QByteArray& body = reply->ResponseDataChunk()->Data();
-    out.SendOk(reply->HeaderMimeType(), body.size());
+    return SendOwnReply(out, *reply);
+}
+
+int RestServerModel::AnswerCutShortBody(RestServerReplyWriter& out, RestServerRequestUri route,
+                                        RestServerRequestMethod method)
+{
+    const std::unique_ptr<RestServerResponseObject> reply(RestServerRequestProcessor::CutShortReply(route, method));
+    return SendOwnReply(out, *reply);
+}
+
+int RestServerModel::SendOwnReply(RestServerReplyWriter& out, const RestServerResponseObject& reply)
+{
+    const QByteArray& body = reply.ResponseDataChunk()->Data();
+    out.SendOk(reply.HeaderMimeType(), body.size());
     mg_write(out.Connection(), body.constData(), size_t(body.size()));
-    return reply->ResponseCode();
+    return reply.ResponseCode();
 }
 
 void RestServerModel::AbandonRequest(quint64 sequence)

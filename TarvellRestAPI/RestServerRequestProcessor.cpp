@@ -50,6 +50,27 @@ QByteArray Indented(const QJsonObject& value)
     return QJsonDocument(value).toJson(QJsonDocument::Indented);
 }
 
+// The JSON document of a request's body. These routes read only the first piece, so a
+// body larger than a piece is never read to its end: it counts as one that does not
+// parse, never as the document its first piece may happen to hold.
+QJsonDocument BodyDocument(RestServerRequestObject* request, QJsonParseError* error)
+{
+    DataChunk* first = request->RequestDataChunk();
+    if (!first->LastChunk()) {
+        error->error = QJsonParseError::GarbageAtEnd;
+        error->offset = first->Data().size();
+        return QJsonDocument();
+    }
+    return QJsonDocument::fromJson(first->Data(), error);
+}
+
+// The two routes that store a file the client sends.
+bool IsUpload(RestServerRequestUri route, RestServerRequestMethod method)
+{
+    return method == RestServerRequestMethod::Post &&
+           (route == RestServerRequestUri::SyncfilesUserFiles || route == RestServerRequestUri::FilemgrUserFiles);
+}
+
 QJsonObject ApiSupport(const char* name, int version)
 {
     return QJsonObject{{QStringLiteral("name"), QString::fromLatin1(name)},
@@ -93,11 +114,16 @@ DataChunk* RestServerRequestProcessor::BuildEmptyResponse()
 RestServerResponseObject* RestServerRequestProcessor::CutOffReply(RestServerRequestUri route,
                                                                  RestServerRequestMethod method)
 {
-    const bool upload = method == RestServerRequestMethod::Post && (route == RestServerRequestUri::SyncfilesUserFiles ||
-                                                                     route == RestServerRequestUri::FilemgrUserFiles);
-    if (!upload)
+    if (!IsUpload(route, method))
         return nullptr;
     return new RestServerResponseObject(400, BuildErrorResponse(QString::fromLatin1(UploadFailed)), QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::CutShortReply(RestServerRequestUri route,
+                                                                   RestServerRequestMethod method)
+{
+    const char* message = IsUpload(route, method) ? UploadFailed : MethodNotAllowed;
+    return new RestServerResponseObject(400, BuildErrorResponse(QString::fromLatin1(message)), QString(), nullptr);
 }
 
 RestServerResponseObject* RestServerRequestProcessor::ProcessRequest(RestServerRequestObject* request)
@@ -168,7 +194,7 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkordersR
 
     const QByteArray& body = request->RequestDataChunk()->Data();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = BodyDocument(request, &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug().nospace().noquote() << "Body lengtH: " << body.size();
         qDebug().nospace().noquote() << "Got parse error: " << error.errorString();
@@ -251,7 +277,7 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowActiveReque
         return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
 
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(request->RequestDataChunk()->Data(), &error);
+    const QJsonDocument document = BodyDocument(request, &error);
     const QJsonObject object = document.object();
     if (error.error != QJsonParseError::NoError || !object.contains(QStringLiteral("activeWorkOrderId")))
         return ErrorReply(404, QString::fromLatin1(WorkOrderNotFound));
@@ -482,7 +508,7 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessTechInfoRequest(Res
 
     const QByteArray& body = request->RequestDataChunk()->Data();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = BodyDocument(request, &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug().nospace().noquote() << "Body length: " << body.size();
         qDebug().nospace().noquote() << "Got parse error: " << error.errorString();

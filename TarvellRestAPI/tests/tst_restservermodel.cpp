@@ -454,7 +454,7 @@ void tst_RestServerModel::vanishingClientsEndOnlyTheirRequest()
     QVERIFY(fixture->Start());
     const quint16 port = fixture->port;
 
-    // Gone in the middle of its body: the request ends with the bytes that came.
+    // Gone in the middle of its body: the request fails before any route sees it.
     const QByteArray upload = HttpTestClient::Request("POST", "/api/workflow/v1/workorders", QByteArray(1000, '{'));
     WhileServing<HttpReply>([port, upload] { return HttpTestClient(port).Exchange(upload, 1000, upload.size() - 900); });
     // Gone before reading a large download.

@@ -113,6 +113,8 @@ private slots:
     void emptyCdmClearsTheWorkOrders();
     void listsWithoutWorkOrdersLeaveNoJobsFile_data();
     void listsWithoutWorkOrdersLeaveNoJobsFile();
+    void bodyCutShortImportsNothing_data();
+    void bodyCutShortImportsNothing();
 
 private:
     // The program's job parser, job manager and metadata manager behind the server.
@@ -630,6 +632,57 @@ void tst_RestWorkflowRoutes::listsWithoutWorkOrdersLeaveNoJobsFile()
     QCOMPARE(answer.body, ErrorBody("No cdm property present"));
     QVERIFY(!QFileInfo::exists(JobsPath()));
     QCOMPARE(ListedIds(), QStringList());
+}
+
+void tst_RestWorkflowRoutes::bodyCutShortImportsNothing_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<bool>("stored");
+
+    const QByteArray head = "POST /api/workflow/v1/workorders HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const QByteArray clearing = R"({"cdm": []})";
+    const QByteArray replacing = Upload(QJsonArray{SiteWorkOrder("W3", "2021-01-01T00:00:00Z")});
+    const struct
+    {
+        const char* name;
+        QByteArray request;
+    } cuts[] = {
+        {"empty list of 1000 bytes announced", head + "Content-Length: 1000\r\n\r\n" + clearing},
+        {"new work order, its length announced longer",
+         head + "Content-Length: " + QByteArray::number(replacing.size() + 100) + "\r\n\r\n" + replacing},
+        {"empty list chunked, its last chunk missing",
+         head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(clearing.size(), 16) + "\r\n" + clearing +
+             "\r\n"},
+    };
+    for (const bool stored : {true, false}) {
+        for (const auto& cut : cuts)
+            QTest::addRow("%s, %s", cut.name, stored ? "work orders stored" : "no jobs file") << cut.request << stored;
+    }
+}
+
+void tst_RestWorkflowRoutes::bodyCutShortImportsNothing()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(bool, stored);
+    UseJobModels();
+    if (stored) {
+        QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                                SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+        m_manager->ReloadJobs();
+    }
+    const QByteArray before = JobsFixtureFree::Read(JobsPath());
+    const QStringList listed = ListedIds();
+
+    // The client goes away with its body short of what it announced: a failed request.
+    const quint16 port = m_fixture->port;
+    const HttpReply answer = WhileServing<HttpReply>(
+        [port, request] { return HttpTestClient(port).ExchangeCutShort(request, request.size()); });
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, ErrorBody("Method not allowed"));
+    QCOMPARE(QFileInfo::exists(JobsPath()), stored);
+    QCOMPARE(JobsFixtureFree::Read(JobsPath()), before);
+    m_manager->ReloadJobs();
+    QCOMPARE(ListedIds(), listed);
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestWorkflowRoutes)
