@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class DataChunk;
@@ -95,6 +96,14 @@ public:
 
     // The buffers of the body pieces, in both directions.
     PieceBufferPool* PiecePool() { return &m_pool; }
+
+    // Runs on each request's server thread once the request holds the slot, before its
+    // body is read. None on the instrument; tests make it throw, to see how a server
+    // thread that fails is reported. Set while the server is stopped.
+    void SetServerThreadProbe(std::function<void(RestServerRequestUri)> probe)
+    {
+        m_serverThreadProbe = std::move(probe);
+    }
 
     // civetweb's log-message callback: the message goes to the debug output instead of
     // the error log file.
@@ -183,6 +192,10 @@ private:
     // The answer to a body that stopped short of its announced length, which no route
     // sees: the route's failure for a body that did not arrive whole.
     int AnswerCutShortBody(RestServerReplyWriter& out, RestServerRequestUri route, RestServerRequestMethod method);
+    // Writes to the debug output, and has the GUI thread write to the instrument's log,
+    // what an exception that ended a request on its server thread said of itself.
+    void ReportServerThreadFailure(mg_connection* connection, const QByteArray& what, const char* sourceFile,
+                                   int line) noexcept;
     // Sends a whole reply that the server thread made itself.
     static int SendOwnReply(RestServerReplyWriter& out, const RestServerResponseObject& reply);
     // The server thread gives up on its request: whatever the GUI thread still produces
@@ -219,6 +232,7 @@ private:
     // The last request the GUI thread has answered.
     std::atomic<quint64> m_answeredSequence{0};
 
+    std::function<void(RestServerRequestUri)> m_serverThreadProbe;
     std::atomic<int> m_requestMutexMilliseconds;
     std::atomic<int> m_replyMilliseconds;
     std::atomic<int> m_pieceMilliseconds;

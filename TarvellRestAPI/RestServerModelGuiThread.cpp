@@ -5,10 +5,13 @@
 #include "RestServerModel.h"
 
 #include "DataChunk.h"
+#include "ExceptionCodes.h"
 #include "IDownloadContext.h"
 #include "RestServerRequestObject.h"
 #include "RestServerRequestProcessor.h"
 #include "RestServerResponseObject.h"
+
+#include <exception>
 
 void RestServerModel::ServerUpdateTickHandler()
 {
@@ -32,9 +35,16 @@ void RestServerModel::ServerUpdateTickHandler()
         RestServerResponseObject* reply = nullptr;
         try {
             reply = m_processor->ProcessRequest(request);
+        } catch (const std::exception& failure) {
+            LogError(QStringLiteral("REST request failed: %1: %2")
+                         .arg(request->FullUri(), QString::fromLocal8Bit(failure.what())),
+                     __FILE__, __LINE__);
+        } catch (ExceptionCodes code) {
+            LogError(
+                QStringLiteral("REST request failed: %1: exception code %2").arg(request->FullUri()).arg(int(code)),
+                __FILE__, __LINE__);
         } catch (...) {
             LogError(QStringLiteral("REST request failed: ") + request->FullUri(), __FILE__, __LINE__);
-            reply = nullptr;
         }
         m_pool.Give(std::move(request->RequestDataChunk()->Data()));
         delete request;
@@ -65,6 +75,9 @@ void RestServerModel::ServerUpdateTickHandler()
         if (download) {
             try {
                 download->SendExtraDownloadContent();
+            } catch (const std::exception& failure) {
+                LogError(QStringLiteral("REST download failed: ") + QString::fromLocal8Bit(failure.what()), __FILE__,
+                         __LINE__);
             } catch (...) {
                 LogError(QStringLiteral("REST download failed"), __FILE__, __LINE__);
             }

@@ -5,6 +5,7 @@
 #include "RestServerModel.h"
 
 #include "DataChunk.h"
+#include "ExceptionCodes.h"
 #include "RestServerReplyWriter.h"
 #include "RestServerRequestObject.h"
 #include "RestServerRequestProcessor.h"
@@ -16,6 +17,7 @@
 #include <QMetaObject>
 
 #include <cstring>
+#include <exception>
 
 namespace
 {
@@ -43,17 +45,41 @@ RestServerRequestMethod MethodOf(const char* text)
 int RestServerModel::HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route)
 {
     // No exception leaves a civetweb thread: a request that fails so (memory exhausted)
-    // frees the slot for the next client, and civetweb closes the connection.
+    // is written to the instrument's log with what it says of itself, frees the slot for
+    // the next client, and civetweb closes the connection.
     quint64 sequence = 0;
     try {
         return ServeRequest(connection, route, &sequence);
+    } catch (const std::exception& failure) {
+        ReportServerThreadFailure(connection, failure.what(), __FILE__, __LINE__);
+    } catch (ExceptionCodes code) {
+        ReportServerThreadFailure(connection, QByteArray("exception code ") + QByteArray::number(int(code)), __FILE__,
+                                  __LINE__);
     } catch (...) {
+        ReportServerThreadFailure(connection, "an exception of no known kind", __FILE__, __LINE__);
+    }
+    if (sequence) {
+        AbandonRequest(sequence);
+        m_slot.Release(sequence);
+    }
+    return 500;
+}
+
+void RestServerModel::ReportServerThreadFailure(mg_connection* connection, const QByteArray& what,
+                                                const char* sourceFile, int line) noexcept
+{
+    try {
+        const mg_request_info* info = mg_get_request_info(connection);
+        const QString message = QStringLiteral("REST request failed on its server thread: %1: %2")
+                                    .arg(QString::fromUtf8(info && info->request_uri ? info->request_uri : ""),
+                                         QString::fromLocal8Bit(what));
+        qDebug().noquote() << message;
+        // The log is written on the GUI thread only: the message goes there.
+        QMetaObject::invokeMethod(
+            this, [this, message, sourceFile, line] { LogError(message, sourceFile, line); }, Qt::QueuedConnection);
+    } catch (...) {
+        // Not even the report could be made (memory exhausted): the debug output is all.
         qDebug() << "REST request failed on its server thread";
-        if (sequence) {
-            AbandonRequest(sequence);
-            m_slot.Release(sequence);
-        }
-        return 500;
     }
 }
 
@@ -66,6 +92,8 @@ int RestServerModel::ServeRequest(mg_connection* connection, RestServerRequestUr
     *slot = sequence;
     if (!sequence)
         return ReturnHttpMutexTimeout(connection);
+    if (m_serverThreadProbe)
+        m_serverThreadProbe(route);
     ClearChunkQueues();
     m_requestChunks.ForgetAsked();
 
