@@ -25,7 +25,14 @@ quint64 RestServerRequestSlot::Acquire(std::chrono::milliseconds patience)
         }
         if (now >= giveUpAt)
             return 0;
-        m_freed.wait_until(lock, std::min(giveUpAt, m_deadline));
+        // Until the slot comes free, the waiter gives up, or the holder's deadline passes;
+        // a deadline set earlier than that wakes it (SetDeadline).
+        const Clock::time_point wakeAt = std::min(giveUpAt, m_deadline);
+        ++m_waiters;
+        m_latestWake = std::max(m_latestWake, wakeAt);
+        m_freed.wait_until(lock, wakeAt);
+        if (--m_waiters == 0)
+            m_latestWake = Clock::time_point::min();
     }
     const quint64 sequence = ++m_last;
     m_holder = sequence;
@@ -42,19 +49,29 @@ void RestServerRequestSlot::Release(quint64 sequence)
         m_holder = 0;
         m_deadline = Clock::time_point::max();
     }
-    m_freed.notify_all();
+    // One waiter takes the slot: a waiter that wakes takes a free slot before it looks at
+    // its own time, so the wake is never lost on one that gives up, and the others sleep
+    // on (eight clients would otherwise wake seven threads for nothing per request).
+    m_freed.notify_one();
 }
 
 bool RestServerRequestSlot::SetDeadline(quint64 sequence, Clock::time_point deadline)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_holder != sequence)
             return false;
         m_deadline = deadline;
+        // Waiters look again at when to take the slot only when one of them would sleep
+        // past the new deadline. The holder sets one before and after each piece it moves,
+        // twice per body and reply, and a piece's floor lies beyond a waiter's patience
+        // unless the limits are shortened: waking every waiter each time halved the rate
+        // of eight clients for nothing.
+        wake = m_waiters > 0 && deadline < m_latestWake;
     }
-    // Waiters look again at when to take the slot.
-    m_freed.notify_all();
+    if (wake)
+        m_freed.notify_all();
     return true;
 }
 
@@ -83,6 +100,12 @@ void RestServerRequestSlot::Finish(quint64 sequence)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_active == sequence)
         m_active = 0;
+}
+
+int RestServerRequestSlot::Waiting()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waiters;
 }
 
 void RestServerRequestSlot::Interrupt()

@@ -97,6 +97,9 @@ public:
     // The request's server thread has its reply: the request is no longer active.
     void Finish(quint64 sequence);
 
+    // The threads waiting for the slot just now.
+    int Waiting();
+
     // Waiters give up at once, and no request takes the slot until Resume.
     void Interrupt();
     void Resume();
@@ -117,4 +120,8 @@ private:
     quint64 m_active = 0;
     quint64 m_last = 0;
     bool m_stopping = false;
+    // The threads waiting for the slot, and the latest time at which one of them wakes on
+    // its own (Clock::time_point::min() while none waits).
+    int m_waiters = 0;
+    Clock::time_point m_latestWake = Clock::time_point::min();
 };

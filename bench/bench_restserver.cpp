@@ -4,6 +4,12 @@
 // (which sleeps in its event loop until the worker wakes it), is answered there and
 // crosses back. Targets: at least a quarter of the baseline's rate with one client, and
 // no 408 or 500 with eight clients queuing for the one request slot.
+//
+// With --base <bench_restserver of commit b4a4a01>, the eight-client rate is compared
+// with that build's, the last before the request slot learned to take itself back from a
+// slow client: the two programs run whole in turns (--turns, 5 by default), each in a
+// child process of its own, and the rate of ours must be at least 1.0 times the base's
+// (the median of the turns' ratios; their minimum and maximum are printed beside it).
 
 #include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
@@ -18,12 +24,15 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +45,7 @@ namespace
 {
 int kRequests = 2000; // 40 in a quick run
 constexpr double kSingleClientTarget = 0.25;
+constexpr double kBaseRatioTarget = 1.0;
 
 // What the instrument says of itself, as fixed figures.
 class BenchMetadataManager : public IMetadataManager
@@ -156,6 +166,28 @@ int Quiet(const mg_connection*, const char*)
     return 1;
 }
 
+// One whole run of a bench_restserver program in a child process: its eight-client rate
+// of our server, 0 when it did not measure.
+double ChildEightClientRate(const QString& program)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, QStringList());
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return 0;
+    static const QRegularExpression line(QStringLiteral("^8 clients: ours (\\d+) req/s"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(child.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+double Median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
 QString Statuses(const Run& run)
 {
     QStringList parts;
@@ -169,7 +201,15 @@ int main(int argc, char** argv)
 {
     TestRoot root;
     QCoreApplication application(argc, argv);
-    BenchmarkRun run(QStringLiteral("GET /info through the server against a bare civetweb handler."));
+    const QCommandLineOption baseOption(
+        QStringLiteral("base"),
+        QStringLiteral("bench_restserver of commit b4a4a01, whose eight-client rate this build's is compared with, "
+                       "the two run in turns."),
+        QStringLiteral("program"));
+    const QCommandLineOption turnsOption(QStringLiteral("turns"), QStringLiteral("Turns of the comparison."),
+                                         QStringLiteral("N"), QStringLiteral("5"));
+    BenchmarkRun run(QStringLiteral("GET /info through the server against a bare civetweb handler."),
+                     {baseOption, turnsOption});
     kRequests = run.Count(2000, 40);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
@@ -243,5 +283,43 @@ int main(int argc, char** argv)
                 "[%s]\n",
                 oursEightAgain.requestsPerSecond, plainEightAgain.requestsPerSecond, ratioEight, refused,
                 refused == 0 ? "met" : "missed", qPrintable(Statuses(oursEightAgain)));
+    std::fflush(stdout);
+
+    if (!run.IsSet(QStringLiteral("base"))) {
+        std::printf("8 clients against commit b4a4a01: not measured (give --base <its bench_restserver>)\n");
+        return 0;
+    }
+    // Turns of the two builds, each a whole run in a fresh child, so that both meet the
+    // machine as it is at that moment; the base goes first in odd turns, ours in even ones.
+    const QString base = run.Value(QStringLiteral("base"));
+    const QString self = QCoreApplication::applicationFilePath();
+    const int turns = qMax(1, int(run.Number(QStringLiteral("turns"))));
+    std::vector<double> ratios;
+    for (int turn = 1; turn <= turns; ++turn) {
+        double baseRate = 0;
+        double ownRate = 0;
+        if (turn % 2) {
+            baseRate = ChildEightClientRate(base);
+            ownRate = ChildEightClientRate(self);
+        } else {
+            ownRate = ChildEightClientRate(self);
+            baseRate = ChildEightClientRate(base);
+        }
+        if (baseRate <= 0 || ownRate <= 0) {
+            std::fprintf(stderr, "a turn of the comparison with %s could not measure\n", qPrintable(base));
+            return 1;
+        }
+        ratios.push_back(ownRate / baseRate);
+        std::printf("turn %d, 8 clients: base build %.0f req/s, this build %.0f req/s, ratio %.2f\n", turn, baseRate,
+                    ownRate, ownRate / baseRate);
+        std::fflush(stdout);
+    }
+    const double median = Median(ratios);
+    BenchmarkRun::Target(QStringLiteral("8 clients at least %1 times the requests per second of commit b4a4a01")
+                             .arg(kBaseRatioTarget, 0, 'f', 1),
+                         QString::asprintf("ratio per turn min %.2f, median %.2f, max %.2f over %d turns",
+                                           *std::min_element(ratios.begin(), ratios.end()), median,
+                                           *std::max_element(ratios.begin(), ratios.end()), turns),
+                         median >= kBaseRatioTarget);
     return 0;
 }
