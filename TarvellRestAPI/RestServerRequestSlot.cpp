@@ -18,16 +18,17 @@ quint64 RestServerRequestSlot::Acquire(std::chrono::milliseconds patience)
             return 0;
         if (m_holder == 0)
             break;
-        const Clock::time_point now = Clock::now();
-        if (now >= m_deadline) {
+        // Until the slot comes free, the waiter gives up, or the holder's deadline passes;
+        // a deadline set earlier than that wakes it (SetDeadline). Whichever of the two
+        // times came first decides, however late a busy machine woke the waiter: one
+        // whose patience ran out while the holder was still within its floor gives up.
+        const Clock::time_point wakeAt = std::min(giveUpAt, m_deadline);
+        if (Clock::now() >= wakeAt) {
+            if (giveUpAt < m_deadline)
+                return 0;
             TakeBackLocked(m_holder, "its client fell below the floor");
             break;
         }
-        if (now >= giveUpAt)
-            return 0;
-        // Until the slot comes free, the waiter gives up, or the holder's deadline passes;
-        // a deadline set earlier than that wakes it (SetDeadline).
-        const Clock::time_point wakeAt = std::min(giveUpAt, m_deadline);
         ++m_waiters;
         m_latestWake = std::max(m_latestWake, wakeAt);
         m_freed.wait_until(lock, wakeAt);

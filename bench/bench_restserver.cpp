@@ -10,6 +10,7 @@
 // slow client: the two programs run whole in turns (--turns, 5 by default), each in a
 // child process of its own, and the rate of ours must be at least 1.0 times the base's
 // (the median of the turns' ratios; their minimum and maximum are printed beside it).
+// Each turn also prints the context switches and CPU time of each whole child run.
 
 #include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
@@ -29,6 +30,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -166,19 +168,44 @@ int Quiet(const mg_connection*, const char*)
     return 1;
 }
 
-// One whole run of a bench_restserver program in a child process: its eight-client rate
-// of our server, 0 when it did not measure.
-double ChildEightClientRate(const QString& program)
+// What one whole child run cost: its eight-client rate of our server (0 when it did not
+// measure), its context switches and its CPU time.
+struct ChildRun
 {
+    double rate = 0;
+    long contextSwitches = 0;
+    double cpuSeconds = 0;
+};
+
+// The context switches and CPU time of every child waited for so far.
+ChildRun ChildrenSoFar()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    ChildRun so;
+    so.contextSwitches = usage.ru_nvcsw + usage.ru_nivcsw;
+    so.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return so;
+}
+
+// One whole run of a bench_restserver program in a child process.
+ChildRun RunChild(const QString& program)
+{
+    const ChildRun before = ChildrenSoFar();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(program, QStringList());
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return 0;
+        return ChildRun();
+    ChildRun run = ChildrenSoFar();
+    run.contextSwitches -= before.contextSwitches;
+    run.cpuSeconds -= before.cpuSeconds;
     static const QRegularExpression line(QStringLiteral("^8 clients: ours (\\d+) req/s"),
                                          QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(child.readAllStandardOutput()));
-    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+    run.rate = match.hasMatch() ? match.captured(1).toDouble() : 0;
+    return run;
 }
 
 double Median(std::vector<double> samples)
@@ -295,31 +322,44 @@ int main(int argc, char** argv)
     const QString self = QCoreApplication::applicationFilePath();
     const int turns = qMax(1, int(run.Number(QStringLiteral("turns"))));
     std::vector<double> ratios;
+    std::vector<double> baseRates;
+    std::vector<double> ownRates;
     for (int turn = 1; turn <= turns; ++turn) {
-        double baseRate = 0;
-        double ownRate = 0;
+        ChildRun baseRun;
+        ChildRun ownRun;
         if (turn % 2) {
-            baseRate = ChildEightClientRate(base);
-            ownRate = ChildEightClientRate(self);
+            baseRun = RunChild(base);
+            ownRun = RunChild(self);
         } else {
-            ownRate = ChildEightClientRate(self);
-            baseRate = ChildEightClientRate(base);
+            ownRun = RunChild(self);
+            baseRun = RunChild(base);
         }
-        if (baseRate <= 0 || ownRate <= 0) {
+        if (baseRun.rate <= 0 || ownRun.rate <= 0) {
             std::fprintf(stderr, "a turn of the comparison with %s could not measure\n", qPrintable(base));
             return 1;
         }
-        ratios.push_back(ownRate / baseRate);
-        std::printf("turn %d, 8 clients: base build %.0f req/s, this build %.0f req/s, ratio %.2f\n", turn, baseRate,
-                    ownRate, ownRate / baseRate);
+        ratios.push_back(ownRun.rate / baseRun.rate);
+        baseRates.push_back(baseRun.rate);
+        ownRates.push_back(ownRun.rate);
+        std::printf("turn %d, 8 clients: base build %.0f req/s, this build %.0f req/s, ratio %.2f; whole runs: "
+                    "context switches %ld and %ld, CPU %.2f s and %.2f s\n",
+                    turn, baseRun.rate, ownRun.rate, ownRun.rate / baseRun.rate, baseRun.contextSwitches,
+                    ownRun.contextSwitches, baseRun.cpuSeconds, ownRun.cpuSeconds);
         std::fflush(stdout);
     }
+    const auto spread = [](const std::vector<double>& samples, const char* format) {
+        return QString::asprintf(format, *std::min_element(samples.begin(), samples.end()), Median(samples),
+                                 *std::max_element(samples.begin(), samples.end()));
+    };
+    std::printf("8 clients over %d turns, min / median / max: base build %s req/s, this build %s req/s\n", turns,
+                qPrintable(spread(baseRates, "%.0f / %.0f / %.0f")),
+                qPrintable(spread(ownRates, "%.0f / %.0f / %.0f")));
     const double median = Median(ratios);
     BenchmarkRun::Target(QStringLiteral("8 clients at least %1 times the requests per second of commit b4a4a01")
                              .arg(kBaseRatioTarget, 0, 'f', 1),
-                         QString::asprintf("ratio per turn min %.2f, median %.2f, max %.2f over %d turns",
-                                           *std::min_element(ratios.begin(), ratios.end()), median,
-                                           *std::max_element(ratios.begin(), ratios.end()), turns),
+                         QStringLiteral("ratio per turn min / median / max %1 over %2 turns")
+                             .arg(spread(ratios, "%.2f / %.2f / %.2f"))
+                             .arg(turns),
                          median >= kBaseRatioTarget);
     return 0;
 }

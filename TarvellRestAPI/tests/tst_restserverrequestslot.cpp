@@ -39,6 +39,8 @@ private slots:
     void everyWaiterIsServedInTurn();
     void deadlineSetWhileWaitingIsKept_data();
     void deadlineSetWhileWaitingIsKept();
+    void waiterWokenLateGoesByTheEarlierTime_data();
+    void waiterWokenLateGoesByTheEarlierTime();
     void interruptEndsEveryWait();
 };
 
@@ -120,6 +122,49 @@ void tst_RestServerRequestSlot::deadlineSetWhileWaitingIsKept()
         QCOMPARE(takenBack.load(), 0);
         QVERIFY2(elapsed >= patienceMs && elapsed < patienceMs + 2000, qPrintable(QString::number(elapsed)));
     }
+}
+
+void tst_RestServerRequestSlot::waiterWokenLateGoesByTheEarlierTime_data()
+{
+    QTest::addColumn<int>("deadlineMs");
+    QTest::addColumn<int>("patienceMs");
+    QTest::addColumn<bool>("takesTheSlot");
+
+    // Its patience ran out while the holder was within its floor: a refusal, as if it had
+    // woken in time.
+    QTest::newRow("patience ran out first") << 600 << 300 << false;
+    QTest::newRow("deadline passed first") << 300 << 600 << true;
+}
+
+void tst_RestServerRequestSlot::waiterWokenLateGoesByTheEarlierTime()
+{
+    QFETCH(int, deadlineMs);
+    QFETCH(int, patienceMs);
+    QFETCH(bool, takesTheSlot);
+    std::atomic<int> takenBack{0};
+    RestServerRequestSlot slot([&takenBack] { ++takenBack; });
+    const quint64 holder = slot.Acquire(milliseconds(0));
+    QVERIFY(holder);
+    // The time meant to come second starts after the other one, so that their order holds
+    // however late the waiter's thread starts.
+    const bool deadlineFirst = deadlineMs < patienceMs;
+    if (deadlineFirst)
+        QVERIFY(slot.SetDeadline(holder, Clock::now() + milliseconds(deadlineMs)));
+    auto waiter =
+        std::async(std::launch::async, [&slot, patienceMs] { return slot.Acquire(milliseconds(patienceMs)); });
+    QVERIFY(WaitForWaiters(&slot, 1));
+    if (!deadlineFirst)
+        QVERIFY(slot.SetDeadline(holder, Clock::now() + milliseconds(deadlineMs)));
+    // A busy machine that runs the waiter only after both times: the slot's mutex stays
+    // taken until then, so that the waiter cannot look sooner (unless this thread came
+    // too late for that itself, when the waiter went by its time as it woke).
+    const Clock::time_point bothPassed = Clock::now() + milliseconds(qMax(deadlineMs, patienceMs) + 100);
+    slot.WhileHolding(holder, [bothPassed] { std::this_thread::sleep_until(bothPassed); });
+    const quint64 next = waiter.get();
+
+    QCOMPARE(next != 0, takesTheSlot);
+    QCOMPARE(slot.Holds(holder), !takesTheSlot);
+    QCOMPARE(takenBack.load(), takesTheSlot ? 1 : 0);
 }
 
 void tst_RestServerRequestSlot::interruptEndsEveryWait()
