@@ -358,7 +358,7 @@ int main(int argc, char** argv)
     BenchmarkRun::Target(QStringLiteral("8 clients at least %1 times the requests per second of commit b4a4a01")
                              .arg(kBaseRatioTarget, 0, 'f', 1),
                          QStringLiteral("ratio per turn min / median / max %1 over %2 turns")
-                             .arg(spread(ratios, "%.2f / %.2f / %.2f"))
+                             .arg(spread(ratios, "%.3f / %.3f / %.3f"))
                              .arg(turns),
                          median >= kBaseRatioTarget);
     return 0;
