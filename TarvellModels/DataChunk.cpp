@@ -26,3 +26,13 @@ void DataChunk::SetSequence(quint64 sequence)
 {
     m_sequence = sequence;
 }
+
+bool DataChunk::CutShort() const
+{
+    return m_cutShort;
+}
+
+void DataChunk::SetCutShort(bool cutShort)
+{
+    m_cutShort = cutShort;
+}

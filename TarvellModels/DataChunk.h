@@ -17,8 +17,15 @@ public:
     quint64 Sequence() const;
     void SetSequence(quint64 sequence);
 
+    // The body ended here short of what its client announced: the client went away, stood
+    // silent for the server's time-out, or broke off its chunked encoding. Such a body is a
+    // failed request, and nothing of it is acted upon.
+    bool CutShort() const;
+    void SetCutShort(bool cutShort);
+
 private:
     QByteArray m_data;
     bool m_lastChunk;
+    bool m_cutShort = false;
     quint64 m_sequence = 0;
 };

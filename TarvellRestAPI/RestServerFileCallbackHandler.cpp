@@ -66,6 +66,7 @@ void RestServerFileCallbackHandler::Reset()
     m_written = 0;
     m_allowance = 0;
     m_result = false;
+    m_stored = false;
 }
 
 void RestServerFileCallbackHandler::NotifyPartStart()
@@ -80,8 +81,8 @@ void RestServerFileCallbackHandler::NotifyPartStart()
         m_state = Failed;
         break;
     case WritingFile:
-        // Each file part replaces the file anew; until this one ends whole the upload
-        // has not succeeded.
+        // Each file part takes the place of the one before; until this one ends whole the
+        // upload has not succeeded.
         m_result = false;
         if (!StartFile())
             Fail(QStringLiteral("Failed to open upload file"));
@@ -209,9 +210,23 @@ QString RestServerFileCallbackHandler::GetFilename(bool* valid)
     return target;
 }
 
+bool RestServerFileCallbackHandler::Complete()
+{
+    if (!m_result || m_fileHandle >= 0 || !m_file)
+        return false;
+    m_stored = m_file->Commit();
+    if (!m_stored) {
+        m_file->Discard();
+        qDebug() << "Failed to store upload file";
+    }
+    m_file.reset();
+    m_result = false;
+    return m_stored;
+}
+
 bool RestServerFileCallbackHandler::GetFinalResult() const
 {
-    return m_result && m_fileHandle < 0;
+    return m_stored;
 }
 
 bool RestServerFileCallbackHandler::StartFile()
@@ -263,12 +278,11 @@ bool RestServerFileCallbackHandler::FinishFile()
     const int handle = m_fileHandle;
     m_fileHandle = -1;
     // A close that fails may have lost data the kernel still held.
-    const bool closed = ::close(handle) == 0;
-    const bool committed = closed && m_file->Commit();
-    if (!committed)
-        m_file->Discard();
+    if (::close(handle) == 0)
+        return true;
+    m_file->Discard();
     m_file.reset();
-    return committed;
+    return false;
 }
 
 void RestServerFileCallbackHandler::DiscardFile()

@@ -14,9 +14,10 @@ class IApplicationModel;
 // Receives the parts of one upload from the multipart parser: the first part is a JSON
 // descriptor naming the target file among the user files, the following part is the
 // file's content. The content goes to a temporary file beside the target and replaces
-// the target only once its part has ended whole, so a failed or interrupted upload
-// leaves the file that was there untouched. A further file part replaces the file
-// again, so the file ends with the last part's bytes.
+// the target only once its part has ended whole and the body has arrived whole
+// (Complete), so a failed or interrupted upload leaves the file that was there untouched.
+// A further file part takes the place of the one before, so the file ends with the last
+// part's bytes.
 class RestServerFileCallbackHandler : public IConstructable
 {
 public:
@@ -58,7 +59,10 @@ public:
     // file in an existing folder of the user files, or its "fileSize" is negative or does
     // not fit on the partition.
     QString GetFilename(bool* valid);
-    // Whether a file part was stored whole and no later part was left unfinished.
+    // The body arrived whole: the last file part, when it ended whole and no later part
+    // was left unfinished, replaces its target. True when it did.
+    bool Complete();
+    // Whether Complete stored a file part.
     bool GetFinalResult() const;
     int State() const { return m_state; }
 
@@ -82,5 +86,7 @@ private:
     qint64 m_declaredSize = 0;
     qint64 m_written = 0;
     qint64 m_allowance = 0;
+    // The last file part ended whole and waits for the body's end.
     bool m_result = false;
+    bool m_stored = false;
 };

@@ -100,6 +100,9 @@ bool RestServerFileProcessor::ProcessFileUploadRequest(DataChunk* firstChunk)
     if (!lock)
         return false;
 
+    // A body that stopped short of its announced length stores nothing.
+    if (firstChunk->CutShort())
+        return false;
     const QByteArray& first = firstChunk->Data();
     const int boundaryLength = FindBoundaryLength(&first);
     if (boundaryLength == 0) {
@@ -138,13 +141,20 @@ bool RestServerFileProcessor::ProcessFileUploadRequest(DataChunk* firstChunk)
         RecycledPiece piece(taken, PieceRecycler{m_pool});
         if (piece->Sequence() != firstChunk->Sequence())
             continue;
+        if (piece->CutShort()) {
+            qDebug() << "Upload body cut short";
+            m_handler->Abort();
+            break;
+        }
         last = piece->LastChunk();
         Feed(parser.get(), m_handler.get(), piece->Data());
     }
     parser.reset();
 
-    const bool result = m_handler->GetFinalResult();
-    // A file part left unfinished (the client went away mid-file) is discarded here.
+    // Only a body that arrived whole stores its file: until then a file part that ended
+    // waits beside its target.
+    const bool result = last && m_handler->State() != RestServerFileCallbackHandler::Failed && m_handler->Complete();
+    // A file part left unfinished or never stored (the client went away) is discarded here.
     m_handler->Reset();
     return result;
 }

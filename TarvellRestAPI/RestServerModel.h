@@ -4,6 +4,7 @@
 #include "IRestServerModel.h"
 #include "PieceBufferPool.h"
 #include "RestServerRequestMethod.h"
+#include "RestServerRequestSlot.h"
 #include "RestServerRequestUri.h"
 #include "SharedQueue.h"
 
@@ -12,13 +13,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <memory>
-#include <mutex>
 
 class DataChunk;
 class QTimer;
 class RestServerRequestObject;
+class RestServerReplyWriter;
 class RestServerRequestProcessor;
 class RestServerResponseObject;
 struct mg_connection;
@@ -53,6 +54,13 @@ struct RestServerLimits
 // served at once; the server thread that lost the slot, whenever civetweb's read or
 // write returns, touches no queue again, answers its client if nothing went out yet, and
 // ends. Body pieces travel in the buffers of a small pool that the model owns.
+//
+// The model's code is in four files, one for each side of it: RestServerModel.cpp (its
+// life: construction, start and stop), RestServerModelRoutes.cpp (civetweb's entry points,
+// one per route), RestServerModelServerThread.cpp (one HTTP request on its civetweb
+// thread: the slot, the body, the reply) and RestServerModelGuiThread.cpp (the GUI
+// thread's processing of each request). The request slot (RestServerRequestSlot) and the
+// start of a reply on a connection (RestServerReplyWriter) are classes of their own.
 class RestServerModel : public QObject, public IApplicationSubModel, public IRestServerModel
 {
     Q_OBJECT
@@ -89,6 +97,14 @@ public:
     // The buffers of the body pieces, in both directions.
     PieceBufferPool* PiecePool() { return &m_pool; }
 
+    // Runs on each request's server thread once the request holds the slot, before its
+    // body is read. None on the instrument; tests make it throw, to see how a server
+    // thread that fails is reported. Set while the server is stopped.
+    void SetServerThreadProbe(std::function<void(RestServerRequestUri)> probe)
+    {
+        m_serverThreadProbe = std::move(probe);
+    }
+
     // civetweb's log-message callback: the message goes to the debug output instead of
     // the error log file.
     static int LogMessage(const mg_connection* connection, const char* message);
@@ -116,35 +132,29 @@ public slots:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // The sending side of one connection.
-    struct Reply
-    {
-        mg_connection* connection;
-        // An interim "100 Continue" went out before the body was read.
-        bool interimSent;
-        // The reply's status line went out.
-        bool started = false;
-
-        void SendOk(const char* mimeType, long long contentLength);
-        void SendError(int status, const char* text);
-        void WriteHeader(int status, const char* mimeType, long long contentLength);
-    };
     // The reading side of one request body.
     struct Body
     {
         mg_connection* connection;
         quint64 sequence;
+        // The length its client announced; below 0 when none was (a chunked body).
+        long long announced = -1;
         // Bytes read so far.
         long long read = 0;
         // civetweb returned less than asked: the body ended, the client went away, or
         // it stood silent for civetweb's time-out.
         bool ended = false;
+        // civetweb reported a read error: the client went away or stood silent in the
+        // middle of the body, or broke its chunked encoding.
+        bool broken = false;
         // The next slice's size: it grows while slices come fast and shrinks while they
         // come slowly, so that even a client that trickles single bytes returns control
         // between two of them.
         int slice = 1;
 
         void Adapt(Clock::duration took);
+        // The body ended before all of it came: a failed request.
+        bool CutShort() const { return ended && (broken || (announced >= 0 && read < announced)); }
     };
     // How reading or sending a piece ended.
     enum class Transfer
@@ -160,37 +170,40 @@ private:
         CutOff
     };
 
-    // The worker's side of one HTTP request, on the calling civetweb thread.
+    // The routes in the order they are registered with civetweb.
+    void RegisterRoutes();
+
+    // The server thread's side of one HTTP request, on the calling civetweb thread.
     int HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route);
     // The same, noting in *slot the request's number once it holds the slot.
     int ServeRequest(mg_connection* connection, RestServerRequestUri route, quint64* slot);
     int ReturnHttpMutexTimeout(mg_connection* connection);
     // Gives every queued piece back; only the slot's holder (or a stopped server) calls it.
     void ClearChunkQueues();
-
-    // The request slot. Acquire returns the new holder's request number, or 0 when the
-    // slot did not come free in time; a holder past its deadline loses it to the waiter.
-    quint64 AcquireRequestSlot();
-    void ReleaseRequestSlot(quint64 sequence);
-    bool StillHolding(quint64 sequence) const;
-    // The holder's deadline for the piece it reads or sends; false once it lost the slot.
-    bool SetHolderDeadline(quint64 sequence, Clock::time_point deadline);
-    // Takes the slot from its holder and frees it for the next client.
-    void TakeSlotBack(quint64 sequence, const char* why);
-    void TakeSlotBackLocked(quint64 sequence, const char* why);
-
     // Reads the next piece of the request body in slices into a buffer of the pool.
     Transfer ReadBodyPiece(Body& body, DataChunk** piece);
     Transfer TakeReply(quint64 sequence, RestServerResponseObject** reply);
-    int SendReply(Reply& out, RestServerResponseObject* reply, quint64 sequence);
+    int SendReply(RestServerReplyWriter& out, RestServerResponseObject* reply, quint64 sequence);
     // Sends a piece in slices, as one HTTP chunk when chunked.
     Transfer SendPiece(mg_connection* connection, const QByteArray& data, bool chunked, quint64 sequence);
     // The answer of a server thread that lost the slot while its client's body or reply
     // was on the way: the route's failure when nothing went out yet.
-    int AnswerCutOffClient(Reply& out, RestServerRequestUri route, RestServerRequestMethod method);
-    // The worker gives up on its request: whatever the GUI thread still produces for it
-    // is dropped.
+    int AnswerCutOffClient(RestServerReplyWriter& out, RestServerRequestUri route, RestServerRequestMethod method);
+    // The answer to a body that stopped short of its announced length, which no route
+    // sees: the route's failure for a body that did not arrive whole.
+    int AnswerCutShortBody(RestServerReplyWriter& out, RestServerRequestUri route, RestServerRequestMethod method);
+    // Writes to the debug output, and has the GUI thread write to the instrument's log,
+    // what an exception that ended a request on its server thread said of itself.
+    void ReportServerThreadFailure(mg_connection* connection, const QByteArray& what, const char* sourceFile,
+                                   int line) noexcept;
+    // Sends a whole reply that the server thread made itself.
+    static int SendOwnReply(RestServerReplyWriter& out, const RestServerResponseObject& reply);
+    // The server thread gives up on its request: whatever the GUI thread still produces
+    // for it is dropped.
     void AbandonRequest(quint64 sequence);
+    // The waits of a request that lost the slot or was given up end at once.
+    void AbandonTransfers();
+
     // Deletes a reply, its first piece's buffer going back to the pool.
     void DiscardReply(RestServerResponseObject* reply);
     void InterruptWaits();
@@ -214,24 +227,12 @@ private:
     SharedQueue<DataChunk*> m_requestChunks;
     SharedQueue<DataChunk*> m_responseChunks;
 
-    // The request slot, held by one worker for the whole of its HTTP request, and the
-    // hand-over decisions that depend on who holds it; all under m_slotMutex.
-    std::mutex m_slotMutex;
-    std::condition_variable m_slotFreed;
-    // The number of the request that holds the slot (0 when free); also read without
-    // the mutex by the holder and by its waits.
-    std::atomic<quint64> m_holder{0};
-    // Until when the holder may take over its current piece; none while it waits for
-    // the GUI thread, whose waits are bounded of their own.
-    Clock::time_point m_holderDeadline = Clock::time_point::max();
-    // The number of the request whose worker still waits for its reply and pieces
-    // (0 for none).
-    quint64 m_activeSequence = 0;
-    quint64 m_lastSequence = 0;
-    bool m_stopping = false;
+    // Declared after the queues, which a slot taken back abandons.
+    RestServerRequestSlot m_slot;
     // The last request the GUI thread has answered.
     std::atomic<quint64> m_answeredSequence{0};
 
+    std::function<void(RestServerRequestUri)> m_serverThreadProbe;
     std::atomic<int> m_requestMutexMilliseconds;
     std::atomic<int> m_replyMilliseconds;
     std::atomic<int> m_pieceMilliseconds;

@@ -28,6 +28,8 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace
 {
 const char* const MethodNotAllowed = "Method not allowed";
@@ -46,6 +48,27 @@ const int UserTemplatesFolder = 11;
 QByteArray Indented(const QJsonObject& value)
 {
     return QJsonDocument(value).toJson(QJsonDocument::Indented);
+}
+
+// The JSON document of a request's body. These routes read only the first piece, so a
+// body larger than a piece is never read to its end: it counts as one that does not
+// parse, never as the document its first piece may happen to hold.
+QJsonDocument BodyDocument(RestServerRequestObject* request, QJsonParseError* error)
+{
+    DataChunk* first = request->RequestDataChunk();
+    if (!first->LastChunk()) {
+        error->error = QJsonParseError::GarbageAtEnd;
+        error->offset = first->Data().size();
+        return QJsonDocument();
+    }
+    return QJsonDocument::fromJson(first->Data(), error);
+}
+
+// The two routes that store a file the client sends.
+bool IsUpload(RestServerRequestUri route, RestServerRequestMethod method)
+{
+    return method == RestServerRequestMethod::Post &&
+           (route == RestServerRequestUri::SyncfilesUserFiles || route == RestServerRequestUri::FilemgrUserFiles);
 }
 
 QJsonObject ApiSupport(const char* name, int version)
@@ -91,11 +114,16 @@ DataChunk* RestServerRequestProcessor::BuildEmptyResponse()
 RestServerResponseObject* RestServerRequestProcessor::CutOffReply(RestServerRequestUri route,
                                                                  RestServerRequestMethod method)
 {
-    const bool upload = method == RestServerRequestMethod::Post && (route == RestServerRequestUri::SyncfilesUserFiles ||
-                                                                     route == RestServerRequestUri::FilemgrUserFiles);
-    if (!upload)
+    if (!IsUpload(route, method))
         return nullptr;
     return new RestServerResponseObject(400, BuildErrorResponse(QString::fromLatin1(UploadFailed)), QString(), nullptr);
+}
+
+RestServerResponseObject* RestServerRequestProcessor::CutShortReply(RestServerRequestUri route,
+                                                                   RestServerRequestMethod method)
+{
+    const char* message = IsUpload(route, method) ? UploadFailed : MethodNotAllowed;
+    return new RestServerResponseObject(400, BuildErrorResponse(QString::fromLatin1(message)), QString(), nullptr);
 }
 
 RestServerResponseObject* RestServerRequestProcessor::ProcessRequest(RestServerRequestObject* request)
@@ -166,22 +194,27 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowWorkordersR
 
     const QByteArray& body = request->RequestDataChunk()->Data();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = BodyDocument(request, &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug().nospace().noquote() << "Body lengtH: " << body.size();
         qDebug().nospace().noquote() << "Got parse error: " << error.errorString();
         // The office client has always been told this for a body it cannot have meant.
         return ErrorReply(400, QString::fromLatin1(MethodNotAllowed));
     }
-    // The import replaces every stored work order, so only a list is taken as the office's
-    // new set (an empty list clears them on purpose); anything else in "cdm" is answered as
-    // a missing list and leaves the jobs file as it was.
+    // The import replaces every stored work order, so only a list of work orders is taken
+    // as the office's new set (an empty list clears them on purpose). Anything else in
+    // "cdm", a list holding numbers, texts or nulls among them, is answered as a missing
+    // list and leaves the jobs file as it was; a work order that is an object but not a
+    // valid one is the job list's to show as invalid.
     const QJsonValue cdm = document.object().value(QStringLiteral("cdm"));
-    if (!cdm.isArray()) {
+    const QJsonArray workOrders = cdm.toArray();
+    const bool onlyObjects =
+        std::all_of(workOrders.begin(), workOrders.end(), [](const QJsonValue& value) { return value.isObject(); });
+    if (!cdm.isArray() || !onlyObjects) {
         qDebug() << "No cdm object found";
         return ErrorReply(400, QStringLiteral("No cdm property present"));
     }
-    if (!m_application->GetJobParserModel()->ImportJobs(cdm.toArray())) {
+    if (!m_application->GetJobParserModel()->ImportJobs(workOrders)) {
         LogError(QStringLiteral("Failed to update jobs on filesystem"), __FILE__, __LINE__);
         return ErrorReply(500, QString::fromLatin1(HandlerError));
     }
@@ -244,7 +277,7 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowActiveReque
         return ErrorReply(405, QString::fromLatin1(MethodNotAllowed));
 
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(request->RequestDataChunk()->Data(), &error);
+    const QJsonDocument document = BodyDocument(request, &error);
     const QJsonObject object = document.object();
     if (error.error != QJsonParseError::NoError || !object.contains(QStringLiteral("activeWorkOrderId")))
         return ErrorReply(404, QString::fromLatin1(WorkOrderNotFound));
@@ -475,7 +508,7 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessTechInfoRequest(Res
 
     const QByteArray& body = request->RequestDataChunk()->Data();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = BodyDocument(request, &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug().nospace().noquote() << "Body length: " << body.size();
         qDebug().nospace().noquote() << "Got parse error: " << error.errorString();

@@ -46,6 +46,10 @@ public:
     // failed" for an upload; null when the route has no answer of its own. Calls no
     // model, so that a server thread may build it.
     static RestServerResponseObject* CutOffReply(RestServerRequestUri route, RestServerRequestMethod method);
+    // The reply for a request whose body stopped short of the length its client announced,
+    // which no route operation sees: "Upload failed" for an upload, and for every other
+    // route what a work-order push hears of a body it cannot read. Calls no model.
+    static RestServerResponseObject* CutShortReply(RestServerRequestUri route, RestServerRequestMethod method);
 
     // The reply of the request's route; an error reply when there is no request.
     virtual RestServerResponseObject* ProcessRequest(RestServerRequestObject* request);

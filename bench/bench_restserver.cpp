@@ -4,6 +4,13 @@
 // (which sleeps in its event loop until the worker wakes it), is answered there and
 // crosses back. Targets: at least a quarter of the baseline's rate with one client, and
 // no 408 or 500 with eight clients queuing for the one request slot.
+//
+// With --base <bench_restserver of commit b4a4a01>, the eight-client rate is compared
+// with that build's, the last before the request slot learned to take itself back from a
+// slow client: the two programs run whole in turns (--turns, 5 by default), each in a
+// child process of its own, and the rate of ours must be at least 1.0 times the base's
+// (the median of the turns' ratios; their minimum and maximum are printed beside it).
+// Each turn also prints the context switches and CPU time of each whole child run.
 
 #include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
@@ -18,12 +25,16 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +47,7 @@ namespace
 {
 int kRequests = 2000; // 40 in a quick run
 constexpr double kSingleClientTarget = 0.25;
+constexpr double kBaseRatioTarget = 1.0;
 
 // What the instrument says of itself, as fixed figures.
 class BenchMetadataManager : public IMetadataManager
@@ -156,6 +168,53 @@ int Quiet(const mg_connection*, const char*)
     return 1;
 }
 
+// What one whole child run cost: its eight-client rate of our server (0 when it did not
+// measure), its context switches and its CPU time.
+struct ChildRun
+{
+    double rate = 0;
+    long contextSwitches = 0;
+    double cpuSeconds = 0;
+};
+
+// The context switches and CPU time of every child waited for so far.
+ChildRun ChildrenSoFar()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    ChildRun so;
+    so.contextSwitches = usage.ru_nvcsw + usage.ru_nivcsw;
+    so.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return so;
+}
+
+// One whole run of a bench_restserver program in a child process.
+ChildRun RunChild(const QString& program)
+{
+    const ChildRun before = ChildrenSoFar();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, QStringList());
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return ChildRun();
+    ChildRun run = ChildrenSoFar();
+    run.contextSwitches -= before.contextSwitches;
+    run.cpuSeconds -= before.cpuSeconds;
+    static const QRegularExpression line(QStringLiteral("^8 clients: ours (\\d+) req/s"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(child.readAllStandardOutput()));
+    run.rate = match.hasMatch() ? match.captured(1).toDouble() : 0;
+    return run;
+}
+
+double Median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
 QString Statuses(const Run& run)
 {
     QStringList parts;
@@ -169,7 +228,15 @@ int main(int argc, char** argv)
 {
     TestRoot root;
     QCoreApplication application(argc, argv);
-    BenchmarkRun run(QStringLiteral("GET /info through the server against a bare civetweb handler."));
+    const QCommandLineOption baseOption(
+        QStringLiteral("base"),
+        QStringLiteral("bench_restserver of commit b4a4a01, whose eight-client rate this build's is compared with, "
+                       "the two run in turns."),
+        QStringLiteral("program"));
+    const QCommandLineOption turnsOption(QStringLiteral("turns"), QStringLiteral("Turns of the comparison."),
+                                         QStringLiteral("N"), QStringLiteral("5"));
+    BenchmarkRun run(QStringLiteral("GET /info through the server against a bare civetweb handler."),
+                     {baseOption, turnsOption});
     kRequests = run.Count(2000, 40);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
@@ -243,5 +310,56 @@ int main(int argc, char** argv)
                 "[%s]\n",
                 oursEightAgain.requestsPerSecond, plainEightAgain.requestsPerSecond, ratioEight, refused,
                 refused == 0 ? "met" : "missed", qPrintable(Statuses(oursEightAgain)));
+    std::fflush(stdout);
+
+    if (!run.IsSet(QStringLiteral("base"))) {
+        std::printf("8 clients against commit b4a4a01: not measured (give --base <its bench_restserver>)\n");
+        return 0;
+    }
+    // Turns of the two builds, each a whole run in a fresh child, so that both meet the
+    // machine as it is at that moment; the base goes first in odd turns, ours in even ones.
+    const QString base = run.Value(QStringLiteral("base"));
+    const QString self = QCoreApplication::applicationFilePath();
+    const int turns = qMax(1, int(run.Number(QStringLiteral("turns"))));
+    std::vector<double> ratios;
+    std::vector<double> baseRates;
+    std::vector<double> ownRates;
+    for (int turn = 1; turn <= turns; ++turn) {
+        ChildRun baseRun;
+        ChildRun ownRun;
+        if (turn % 2) {
+            baseRun = RunChild(base);
+            ownRun = RunChild(self);
+        } else {
+            ownRun = RunChild(self);
+            baseRun = RunChild(base);
+        }
+        if (baseRun.rate <= 0 || ownRun.rate <= 0) {
+            std::fprintf(stderr, "a turn of the comparison with %s could not measure\n", qPrintable(base));
+            return 1;
+        }
+        ratios.push_back(ownRun.rate / baseRun.rate);
+        baseRates.push_back(baseRun.rate);
+        ownRates.push_back(ownRun.rate);
+        std::printf("turn %d, 8 clients: base build %.0f req/s, this build %.0f req/s, ratio %.2f; whole runs: "
+                    "context switches %ld and %ld, CPU %.2f s and %.2f s\n",
+                    turn, baseRun.rate, ownRun.rate, ownRun.rate / baseRun.rate, baseRun.contextSwitches,
+                    ownRun.contextSwitches, baseRun.cpuSeconds, ownRun.cpuSeconds);
+        std::fflush(stdout);
+    }
+    const auto spread = [](const std::vector<double>& samples, const char* format) {
+        return QString::asprintf(format, *std::min_element(samples.begin(), samples.end()), Median(samples),
+                                 *std::max_element(samples.begin(), samples.end()));
+    };
+    std::printf("8 clients over %d turns, min / median / max: base build %s req/s, this build %s req/s\n", turns,
+                qPrintable(spread(baseRates, "%.0f / %.0f / %.0f")),
+                qPrintable(spread(ownRates, "%.0f / %.0f / %.0f")));
+    const double median = Median(ratios);
+    BenchmarkRun::Target(QStringLiteral("8 clients at least %1 times the requests per second of commit b4a4a01")
+                             .arg(kBaseRatioTarget, 0, 'f', 1),
+                         QStringLiteral("ratio per turn min / median / max %1 over %2 turns")
+                             .arg(spread(ratios, "%.3f / %.3f / %.3f"))
+                             .arg(turns),
+                         median >= kBaseRatioTarget);
     return 0;
 }

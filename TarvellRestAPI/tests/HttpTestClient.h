@@ -95,6 +95,28 @@ public:
             ::close(fd);
             return reply;
         }
+        ReadReply(fd, timeoutMs, &reply);
+        return reply;
+    }
+
+    // Sends the first bytes of the request and then nothing more, its side of the
+    // connection closed as a client's whose link dropped; reads what the server answers.
+    HttpReply ExchangeCutShort(const QByteArray& request, qint64 sent, int timeoutMs = 20000) const
+    {
+        HttpReply reply;
+        const int fd = ConnectLoopback(m_port);
+        if (fd < 0)
+            return reply;
+        reply.connected = true;
+        SendAll(fd, request.constData(), qMin<qint64>(sent, request.size()));
+        ::shutdown(fd, SHUT_WR);
+        ReadReply(fd, timeoutMs, &reply);
+        return reply;
+    }
+
+    // Reads the reply until the server closes or the time runs out, then closes.
+    static void ReadReply(int fd, int timeoutMs, HttpReply* reply)
+    {
         QElapsedTimer clock;
         clock.start();
         char buffer[65536];
@@ -108,11 +130,10 @@ public:
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n <= 0)
                 break;
-            reply.raw.append(buffer, int(n));
+            reply->raw.append(buffer, int(n));
         }
         ::close(fd);
-        Parse(&reply);
-        return reply;
+        Parse(reply);
     }
 
     static HttpReply Get(quint16 port, const QByteArray& path)

@@ -118,6 +118,8 @@ private slots:
     void storesTheFileHoweverTheBodyIsCut_data();
     void storesTheFileHoweverTheBodyIsCut();
     void laterFilePartReplacesTheFirst();
+    void bodyCutShortStoresNothing_data();
+    void bodyCutShortStoresNothing();
     void refusedUploads_data();
     void refusedUploads();
     void undeclaredSizeAsksForRoomPerStep();
@@ -133,9 +135,17 @@ private slots:
     void downloadRefusals();
 
 private:
-    // Runs one upload of the body cut at the offsets given; the last piece is marked
-    // last unless the body is to break off.
-    bool Upload(const QByteArray& body, QList<int> cuts = {}, bool breaksOff = false)
+    // How the body of an upload ends: whole, breaking off without a last piece (the
+    // client went silent), or in a last piece that the server marked cut short (the
+    // client went away before the length it announced).
+    enum class Ending
+    {
+        Whole,
+        BreaksOff,
+        CutShort
+    };
+    // Runs one upload of the body cut at the offsets given into pieces.
+    bool Upload(const QByteArray& body, QList<int> cuts = {}, Ending ending = Ending::Whole)
     {
         QList<QByteArray> pieces;
         int at = 0;
@@ -144,10 +154,16 @@ private:
             at = cut;
         }
         pieces << body.mid(at);
+        const auto piece = [&](int i) {
+            const bool last = i == pieces.size() - 1;
+            auto* made = new DataChunk(pieces[i], last && ending != Ending::BreaksOff);
+            made->SetCutShort(last && ending == Ending::CutShort);
+            return made;
+        };
         for (int i = 1; i < pieces.size(); ++i)
-            m_server->RequestChunkQueue()->push_back(new DataChunk(pieces[i], i == pieces.size() - 1 && !breaksOff));
-        DataChunk first(pieces[0], pieces.size() == 1 && !breaksOff);
-        return m_processor->ProcessFileUploadRequest(&first);
+            m_server->RequestChunkQueue()->push_back(piece(i));
+        std::unique_ptr<DataChunk> first(piece(0));
+        return m_processor->ProcessFileUploadRequest(first.get());
     }
     QString Root() const { return m_root->path() + QStringLiteral("/userfiles"); }
 
@@ -312,11 +328,48 @@ void tst_RestFileProcessor::laterFilePartReplacesTheFirst()
     QVERIFY(Upload(Body(Descriptor(Root() + "/acc/keep.txt"), {"first part", "second"})));
     QCOMPARE(Read(Root() + "/acc/keep.txt"), QByteArray("second"));
 
-    // A later part that breaks off fails the upload; the file holds the last whole part.
+    // A later part that breaks off fails the upload, and a body that did not arrive whole
+    // stores nothing: the file keeps what it held, not the whole part before the broken one.
     const QByteArray body = Body(Descriptor(Root() + "/acc/keep.txt"), {"whole", "broken part"});
-    QVERIFY(!Upload(body.left(body.indexOf("broken") + 3), {}, true));
-    QCOMPARE(Read(Root() + "/acc/keep.txt"), QByteArray("whole"));
+    QVERIFY(!Upload(body.left(body.indexOf("broken") + 3), {}, Ending::BreaksOff));
+    QCOMPARE(Read(Root() + "/acc/keep.txt"), QByteArray("second"));
     QCOMPARE(Entries(Root() + "/acc"), (QStringList{"deep", "keep.txt"}));
+}
+
+void tst_RestFileProcessor::bodyCutShortStoresNothing_data()
+{
+    QTest::addColumn<QList<int>>("cuts"); // negative: counted from the end of the body
+    QTest::addColumn<bool>("closingHyphens");
+
+    QTest::newRow("one piece") << QList<int>{} << true;
+    QTest::newRow("two pieces") << QList<int>{-5} << true;
+    QTest::newRow("closing hyphens missing") << QList<int>{} << false;
+}
+
+void tst_RestFileProcessor::bodyCutShortStoresNothing()
+{
+    QFETCH(QList<int>, cuts);
+    QFETCH(bool, closingHyphens);
+    // The server marks the last piece of a body that stopped short of its announced
+    // length; the multipart body in it may even look complete, or have its file part
+    // ended by the next delimiter.
+    QByteArray body = Body(Descriptor(Root() + "/acc/keep.txt"), {"new contents"});
+    if (!closingHyphens)
+        body.chop(int(qstrlen("--\r\n")));
+    for (int& cut : cuts) {
+        if (cut < 0)
+            cut += body.size();
+    }
+    const QStringList before = Entries(m_root->path());
+
+    QVERIFY(!Upload(body, cuts, Ending::CutShort));
+    QCOMPARE(Read(Root() + "/acc/keep.txt"), QByteArray("the good file\n"));
+    QCOMPARE(Entries(m_root->path()), before);
+    QCOMPARE(m_paths.locks, 0);
+
+    // The same pieces arriving whole store the file.
+    QVERIFY(Upload(body, cuts));
+    QCOMPARE(Read(Root() + "/acc/keep.txt"), QByteArray("new contents"));
 }
 
 void tst_RestFileProcessor::refusedUploads_data()
@@ -360,7 +413,7 @@ void tst_RestFileProcessor::refusedUploads()
     body.replace("ROOT", Root().toUtf8());
     const QStringList before = Entries(m_root->path());
 
-    QVERIFY(!Upload(body, {}, breaksOff));
+    QVERIFY(!Upload(body, {}, breaksOff ? Ending::BreaksOff : Ending::Whole));
     QCOMPARE(Read(Root() + "/acc/keep.txt"), QByteArray("the good file\n"));
     QCOMPARE(Entries(m_root->path()), before);
     QCOMPARE(m_paths.locks, 0);

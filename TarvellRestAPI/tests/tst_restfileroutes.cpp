@@ -125,6 +125,8 @@ private slots:
     void refusedUploadsReplyUploadFailed();
     void clientVanishingMidUploadLeavesTheOldFile();
     void clientVanishingMidDownloadFreesTheServer();
+    void bodyCutShortStoresAndMarksNothing_data();
+    void bodyCutShortStoresAndMarksNothing();
     void traversalNeverLeavesTheRoot_data();
     void traversalNeverLeavesTheRoot();
     void deleteRemovesOnlyUserFiles();
@@ -400,6 +402,54 @@ void tst_RestFileRoutes::clientVanishingMidDownloadFreesTheServer()
     QCOMPARE(next.body, QByteArray("the good file\n"));
     // The GUI thread gave up the abandoned download within the inactivity limit.
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!m_fixture->paths->IsStorageLocked());
+}
+
+void tst_RestFileRoutes::bodyCutShortStoresAndMarksNothing_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("reply");
+
+    // Whole multipart bodies: only their announced length is longer.
+    const QByteArray target = (Root() + "/acc/keep.txt").toUtf8();
+    const auto upload = [this, &target](const QByteArray& file) {
+        const QByteArray delimiter = "--cut";
+        return delimiter + "\r\n\r\n" + Descriptor(QString::fromUtf8(target), file.size()) + "\r\n" + delimiter +
+               "\r\n\r\n" + file + "\r\n" + delimiter + "--\r\n";
+    };
+    const QByteArray uploadFailed = ErrorBody("Upload failed");
+    QTest::newRow("upload in one piece") << QByteArray("POST") << QByteArray("/api/filemgr/v2/userfiles")
+                                         << upload("new contents") << uploadFailed;
+    QTest::newRow("upload in two pieces") << QByteArray("POST") << QByteArray("/api/filemgr/v2/userfiles")
+                                          << upload(Pattern(6000000, 4)) << uploadFailed;
+    QTest::newRow("sync upload") << QByteArray("POST") << QByteArray("/api/syncfiles/v1/userfiles")
+                                 << upload("new contents") << uploadFailed;
+    QTest::newRow("report marked synced")
+        << QByteArray("PUT") << "/api/syncfiles/v1/userfiles" + (Reports() + "/S-A-Report/S-A-Report.pdf").toUtf8()
+        << QByteArray("{}") << ErrorBody("Method not allowed");
+}
+
+void tst_RestFileRoutes::bodyCutShortStoresAndMarksNothing()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, reply);
+    QVERIFY(Write(Reports() + "/S-A-Report/S-A-Report.pdf", "%PDF-1.4\n"));
+
+    // Ten bytes are announced that never come: the client's link dropped.
+    const QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                               QByteArray::number(body.size() + 10) + "\r\n\r\n" + body;
+    const quint16 port = m_fixture->port;
+    const HttpReply answer = WhileServing<HttpReply>(
+        [port, request] { return HttpTestClient(port).ExchangeCutShort(request, request.size()); });
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, reply);
+    QCOMPARE(Read(Root() + "/acc/keep.txt"), QByteArray("the good file\n"));
+    QCOMPARE(FindEnding(Root(), AtomicFile::TemporarySuffix()), QStringList());
+    QCOMPARE(FindEnding(Reports(), QStringLiteral(".sync")), QStringList());
     QVERIFY(!m_fixture->paths->IsStorageLocked());
 }
 

@@ -1,4 +1,6 @@
 #include "DataChunk.h"
+#include "ExceptionCodes.h"
+#include "FakeLogManager.h"
 #include "IDownloadContext.h"
 #include "Job.h"
 #include "RestServerFixture.h"
@@ -7,8 +9,13 @@
 #include "SharedQueue.h"
 #include "TarvellTest.h"
 
+#include <QThread>
+
 #include <sys/resource.h>
 
+#include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -59,6 +66,45 @@ private:
     bool m_stall;
 };
 
+// An application log that notes the thread that wrote each error entry.
+class ThreadNotingLog : public FakeLogManager
+{
+public:
+    void LogError(const QString& message, const char* sourceFile, int line) override
+    {
+        threads.append(QThread::currentThread());
+        FakeLogManager::LogError(message, sourceFile, line);
+    }
+    QList<QThread*> threads;
+};
+
+// How a failing request fails, once.
+enum class Failure
+{
+    StandardException,
+    BadArgument,
+    Other
+};
+
+void FailOnce(std::atomic<bool>* failed, Failure failure)
+{
+    if (failed->exchange(true))
+        return;
+    switch (failure) {
+    case Failure::StandardException:
+        throw std::runtime_error("no buffer for the body");
+    case Failure::BadArgument:
+        throw ExceptionCodeBadArgument;
+    case Failure::Other:
+        throw 7;
+    }
+}
+}
+
+Q_DECLARE_METATYPE(Failure)
+
+namespace
+{
 // Answers GET /info with a reply of the shape the test asks for; everything else as the
 // real processor does.
 class ShapedProcessor : public RestServerRequestProcessor
@@ -69,7 +115,9 @@ public:
         EmptyOk,
         EmptyNotFound,
         Pieces,
-        StalledPieces
+        StalledPieces,
+        // Throws the failure given, once.
+        Throws
     };
 
     RestServerResponseObject* ProcessRequest(RestServerRequestObject* request) override
@@ -84,6 +132,9 @@ public:
         case EmptyNotFound:
             return new RestServerResponseObject(404, new DataChunk(QByteArray(), true),
                                                 QStringLiteral("File not found"), nullptr);
+        case Throws:
+            FailOnce(&failed, failure);
+            return RestServerRequestProcessor::ProcessRequest(request);
         case Pieces:
         case StalledPieces:
             break;
@@ -97,6 +148,8 @@ public:
     Shape shape = EmptyOk;
     QList<QByteArray> pieces;
     int processed = 0;
+    Failure failure = Failure::StandardException;
+    std::atomic<bool> failed{false};
 };
 
 QByteArray Pattern(int size, char seed)
@@ -127,6 +180,8 @@ private slots:
     void oversizedBodyIsRefusedAndTheNextRequestServed();
     void continueIsSentBeforeTheBodyIsRead();
     void vanishingClientsEndOnlyTheirRequest();
+    void failuresReachTheLogWithTheirText_data();
+    void failuresReachTheLogWithTheirText();
     void startAndStop();
     void shutdownMidRequestStopsPromptly();
     void cleanupTestCase();
@@ -454,7 +509,7 @@ void tst_RestServerModel::vanishingClientsEndOnlyTheirRequest()
     QVERIFY(fixture->Start());
     const quint16 port = fixture->port;
 
-    // Gone in the middle of its body: the request ends with the bytes that came.
+    // Gone in the middle of its body: the request fails before any route sees it.
     const QByteArray upload = HttpTestClient::Request("POST", "/api/workflow/v1/workorders", QByteArray(1000, '{'));
     WhileServing<HttpReply>([port, upload] { return HttpTestClient(port).Exchange(upload, 1000, upload.size() - 900); });
     // Gone before reading a large download.
@@ -474,6 +529,66 @@ void tst_RestServerModel::vanishingClientsEndOnlyTheirRequest()
     QVERIFY(next.complete);
     QCOMPARE(next.body, QByteArray("smallreply"));
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_RestServerModel::failuresReachTheLogWithTheirText_data()
+{
+    QTest::addColumn<bool>("serverThread");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("server thread, standard exception")
+        << true << Failure::StandardException
+        << "REST request failed on its server thread: /info: no buffer for the body";
+    QTest::newRow("server thread, bad argument")
+        << true << Failure::BadArgument << "REST request failed on its server thread: /info: exception code 911";
+    QTest::newRow("server thread, unknown exception")
+        << true << Failure::Other << "REST request failed on its server thread: /info: an exception of no known kind";
+    QTest::newRow("GUI thread, standard exception")
+        << false << Failure::StandardException << "REST request failed: /info: no buffer for the body";
+    QTest::newRow("GUI thread, bad argument")
+        << false << Failure::BadArgument << "REST request failed: /info: exception code 911";
+}
+
+void tst_RestServerModel::failuresReachTheLogWithTheirText()
+{
+    QFETCH(bool, serverThread);
+    QFETCH(Failure, failure);
+    QFETCH(QString, logged);
+    // Outlives the server that writes to it.
+    ThreadNotingLog log;
+    ShapedProcessor* processor = nullptr;
+    auto fixture = ShapedServer(&processor);
+    fixture->app.logManager = &log;
+    auto failed = std::make_shared<std::atomic<bool>>(false);
+    if (serverThread) {
+        fixture->server->SetServerThreadProbe(
+            [failed, failure](RestServerRequestUri) { FailOnce(failed.get(), failure); });
+    } else {
+        processor->shape = ShapedProcessor::Throws;
+        processor->failure = failure;
+    }
+    QVERIFY(fixture->Start());
+
+    const HttpReply failedReply = fixture->Get("/info");
+    if (serverThread) {
+        // civetweb closes the connection without a reply.
+        QCOMPARE(failedReply.status, 0);
+    } else {
+        QCOMPARE(failedReply.status, 200);
+        QCOMPARE(failedReply.body, QByteArray("{\n    \"errorMessage\": \"Error in request handler\"\n}\n"));
+    }
+    // Written by the GUI thread, which owns the log.
+    QTRY_COMPARE(log.errors.size(), 1);
+    QCOMPARE(log.errors[0].message, logged);
+    QCOMPARE(log.threads[0], QCoreApplication::instance()->thread());
+
+    // The failed request freed the slot: the next client is served at once.
+    QElapsedTimer clock;
+    clock.start();
+    processor->shape = ShapedProcessor::EmptyOk;
+    QCOMPARE(fixture->Get("/info").status, 200);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void tst_RestServerModel::startAndStop()

@@ -111,6 +111,10 @@ private slots:
     void infoDescribesTheApiAndTheInstrument();
     void importedWorkOrdersAreListedAndServedWithoutImages();
     void emptyCdmClearsTheWorkOrders();
+    void listsWithoutWorkOrdersLeaveNoJobsFile_data();
+    void listsWithoutWorkOrdersLeaveNoJobsFile();
+    void bodyCutShortImportsNothing_data();
+    void bodyCutShortImportsNothing();
 
 private:
     // The program's job parser, job manager and metadata manager behind the server.
@@ -375,7 +379,13 @@ void tst_RestWorkflowRoutes::errorReplies_data()
     } notLists[] = {{"text", R"("W1")"},
                     {"one work order", R"({"workflow": {"workOrderId": "W3"}})"},
                     {"null", "null"},
-                    {"number", "0"}};
+                    {"number", "0"},
+                    // Lists that hold no work orders: every stored one would be replaced by
+                    // nameless invalid ones.
+                    {"list of a number and a text", R"([5, "x"])"},
+                    {"list of numbers", "[1, 2]"},
+                    {"list of a null", "[null]"},
+                    {"list of a work order and a number", R"([{"workflow": {"workOrderId": "W3"}}, 7])"}};
     for (const auto& notList : notLists) {
         QTest::addRow("work orders with cdm a %s", notList.name)
             << QByteArray("POST") << workOrders << QByteArray(R"({"cdm": )") + notList.cdm + "}" << false
@@ -597,6 +607,82 @@ void tst_RestWorkflowRoutes::emptyCdmClearsTheWorkOrders()
     QCOMPARE(empty.body, QByteArray("{\n}\n"));
     QCOMPARE(QJsonDocument::fromJson(JobsFixtureFree::Read(JobsPath())).object().value("cdm").toArray(), QJsonArray());
     QCOMPARE(ListedIds(), QStringList());
+}
+
+void tst_RestWorkflowRoutes::listsWithoutWorkOrdersLeaveNoJobsFile_data()
+{
+    QTest::addColumn<QByteArray>("cdm");
+
+    QTest::newRow("a number and a text") << QByteArray(R"([5, "x"])");
+    QTest::newRow("numbers") << QByteArray("[1, 2]");
+    QTest::newRow("a null") << QByteArray("[null]");
+}
+
+void tst_RestWorkflowRoutes::listsWithoutWorkOrdersLeaveNoJobsFile()
+{
+    QFETCH(QByteArray, cdm);
+    UseJobModels();
+    QVERIFY(!QFileInfo::exists(JobsPath()));
+
+    // The first push to an instrument without work orders would otherwise store the list
+    // unchanged.
+    const HttpReply answer = m_fixture->Send(
+        HttpTestClient::Request("POST", "/api/workflow/v1/workorders", R"({"cdm": )" + cdm + "}"));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, ErrorBody("No cdm property present"));
+    QVERIFY(!QFileInfo::exists(JobsPath()));
+    QCOMPARE(ListedIds(), QStringList());
+}
+
+void tst_RestWorkflowRoutes::bodyCutShortImportsNothing_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<bool>("stored");
+
+    const QByteArray head = "POST /api/workflow/v1/workorders HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const QByteArray clearing = R"({"cdm": []})";
+    const QByteArray replacing = Upload(QJsonArray{SiteWorkOrder("W3", "2021-01-01T00:00:00Z")});
+    const struct
+    {
+        const char* name;
+        QByteArray request;
+    } cuts[] = {
+        {"empty list of 1000 bytes announced", head + "Content-Length: 1000\r\n\r\n" + clearing},
+        {"new work order, its length announced longer",
+         head + "Content-Length: " + QByteArray::number(replacing.size() + 100) + "\r\n\r\n" + replacing},
+        {"empty list chunked, its last chunk missing",
+         head + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray::number(clearing.size(), 16) + "\r\n" + clearing +
+             "\r\n"},
+    };
+    for (const bool stored : {true, false}) {
+        for (const auto& cut : cuts)
+            QTest::addRow("%s, %s", cut.name, stored ? "work orders stored" : "no jobs file") << cut.request << stored;
+    }
+}
+
+void tst_RestWorkflowRoutes::bodyCutShortImportsNothing()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(bool, stored);
+    UseJobModels();
+    if (stored) {
+        QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z"),
+                                                SiteWorkOrder("W2", "2020-12-31T23:59:58Z")}));
+        m_manager->ReloadJobs();
+    }
+    const QByteArray before = JobsFixtureFree::Read(JobsPath());
+    const QStringList listed = ListedIds();
+
+    // The client goes away with its body short of what it announced: a failed request.
+    const quint16 port = m_fixture->port;
+    const HttpReply answer = WhileServing<HttpReply>(
+        [port, request] { return HttpTestClient(port).ExchangeCutShort(request, request.size()); });
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, ErrorBody("Method not allowed"));
+    QCOMPARE(QFileInfo::exists(JobsPath()), stored);
+    QCOMPARE(JobsFixtureFree::Read(JobsPath()), before);
+    m_manager->ReloadJobs();
+    QCOMPARE(ListedIds(), listed);
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestWorkflowRoutes)

@@ -1,0 +1,135 @@
+// civetweb's entry points into the REST server: one request handler per route, each
+// serving its request on the civetweb thread that calls it, and the log-message callback.
+
+#include "RestServerModel.h"
+
+#include <civetweb.h>
+
+#include <QDebug>
+
+namespace
+{
+struct Route
+{
+    const char* pattern;
+    mg_request_handler handler;
+};
+}
+
+void RestServerModel::RegisterRoutes()
+{
+    const Route routes[] = {
+        {"/info$", &RestServerModel::InfoHandler},
+        {"/api/workflow/v1/workorders$", &RestServerModel::WorkflowWorkordersHandler},
+        {"/api/workflow/v1/list$", &RestServerModel::WorkflowListHandler},
+        {"/api/workflow/v1/templates$", &RestServerModel::WorkflowTemplatesHandler},
+        {"/api/workflow/v1/active$", &RestServerModel::WorkflowActiveHandler},
+        {"/api/workflow/v1/workorder/**", &RestServerModel::WorkflowWorkorderByIdHandler},
+        {"/api/syncfiles/v1/pendingfiles$", &RestServerModel::SyncfilesPendingFilesHandler},
+        {"/api/syncfiles/v1/pendingfiles/all$", &RestServerModel::SyncfilesPendingFilesAllHandler},
+        {"/api/syncfiles/v1/metadata/**", &RestServerModel::SyncfilesMetadataHandler},
+        {"/api/syncfiles/v1/userfiles/**", &RestServerModel::SyncfilesUserFilesByPathHandler},
+        {"/api/syncfiles/v1/userfiles$", &RestServerModel::SyncfilesUserFilesHandler},
+        {"/api/filemgr/v2/userfiles$", &RestServerModel::FilemgrUserFilesHandler},
+        {"/api/filemgr/v2/metadata/**", &RestServerModel::FilemgrUserMetadataHandler},
+        {"/api/filemgr/v2/userfiles/**", &RestServerModel::FilemgrUserFilesByPathHandler},
+        {"/api/v1/techinfo", &RestServerModel::TechInfoHandler},
+    };
+    for (const Route& route : routes)
+        mg_set_request_handler(m_context, route.pattern, route.handler, this);
+}
+
+int RestServerModel::LogMessage(const mg_connection* /*connection*/, const char* message)
+{
+    qDebug().nospace().noquote() << "Civet Log Message: " << message;
+    return 1;
+}
+
+int RestServerModel::InfoHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection, RestServerRequestUri::Info);
+}
+
+int RestServerModel::WorkflowWorkordersHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::WorkflowWorkorders);
+}
+
+int RestServerModel::WorkflowListHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::WorkflowList);
+}
+
+int RestServerModel::WorkflowTemplatesHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::WorkflowTemplates);
+}
+
+int RestServerModel::WorkflowActiveHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::WorkflowActive);
+}
+
+int RestServerModel::WorkflowWorkorderByIdHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::WorkflowWorkorderById);
+}
+
+int RestServerModel::SyncfilesPendingFilesHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesPendingFiles);
+}
+
+int RestServerModel::SyncfilesPendingFilesAllHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesPendingFilesAll);
+}
+
+int RestServerModel::SyncfilesMetadataHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::SyncfilesMetadata);
+}
+
+int RestServerModel::SyncfilesUserFilesByPathHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesUserFilesByPath);
+}
+
+int RestServerModel::SyncfilesUserFilesHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::SyncfilesUserFiles);
+}
+
+int RestServerModel::FilemgrUserFilesHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::FilemgrUserFiles);
+}
+
+int RestServerModel::FilemgrUserMetadataHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::FilemgrUserMetadata);
+}
+
+int RestServerModel::FilemgrUserFilesByPathHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(
+        connection, RestServerRequestUri::FilemgrUserFilesByPath);
+}
+
+int RestServerModel::TechInfoHandler(mg_connection* connection, void* model)
+{
+    return static_cast<RestServerModel*>(model)->HandleRequestAndSendResponse(connection,
+                                                                               RestServerRequestUri::TechInfo);
+}
