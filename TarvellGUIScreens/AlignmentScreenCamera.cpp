@@ -109,6 +109,7 @@ bool AlignmentScreen::BuildCameraPipeline()
     sink->setProperty("max-lateness", qint64(10000000));
     sink->setProperty("sync", false);
     sink->setProperty("blocksize", 16384u);
+    BoundCameraFramesWaiting(GST_ELEMENT(static_cast<GstElement*>(sink)), kCameraFramesWaiting);
 
     QGst::PipelinePtr pipeline = QGst::Pipeline::create();
     pipeline->add(source);
