@@ -14,7 +14,8 @@
 
 using namespace PoDoFo;
 
-namespace
+// Named rather than anonymous: the cipher's private part below holds one of its classes.
+namespace FileStreamRc4
 {
 // The largest piece encrypted at once: a stream's write is cut into pieces of this size,
 // so that a large write never needs a copy of its own size.
@@ -218,6 +219,7 @@ QByteArray Md5(const char* data, size_t length)
     return QByteArray(reinterpret_cast<const char*>(digest), int(digestLength));
 }
 }
+using namespace FileStreamRc4;
 
 // Hands every stream that the writer starts writing into the file the encryption above,
 // after the writer has given it its own (the writer was attached first, when the document
