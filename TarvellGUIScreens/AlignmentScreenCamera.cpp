@@ -112,6 +112,7 @@ bool AlignmentScreen::BuildCameraPipeline()
     BoundCameraFramesWaiting(GST_ELEMENT(static_cast<GstElement*>(sink)), kCameraFramesWaiting);
 
     QGst::PipelinePtr pipeline = QGst::Pipeline::create();
+    DropCameraBusMessages(GST_ELEMENT(static_cast<GstPipeline*>(pipeline)));
     pipeline->add(source);
     pipeline->add(sink);
     if (!source->link(sink)) {

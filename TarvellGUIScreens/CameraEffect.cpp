@@ -105,3 +105,13 @@ void BoundCameraFramesWaiting(GstElement* sink, unsigned frames)
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &FrameGate::Probe, gate, &FrameGate::Release);
     gst_object_unref(pad);
 }
+
+void DropCameraBusMessages(GstElement* pipeline)
+{
+    GstBus* bus = pipeline ? gst_element_get_bus(pipeline) : nullptr;
+    if (!bus)
+        return;
+    gst_bus_set_sync_handler(
+        bus, [](GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }, nullptr, nullptr);
+    gst_object_unref(bus);
+}

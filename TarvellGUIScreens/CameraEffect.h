@@ -42,3 +42,10 @@ constexpr unsigned kCameraFramesHeld = kCameraFramesWaiting + 3;
 // The converter is never made to wait for a free frame: the GUI thread, which would free
 // it, may itself be stopping the pipeline.
 void BoundCameraFramesWaiting(GstElement* sink, unsigned frames);
+
+// Drops every message posted on the pipeline's bus as it is posted. Nothing here reads
+// that bus, and a bus keeps what it is given until it is read: each time the screen left
+// and came back, the pause and the resume left some twenty messages of a few hundred
+// bytes behind, for as long as the program ran. The pipeline empties its bus only when it
+// stops, which the preview does only when the camera is switched off.
+void DropCameraBusMessages(GstElement* pipeline);

@@ -356,6 +356,7 @@ private slots:
     void TestPatternShowsWithTheHorizonHidden();
     void SwitchingOffAndOnKeepsOnePipeline();
     void LeavingPausesAndComingBackPlays();
+    void ComingAndGoingLeavesNothingOnTheBus();
     void NoCameraModeKeepsTheHorizon_data();
     void NoCameraModeKeepsTheHorizon();
     void FailedPipelineIsLoggedAndDropped_data();
@@ -573,6 +574,33 @@ void TestCameraPreview::LeavingPausesAndComingBackPlays()
     QCOMPARE(bench.Pipeline(), pipeline);
     QCOMPARE(SettledState(pipeline), QGst::StatePlaying);
     QCOMPARE(source.Resets(), 0);
+}
+
+// The screen comes and goes with every save and every visit to the reports; nothing reads
+// the pipeline's bus, so whatever is posted there must not stay.
+void TestCameraPreview::ComingAndGoingLeavesNothingOnTheBus()
+{
+    TestPatternCameraSource source;
+    CameraBench bench(&source);
+    bench.Appear();
+    const QGst::ElementPtr pipeline = bench.Pipeline();
+    QVERIFY(pipeline);
+    QCOMPARE(SettledState(pipeline), QGst::StatePlaying);
+    for (int visit = 0; visit < 5; ++visit) {
+        bench.Disappear();
+        QCOMPARE(SettledState(pipeline), QGst::StatePaused);
+        bench.Appear();
+        QTRY_COMPARE_WITH_TIMEOUT(SettledState(pipeline), QGst::StatePlaying, 10000);
+    }
+    GstBus* bus = gst_element_get_bus(GST_ELEMENT(static_cast<GstElement*>(pipeline)));
+    QVERIFY(bus);
+    int waiting = 0;
+    while (GstMessage* message = gst_bus_pop(bus)) {
+        gst_message_unref(message);
+        ++waiting;
+    }
+    gst_object_unref(bus);
+    QCOMPARE(waiting, 0);
 }
 
 void TestCameraPreview::NoCameraModeKeepsTheHorizon_data()
