@@ -111,7 +111,13 @@ void DropCameraBusMessages(GstElement* pipeline)
     GstBus* bus = pipeline ? gst_element_get_bus(pipeline) : nullptr;
     if (!bus)
         return;
+    // A handler that drops a message releases it itself.
     gst_bus_set_sync_handler(
-        bus, [](GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }, nullptr, nullptr);
+        bus,
+        [](GstBus*, GstMessage* message, gpointer) {
+            gst_message_unref(message);
+            return GST_BUS_DROP;
+        },
+        nullptr, nullptr);
     gst_object_unref(bus);
 }

@@ -45,7 +45,7 @@ void BoundCameraFramesWaiting(GstElement* sink, unsigned frames);
 
 // Drops every message posted on the pipeline's bus as it is posted. Nothing here reads
 // that bus, and a bus keeps what it is given until it is read: each time the screen left
-// and came back, the pause and the resume left some twenty messages of a few hundred
-// bytes behind, for as long as the program ran. The pipeline empties its bus only when it
+// and came back, the pause and the resume left some twenty messages behind, 7 KB in all,
+// each holding the element that posted it, for as long as the program ran. The pipeline empties its bus only when it
 // stops, which the preview does only when the camera is switched off.
 void DropCameraBusMessages(GstElement* pipeline);

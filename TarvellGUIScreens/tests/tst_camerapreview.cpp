@@ -586,13 +586,17 @@ void TestCameraPreview::ComingAndGoingLeavesNothingOnTheBus()
     const QGst::ElementPtr pipeline = bench.Pipeline();
     QVERIFY(pipeline);
     QCOMPARE(SettledState(pipeline), QGst::StatePlaying);
+    // Each message holds the element that posted it: one kept anywhere holds the pipeline.
+    auto* element = GST_ELEMENT(static_cast<GstElement*>(pipeline));
+    auto referencesNow = [element] { return int(GST_OBJECT_REFCOUNT_VALUE(element)); };
+    const int references = referencesNow();
     for (int visit = 0; visit < 5; ++visit) {
         bench.Disappear();
         QCOMPARE(SettledState(pipeline), QGst::StatePaused);
         bench.Appear();
         QTRY_COMPARE_WITH_TIMEOUT(SettledState(pipeline), QGst::StatePlaying, 10000);
     }
-    GstBus* bus = gst_element_get_bus(GST_ELEMENT(static_cast<GstElement*>(pipeline)));
+    GstBus* bus = gst_element_get_bus(element);
     QVERIFY(bus);
     int waiting = 0;
     while (GstMessage* message = gst_bus_pop(bus)) {
@@ -601,6 +605,7 @@ void TestCameraPreview::ComingAndGoingLeavesNothingOnTheBus()
     }
     gst_object_unref(bus);
     QCOMPARE(waiting, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(referencesNow(), references, 5000);
 }
 
 void TestCameraPreview::NoCameraModeKeepsTheHorizon_data()
