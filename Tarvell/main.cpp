@@ -2,6 +2,7 @@
 #include "IPowerModel.h"
 #include "IViewManager.h"
 #include "InterruptHandler.h"
+#include "LocalTimeZone.h"
 #include "TarvellApplication.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the toolkit and its threads: it changes the environment.
+    LocalTimeZone::ReadOnce();
     QApplication toolkit(argc, argv);
     QGst::init();
 

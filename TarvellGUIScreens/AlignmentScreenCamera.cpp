@@ -109,8 +109,10 @@ bool AlignmentScreen::BuildCameraPipeline()
     sink->setProperty("max-lateness", qint64(10000000));
     sink->setProperty("sync", false);
     sink->setProperty("blocksize", 16384u);
+    BoundCameraFramesWaiting(GST_ELEMENT(static_cast<GstElement*>(sink)), kCameraFramesWaiting);
 
     QGst::PipelinePtr pipeline = QGst::Pipeline::create();
+    DropCameraBusMessages(GST_ELEMENT(static_cast<GstPipeline*>(pipeline)));
     pipeline->add(source);
     pipeline->add(sink);
     if (!source->link(sink)) {

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -197,10 +198,13 @@ void SiteReportTableViewController::LoadThumbnail(const QString& fileName, IAlig
     if (!lock)
         return;
     const QString path = paths->GetReportDirectory(information, true).filePath(fileName);
-    QPixmap image;
+    // Read into an image, not a pixmap: a pixmap read from a file also stays in the
+    // application's pixmap cache, up to 10 MB of screenshots of 1.5 MB each as the
+    // measurements are stepped through, none of them asked for again.
+    QImage image;
     // An unreadable file is shown like a missing one, never as an empty label.
     if (!fileName.isEmpty() && QFileInfo(path).isFile() && image.load(path)) {
-        m_thumbnailImage = image;
+        m_thumbnailImage = QPixmap::fromImage(std::move(image));
     } else {
         QPixmap filler(m_thumbnail->size());
         filler.fill(QColor(QStringLiteral("gray")));

@@ -10,8 +10,10 @@
 // Each save and delete is its own durable transaction, so the sizes take turns, one
 // operation each, to share whatever the disk is doing. Targets: a save at 1000 stored
 // measurements within 1.5 times a save at 10, since saving must not grow with the number
-// of measurements stored; the read of every measurement and the deletion by position at
-// 1000 stored within 2 times their bare statements.
+// of measurements stored; the read of every measurement at 1000 stored within 1.2 times
+// its bare statements, and the deletion by position within 2 times.
+// The process's local time zone is settled as the program's start-up does it
+// (LocalTimeZone::ReadOnce), since the read turns every stored time into local time.
 
 #include "AlignmentDatabaseVersion7.h"
 #include "BenchmarkRun.h"
@@ -19,6 +21,7 @@
 #include "AntennaAlignmentReportData.h"
 #include "Geolocation.h"
 #include "Height.h"
+#include "LocalTimeZone.h"
 #include "MeasurementOptions.h"
 #include "Orientation.h"
 #include "SiteInformation.h"
@@ -39,6 +42,7 @@ namespace
 {
 constexpr int kSizes[] = {10, 100, 1000};
 constexpr double kAllowedSaveGrowth = 1.5;
+constexpr double kAllowedReadRatio = 1.2;
 constexpr double kAllowedBareRatio = 2.0;
 
 const char kSite[] = "Bench Site";
@@ -239,6 +243,7 @@ struct Figures
 
 int main(int argc, char** argv)
 {
+    LocalTimeZone::ReadOnce();
     QCoreApplication app(argc, argv);
     const BenchmarkRun run(QStringLiteral("Saving, reading and deleting measurements beside bare SQLite."));
     const int saveRounds = run.Count(15, 2);
@@ -339,8 +344,8 @@ int main(int argc, char** argv)
     const double removeRatio = Median(largest.remove) / Median(largest.bareRemove);
     BenchmarkRun::Target(QStringLiteral("read of every measurement at %1 stored within %2 times the bare statements")
                              .arg(kSizes[2])
-                             .arg(kAllowedBareRatio),
-                         QStringLiteral("%1 times").arg(readRatio, 0, 'f', 2), readRatio <= kAllowedBareRatio);
+                             .arg(kAllowedReadRatio),
+                         QStringLiteral("%1 times").arg(readRatio, 0, 'f', 2), readRatio <= kAllowedReadRatio);
     BenchmarkRun::Target(QStringLiteral("deletion by position at %1 stored within %2 times the bare statements")
                              .arg(kSizes[2])
                              .arg(kAllowedBareRatio),

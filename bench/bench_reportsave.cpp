@@ -15,13 +15,24 @@
 //  - with --base <bench_reportsave of the commit before the change>: the save at 1,000
 //    stored at most 0.8 times the base build's, the two measured back to back in turns
 //    (each turn a fresh site of 1,000 in a child process of either build).
+// Beside them, at the largest size: the screenshot pages alone (every screenshot read,
+// encrypted and written into a PDF), against OpenSSL's RC4 over the same bytes in memory,
+// so that the share of the save that encryption takes shows in the same run.
+// The process's local time zone is settled as the program's start-up does it
+// (LocalTimeZone::ReadOnce).
 // Each figure is the median of 5 runs; --quick runs smaller sites once each, so that the
 // test suite shows the benchmark still works. --only N --runs R measures one size and
 // prints one line for a comparing parent. Exits non-zero only when it cannot measure.
 
 #include "BenchmarkRun.h"
+#include "LocalTimeZone.h"
+#include "PdfReportGenerator.h"
 #include "PeakMemory.h"
 #include "ReportFixture.h"
+
+#include <podofo.h>
+
+#include <openssl/evp.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,11 +63,84 @@ struct Figures
     double bare = 0;
     double growthMb = -1;
     qint64 pdfBytes = 0;
+    // At the largest size: the screenshot pages alone, the screenshots' bytes, and
+    // OpenSSL's RC4 over those bytes (medians).
+    double embedding = 0;
+    qint64 imageBytes = 0;
+    double rc4 = 0;
 };
+
+// The screenshot pages of the site's report written into a PDF of their own, as the save
+// writes them; milliseconds, or -1 when it failed.
+double EmbedScreenshots(ReportFixture& f, const QString& pdfPath)
+{
+    PdfReportGenerator generator;
+    generator.Construct(&f.application);
+    const std::unique_ptr<AntennaAlignmentPdfReportData> report = f.SiteReport();
+    QVector<QString> names;
+    for (IAntennaAlignmentReportData* measurement : *report->AlignmentData())
+        names.append(measurement->ScreenShotFilename());
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<PoDoFo::PdfStreamedDocument> document(generator.CreatePdfDocument(pdfPath));
+    PdfReportAssets assets;
+    if (!document || !generator.CreatePdfAssets(document.get(), &assets)
+        || !generator.AddScreenshotPages(document.get(), names, &assets, report.get(), true))
+        return -1;
+    document->Close();
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    QFile::remove(pdfPath);
+    return milliseconds;
+}
+
+// OpenSSL's RC4 over the screenshots' bytes, one key per screenshot as in the report.
+double Rc4Alone(const std::vector<QByteArray>& images)
+{
+    EVP_CIPHER_CTX* cipher = EVP_CIPHER_CTX_new();
+    std::vector<unsigned char> out;
+    const unsigned char key[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray& image : images) {
+        out.resize(size_t(image.size()));
+        int written = 0;
+        if (!EVP_EncryptInit_ex(cipher, EVP_rc4(), nullptr, nullptr, nullptr)
+            || !EVP_CIPHER_CTX_set_key_length(cipher, 10) || !EVP_EncryptInit_ex(cipher, nullptr, nullptr, key, nullptr)
+            || !EVP_EncryptUpdate(cipher, out.data(), &written,
+                                  reinterpret_cast<const unsigned char*>(image.constData()), image.size())) {
+            EVP_CIPHER_CTX_free(cipher);
+            return -1;
+        }
+    }
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    EVP_CIPHER_CTX_free(cipher);
+    return milliseconds;
+}
+
+bool MeasureEmbedding(ReportFixture& f, int runs, Figures* figures)
+{
+    std::vector<QByteArray> images;
+    const QDir folder = f.SiteFolder();
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.JPG")}, QDir::Files)) {
+        images.push_back(HostFiles::Read(file.filePath()));
+        figures->imageBytes += images.back().size();
+    }
+    std::vector<double> embeddings;
+    std::vector<double> rc4s;
+    for (int run = 0; run < runs; ++run) {
+        embeddings.push_back(EmbedScreenshots(f, QDir::temp().filePath(QStringLiteral("bench-screenshots.pdf"))));
+        rc4s.push_back(Rc4Alone(images));
+        if (embeddings.back() < 0 || rc4s.back() < 0)
+            return false;
+    }
+    figures->embedding = Median(embeddings);
+    figures->rc4 = Median(rc4s);
+    return true;
+}
 
 // Saves and bare inserts alternate, so that both meet the same disk and the same size of
 // database; the site grows by both, which is small beside N.
-bool Measure(int count, int runs, Figures* figures)
+bool Measure(int count, int runs, Figures* figures, bool embedding = false)
 {
     ReportFixture f;
     if (count > 1 && !f.StoreSiteMeasurements(count - 1)) {
@@ -93,6 +177,8 @@ bool Measure(int count, int runs, Figures* figures)
     figures->bare = Median(bares);
     figures->growthMb = growths.empty() ? -1.0 : *std::max_element(growths.begin(), growths.end());
     figures->pdfBytes = QFileInfo(f.SiteFolder().filePath(QStringLiteral("S1-A-Report.pdf"))).size();
+    if (embedding && !MeasureEmbedding(f, runs, figures))
+        return false;
     return figures->save > 0 && figures->bare > 0 && figures->pdfBytes > 0;
 }
 
@@ -117,6 +203,7 @@ bool ChildMedian(const QString& program, int runs, double* milliseconds)
 
 int main(int argc, char** argv)
 {
+    LocalTimeZone::ReadOnce();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QCommandLineOption baseOption(QStringLiteral("base"),
@@ -144,7 +231,7 @@ int main(int argc, char** argv)
     std::vector<Figures> all;
     for (int count : sizes) {
         Figures figures;
-        if (!Measure(count, runs, &figures)) {
+        if (!Measure(count, runs, &figures, count == sizes.back())) {
             std::fprintf(stderr, "could not measure a site of %d measurements\n", count);
             return 1;
         }
@@ -156,6 +243,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     std::printf("baseline: save / bare insert at N=%d: %.1f\n", sizes[0], all[0].save / all[0].bare);
+    const Figures& embedded = all.back();
+    std::printf("screenshot pages at N=%d: %.2f ms for %.1f MB of screenshots; OpenSSL RC4 of those bytes alone "
+                "%.2f ms (%.1f MB/s), %.1f %% of the save\n",
+                sizes.back(), embedded.embedding, double(embedded.imageBytes) / 1048576.0, embedded.rc4,
+                double(embedded.imageBytes) / 1048576.0 / (embedded.rc4 / 1000.0), 100.0 * embedded.rc4 / embedded.save);
     const double growth = all[2].save / all[1].save;
     BenchmarkRun::Target(QStringLiteral("save t(%1) / t(%2) at most %3 (linear in N)")
                              .arg(sizes[2])

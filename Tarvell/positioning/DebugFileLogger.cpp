@@ -15,21 +15,6 @@ QString hostPath(const QByteArray& instrumentPath)
 {
     return DevicePath::Map(QString::fromLocal8Bit(instrumentPath));
 }
-
-// Local date and time with milliseconds: "2026-12-09 12:34:56:078".
-QByteArray timeStamp()
-{
-    struct timeval now = {};
-    gettimeofday(&now, nullptr);
-    struct tm local = {};
-    const time_t seconds = now.tv_sec;
-    localtime_r(&seconds, &local);
-    char date[64] = {};
-    strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
-    char stamp[96] = {};
-    snprintf(stamp, sizeof stamp, "%s:%03d", date, int(now.tv_usec / 1000));
-    return QByteArray(stamp);
-}
 }
 
 DebugFileLogger::DebugFileLogger()
@@ -51,8 +36,23 @@ int DebugFileLogger::log(const QString& text)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return 0;
     QByteArray entry;
-    entry.append("\n[").append(timeStamp()).append("]: ").append(text.toUtf8());
+    struct timeval now = {};
+    gettimeofday(&now, nullptr);
+    const qint64 milliseconds = qint64(now.tv_sec) * 1000 + now.tv_usec / 1000;
+    entry.append("\n[").append(TimeStamp(milliseconds)).append("]: ").append(text.toUtf8());
     file.write(entry);
     file.close();
     return 0;
+}
+
+QByteArray DebugFileLogger::TimeStamp(qint64 millisecondsSinceEpoch)
+{
+    const time_t seconds = time_t(millisecondsSinceEpoch / 1000);
+    struct tm local = {};
+    localtime_r(&seconds, &local);
+    char date[64] = {};
+    strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    char stamp[96] = {};
+    snprintf(stamp, sizeof stamp, "%s:%03d", date, int(millisecondsSinceEpoch % 1000));
+    return QByteArray(stamp);
 }

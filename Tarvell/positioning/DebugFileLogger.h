@@ -22,6 +22,10 @@ public:
 
     QByteArray path() const { return m_path; }
 
+    // An entry's time: "2026-12-09 12:34:56:078", the local time of that many
+    // milliseconds since the epoch.
+    static QByteArray TimeStamp(qint64 millisecondsSinceEpoch);
+
 private:
     QByteArray m_path;
 };

@@ -54,6 +54,10 @@ public:
     static constexpr int MaxFailedConnectionChecks = 9;
     static constexpr int SatelliteLogLimit = 3000;
 
+    // The seconds the system clock is set to for the date and time of a fix: its fields
+    // taken as UTC, whatever the local time zone.
+    static time_t ClockSeconds(const QDateTime& dateTime);
+
     // Connects the dual-antenna receiver's two sessions and starts the worker threads.
     // waitDivisor shortens every receiver wait by that factor; the program uses 1.
     explicit GpsModel(int waitDivisor = 1);

@@ -155,6 +155,22 @@ void GpsModel::PublishDateTime()
     SetSystemClock(dateTime);
 }
 
+time_t GpsModel::ClockSeconds(const QDateTime& dateTime)
+{
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    tm broken{};
+    broken.tm_year = date.year() - 1900;
+    broken.tm_mon = date.month() - 1;
+    broken.tm_mday = date.day();
+    broken.tm_hour = time.hour();
+    broken.tm_min = time.minute();
+    broken.tm_sec = time.second();
+    broken.tm_isdst = 0;
+    // The fields are UTC: timegm, not the local-time conversion.
+    return timegm(&broken);
+}
+
 void GpsModel::SetSystemClock(const QDateTime& dateTime)
 {
     ISystemClock& clock = DeviceEffects::Clock().Get();
@@ -169,17 +185,7 @@ void GpsModel::SetSystemClock(const QDateTime& dateTime)
         LogError(QStringLiteral("tm_ptr was null"), __FILE__, __LINE__);
         return;
     }
-    const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
-    broken.tm_year = date.year() - 1900;
-    broken.tm_mon = date.month() - 1;
-    broken.tm_mday = date.day();
-    broken.tm_hour = time.hour();
-    broken.tm_min = time.minute();
-    broken.tm_sec = time.second();
-    broken.tm_isdst = 0;
-    // The fields are UTC: timegm, not the local-time conversion.
-    const time_t target = timegm(&broken);
+    const time_t target = ClockSeconds(dateTime);
     if (target == time_t(-1)) {
         LogError(QStringLiteral("mktime failed"), __FILE__, __LINE__);
         return;

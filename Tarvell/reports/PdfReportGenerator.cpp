@@ -12,6 +12,7 @@
 #include "IReportSelector.h"
 #include "MetadataOptions.h"
 #include "PathAlignmentPdfReportData.h"
+#include "PdfFileStreamCipher.h"
 #include "PdfReportLayout.h"
 #include "ReportFileCommit.h"
 #include "ScreenshotFiles.h"
@@ -146,7 +147,8 @@ void PdfReportGenerator::Shutdown()
     applicationModel = nullptr;
 }
 
-PdfStreamedDocument* PdfReportGenerator::CreatePdfDocument(const QString& path)
+PdfStreamedDocument* PdfReportGenerator::CreatePdfDocument(const QString& path,
+                                                           std::unique_ptr<PdfFileStreamCipher>* cipher)
 {
     if (!LoadCipherProviders())
         LogError(QStringLiteral("OpenSSL providers for RC4 are not loaded; encryption will fail"), __LINE__);
@@ -155,12 +157,22 @@ PdfStreamedDocument* PdfReportGenerator::CreatePdfDocument(const QString& path)
         std::unique_ptr<PdfEncrypt> encrypt(PdfEncrypt::CreatePdfEncrypt(
             std::string(), std::string(), PdfEncrypt::ePdfPermissions_Print | PdfEncrypt::ePdfPermissions_Copy,
             PdfEncrypt::ePdfEncryptAlgorithm_RC4V1, PdfEncrypt::ePdfKeyLength_40));
-        return new PdfStreamedDocument(QFile::encodeName(path).constData(), ePdfVersion_1_3, encrypt.get(),
-                                       ePdfWriteMode_Compact);
+        std::unique_ptr<PdfStreamedDocument> document(new PdfStreamedDocument(
+            QFile::encodeName(path).constData(), ePdfVersion_1_3, encrypt.get(), ePdfWriteMode_Compact));
+        // At once: the key is made again from the information as the writer found it.
+        if (cipher)
+            *cipher = MakeFileStreamCipher(document.get(), *encrypt);
+        return document.release();
     } catch (const PdfError&) {
         LogError(QStringLiteral("Received error while creating pdf document"), __LINE__);
     }
     return nullptr;
+}
+
+std::unique_ptr<PdfFileStreamCipher> PdfReportGenerator::MakeFileStreamCipher(PdfDocument* document,
+                                                                              const PdfEncrypt& settings)
+{
+    return PdfFileStreamCipher::ForNewDocument(document, settings);
 }
 
 bool PdfReportGenerator::SetDocumentInfo(PdfStreamedDocument* document, const PdfString& title)
@@ -253,19 +265,20 @@ bool PdfReportGenerator::GeneratePathReport(PathAlignmentPdfReportData* data, co
     return GenerateReport(data, folder, workOrderId, false);
 }
 
-bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder, QString& workOrderId,
-                                        bool siteReport)
+PdfReportGenerator::Written PdfReportGenerator::WriteReport(IPdfReportData* data, const QString& pdfPath,
+                                                            QString& workOrderId, bool siteReport,
+                                                            bool throughOpenSsl)
 {
-    // The new report is written beside the old one and replaces it only once it is whole,
-    // with its trailer: until then the office keeps the last good report.
-    AtomicFile target(folder.filePath(data->FileName(kPdfSuffix)));
+    // Outlives the document, whose file streams keep its encryption.
+    std::unique_ptr<PdfFileStreamCipher> cipher;
     try {
-        std::unique_ptr<PdfStreamedDocument> document(CreatePdfDocument(target.TemporaryPath()));
+        std::unique_ptr<PdfStreamedDocument> document(
+            CreatePdfDocument(pdfPath, throughOpenSsl ? &cipher : nullptr));
         if (!document)
-            return false;
+            return Written::Failed;
         PdfReportAssets assets;
         if (!CreatePdfAssets(document.get(), &assets))
-            return false;
+            return Written::Failed;
         // Each screenshot is looked for once, however many blocks name it.
         ScreenshotFiles::Scope screenshots;
         const std::unique_ptr<PdfXObject> footer(CreateDeviceFooter(document.get(), &assets, siteReport));
@@ -293,40 +306,63 @@ bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder
         if (siteReport) {
             auto* site = static_cast<AntennaAlignmentPdfReportData*>(data);
             if (!AddSiteMeasurementPages(document.get(), site, heading, name, &assets))
-                return false;
+                return Written::Failed;
             for (IAntennaAlignmentReportData* measurement : *site->AlignmentData())
                 imageNames.append(measurement->ScreenShotFilename());
             if (!AddScreenshotPages(document.get(), imageNames, &assets, data, true))
-                return false;
+                return Written::Failed;
             if (!AddSiteNotesAppendix(document.get(), site, heading, name, &assets))
-                return false;
+                return Written::Failed;
         } else {
             auto* path = static_cast<PathAlignmentPdfReportData*>(data);
             if (!AddPathMeasurementPages(document.get(), path, heading, name, &assets))
-                return false;
+                return Written::Failed;
             for (IPathAlignmentReportData* measurement : *path->PathData())
                 imageNames.append(measurement->ScreenShotFilename());
             if (!AddScreenshotPages(document.get(), imageNames, &assets, data, false))
-                return false;
+                return Written::Failed;
             if (!AddPathNotesAppendix(document.get(), path, heading, name, &assets))
-                return false;
+                return Written::Failed;
         }
         if (jobFound && !AddJobInformationPage(document.get(), job, heading, name, &assets, siteReport))
-            return false;
+            return Written::Failed;
         if (!SetDocumentInfo(document.get(), Utf8Text(headingText + identifier)))
-            return false;
+            return Written::Failed;
         document->Close();
         document.reset();
     } catch (const PdfError&) {
         LogError(QLatin1String(kPdfOperationError), __LINE__);
-        return false;
+        return Written::Failed;
     } catch (const std::exception& error) {
         LogError(QStringLiteral("PDF report failed: ") + QString::fromLocal8Bit(error.what()), __LINE__);
-        return false;
+        return Written::Failed;
     } catch (...) {
         LogError(QStringLiteral("PDF report failed"), __LINE__);
-        return false;
+        return Written::Failed;
     }
+    // A whole file whose trailer names another identifier than the key's cannot be opened
+    // (one cut short is refused by the caller anyway).
+    if (cipher && !cipher->MatchesWrittenFile(pdfPath) && IsCompletePdf(pdfPath))
+        return Written::WrongKey;
+    return Written::Whole;
+}
+
+bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder, QString& workOrderId,
+                                        bool siteReport)
+{
+    // The new report is written beside the old one and replaces it only once it is whole,
+    // with its trailer: until then the office keeps the last good report.
+    AtomicFile target(folder.filePath(data->FileName(kPdfSuffix)));
+    Written written = WriteReport(data, target.TemporaryPath(), workOrderId, siteReport, fileStreamsThroughOpenSsl);
+    if (written == Written::WrongKey) {
+        // A file that could not be opened is never kept: written again, and every later
+        // report too, by the library's own encryption.
+        LogError(QStringLiteral("PDF report: the file streams' key was not the document's; written again"), __LINE__);
+        fileStreamsThroughOpenSsl = false;
+        written = WriteReport(data, target.TemporaryPath(), workOrderId, siteReport, false);
+    }
+    if (written != Written::Whole)
+        return false;
 
     if (!IsCompletePdf(target.TemporaryPath())) {
         LogError(QStringLiteral("PDF report incomplete on disk, previous report kept: ") + target.TargetPath(),

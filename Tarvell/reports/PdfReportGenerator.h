@@ -12,11 +12,13 @@
 
 class CRCValidator;
 class IPdfReportData;
+class PdfFileStreamCipher;
 class ReportPdfFooterTableModel;
 
 namespace PoDoFo
 {
 class PdfDocument;
+class PdfEncrypt;
 class PdfPage;
 class PdfPainter;
 class PdfRect;
@@ -62,8 +64,12 @@ public:
 
     // The document frame, shared by every block of a report.
     // A new encrypted PDF 1.3 document streamed to the path (the caller owns it); null when
-    // it cannot be created.
-    PoDoFo::PdfStreamedDocument* CreatePdfDocument(const QString& path);
+    // it cannot be created. With a cipher holder, the streams written straight into the
+    // file are encrypted through OpenSSL by the cipher stored there (null when none can be
+    // made): the caller keeps it until the document is gone, and the closed file is right
+    // only when the cipher matches it.
+    PoDoFo::PdfStreamedDocument* CreatePdfDocument(const QString& path,
+                                                   std::unique_ptr<PdfFileStreamCipher>* cipher = nullptr);
     bool CreatePdfAssets(PoDoFo::PdfDocument* document, PdfReportAssets* assets);
     // A new A4 landscape page with a new painter on it (stored through painter; the block
     // finishes the page on it and deletes it); the free area becomes the whole page.
@@ -127,8 +133,22 @@ public:
     // content is of the kind its suffix names ("jpg" JPEG, "png" PNG) and readable.
     static bool IsEmbeddableScreenshot(const QString& path);
 
+protected:
+    // The file streams' cipher of a document just created with these security settings.
+    virtual std::unique_ptr<PdfFileStreamCipher> MakeFileStreamCipher(PoDoFo::PdfDocument* document,
+                                                                      const PoDoFo::PdfEncrypt& settings);
+
 private:
+    enum class Written
+    {
+        Failed,
+        Whole,
+        // Closed, but its file streams were encrypted with a key the file does not name.
+        WrongKey,
+    };
     bool GenerateReport(IPdfReportData* data, const QDir& folder, QString& workOrderId, bool siteReport);
+    Written WriteReport(IPdfReportData* data, const QString& pdfPath, QString& workOrderId, bool siteReport,
+                        bool throughOpenSsl);
     bool AddSiteMeasurementPages(PoDoFo::PdfDocument* document, AntennaAlignmentPdfReportData* data,
                                  const PoDoFo::PdfString& heading, const PoDoFo::PdfString& name,
                                  PdfReportAssets* assets);
@@ -148,4 +168,7 @@ private:
     QString logoImagePath;
     IApplicationModel* applicationModel = nullptr;
     std::unique_ptr<CRCValidator> crcValidator;
+    // Whether file streams are encrypted through OpenSSL: until a report shows that the
+    // document key made again is not the writer's (a library whose identifier differs).
+    bool fileStreamsThroughOpenSsl = true;
 };

@@ -26,7 +26,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <gst/gst.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
 
 Q_DECLARE_METATYPE(CameraResolution_t)
 Q_DECLARE_METATYPE(CameraMode_t)
@@ -174,6 +182,92 @@ struct CameraBench
     AlignmentScreen screen;
 };
 
+// Counts, from GStreamer's threads, the camera's frames that reach the JPEG decoder and
+// the distinct frames the video sink receives: the frames the converter's pool has made.
+class FrameCounter
+{
+public:
+    FrameCounter(GstElement* pipeline, GstElement* sink)
+    {
+        GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(element);
+            if (factory && g_str_equal(GST_OBJECT_NAME(factory), "jpegdec"))
+                Watch(element, &FrameCounter::Arrived);
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(elements);
+        Watch(sink, &FrameCounter::Received);
+    }
+    ~FrameCounter()
+    {
+        for (const auto& [pad, probe] : m_probes) {
+            gst_pad_remove_probe(pad, probe);
+            gst_object_unref(pad);
+        }
+    }
+    FrameCounter(const FrameCounter&) = delete;
+    FrameCounter& operator=(const FrameCounter&) = delete;
+
+    // Waits, without letting the GUI thread run, until the camera has delivered that many
+    // frames more.
+    bool WaitForCameraFrames(int more)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const int wanted = m_arrived + more;
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_arrived >= wanted; });
+    }
+    bool Watching() const { return m_probes.size() == 2; }
+    int FramesMade()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(m_frames.size());
+    }
+    int FramesReceived()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void Watch(GstElement* element, void (FrameCounter::*count)(GstBuffer*))
+    {
+        GstPad* pad = gst_element_get_static_pad(element, "sink");
+        m_counts[pad] = count;
+        m_probes.emplace_back(pad, gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &FrameCounter::Probe, this,
+                                                     nullptr));
+    }
+    static GstPadProbeReturn Probe(GstPad* pad, GstPadProbeInfo* info, gpointer self)
+    {
+        auto* counter = static_cast<FrameCounter*>(self);
+        (counter->*counter->m_counts.at(pad))(GST_PAD_PROBE_INFO_BUFFER(info));
+        return GST_PAD_PROBE_OK;
+    }
+    void Arrived(GstBuffer*)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_arrived;
+        m_changed.notify_all();
+    }
+    void Received(GstBuffer* buffer)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_received;
+        m_frames.insert(buffer);
+    }
+
+    std::map<GstPad*, void (FrameCounter::*)(GstBuffer*)> m_counts;
+    std::vector<std::pair<GstPad*, gulong>> m_probes;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_arrived = 0;
+    int m_received = 0;
+    std::set<GstBuffer*> m_frames;
+};
+
 // The state a pipeline settles in (a live source's changes complete on its own threads).
 QGst::State SettledState(const QGst::ElementPtr& pipeline)
 {
@@ -262,6 +356,7 @@ private slots:
     void TestPatternShowsWithTheHorizonHidden();
     void SwitchingOffAndOnKeepsOnePipeline();
     void LeavingPausesAndComingBackPlays();
+    void ComingAndGoingLeavesNothingOnTheBus();
     void NoCameraModeKeepsTheHorizon_data();
     void NoCameraModeKeepsTheHorizon();
     void FailedPipelineIsLoggedAndDropped_data();
@@ -271,6 +366,7 @@ private slots:
     void ShutdownStopsTheStream();
     void DestroyingTheScreenStopsTheStream();
     void SavedScreenshotShowsThePattern();
+    void ALaggingScreenHoldsABoundedNumberOfFrames();
 };
 
 void TestCameraPreview::PipelineDescriptions_data()
@@ -480,6 +576,38 @@ void TestCameraPreview::LeavingPausesAndComingBackPlays()
     QCOMPARE(source.Resets(), 0);
 }
 
+// The screen comes and goes with every save and every visit to the reports; nothing reads
+// the pipeline's bus, so whatever is posted there must not stay.
+void TestCameraPreview::ComingAndGoingLeavesNothingOnTheBus()
+{
+    TestPatternCameraSource source;
+    CameraBench bench(&source);
+    bench.Appear();
+    const QGst::ElementPtr pipeline = bench.Pipeline();
+    QVERIFY(pipeline);
+    QCOMPARE(SettledState(pipeline), QGst::StatePlaying);
+    // Each message holds the element that posted it: one kept anywhere holds the pipeline.
+    auto* element = GST_ELEMENT(static_cast<GstElement*>(pipeline));
+    auto referencesNow = [element] { return int(GST_OBJECT_REFCOUNT_VALUE(element)); };
+    const int references = referencesNow();
+    for (int visit = 0; visit < 5; ++visit) {
+        bench.Disappear();
+        QCOMPARE(SettledState(pipeline), QGst::StatePaused);
+        bench.Appear();
+        QTRY_COMPARE_WITH_TIMEOUT(SettledState(pipeline), QGst::StatePlaying, 10000);
+    }
+    GstBus* bus = gst_element_get_bus(element);
+    QVERIFY(bus);
+    int waiting = 0;
+    while (GstMessage* message = gst_bus_pop(bus)) {
+        gst_message_unref(message);
+        ++waiting;
+    }
+    gst_object_unref(bus);
+    QCOMPARE(waiting, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(referencesNow(), references, 5000);
+}
+
 void TestCameraPreview::NoCameraModeKeepsTheHorizon_data()
 {
     QTest::addColumn<bool>("connected");
@@ -637,6 +765,40 @@ void TestCameraPreview::SavedScreenshotShowsThePattern()
     QCOMPARE(reports.screenshot.size(), QSize(690, 480));
     QVERIFY(ShowsColourBars(reports.screenshot, QPoint(-110, 0)));
     views.Shutdown();
+}
+
+// While the GUI thread is busy (a save, a long redraw), every frame the sink receives waits
+// in an event until the thread shows it, and the converter's pool makes a new frame
+// (1.92 MB) for each. However long the wait, the preview holds no more than its bound of
+// frames; the camera's later ones are dropped. Stopping the preview then does not hang,
+// and once the GUI thread runs again the picture moves on.
+void TestCameraPreview::ALaggingScreenHoldsABoundedNumberOfFrames()
+{
+    TestPatternCameraSource source;
+    CameraBench bench(&source);
+    bench.Appear();
+    QGst::ElementPtr pipeline = bench.Pipeline();
+    QVERIFY(pipeline);
+    QCOMPARE(SettledState(pipeline), QGst::StatePlaying);
+    FrameCounter frames(GST_ELEMENT(static_cast<GstElement*>(pipeline)),
+                        GST_ELEMENT(static_cast<GstElement*>(bench.Video()->videoSink())));
+    QVERIFY(frames.Watching());
+
+    // Two seconds of the camera's frames without the GUI thread showing any.
+    QVERIFY(frames.WaitForCameraFrames(30));
+    const int made = frames.FramesMade();
+    QVERIFY2(made >= 1 && made <= int(kCameraFramesHeld),
+             qPrintable(QStringLiteral("%1 frames made, at most %2 wanted").arg(made).arg(kCameraFramesHeld)));
+    QVERIFY(frames.FramesReceived() <= int(kCameraFramesWaiting) + 1);
+
+    // The GUI thread shows what waited, and the sink takes frames again.
+    const int received = frames.FramesReceived();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.FramesReceived() > received + 5, 20000);
+    QVERIFY(frames.FramesMade() <= int(kCameraFramesHeld));
+
+    QVERIFY(frames.WaitForCameraFrames(15));
+    pipeline->setState(QGst::StateNull);
+    QCOMPARE(SettledState(pipeline), QGst::StateNull);
 }
 
 TARVELL_GST_GUI_TEST_MAIN(TestCameraPreview)
