@@ -16,10 +16,11 @@
 // beyond that is memory the day kept, not memory the data explains.
 //
 // Target: after 1,000 saves, the long process's live heap within 5 MB of the fresh one's
-// after 100. --quick runs 30 and 3 saves; --saves N, N and N / 10; --no-office and
-// --no-technician leave one side out (the technician then only waits on the alignment
-// screen). --fresh runs one day in the instrument root TARVELL_ROOT names and prints its
-// figure for the parent. Exits non-zero only when it cannot measure.
+// after 100. --quick runs 12 and 1 saves (a deletion, a browsed report and a tour among
+// them); --saves N, N and N / 10; --no-office and --no-technician leave one side out (the
+// technician then only waits on the alignment screen). --fresh runs one day in the
+// instrument root TARVELL_ROOT names and prints its figure for the parent. Exits non-zero
+// only when it cannot measure.
 
 #include "BenchmarkRun.h"
 #include "ChoicePromptView.h"
@@ -524,6 +525,9 @@ bool RunDay(const DayOptions& options, DayFigures* figures)
         figures->samples.emplace_back(saves, ReadHeap());
         figures->sampleSeconds.push_back(double(clock.elapsed()) / 1000.0);
     };
+    // A short day visits fewer sites, so that its report browser still finds a site with a
+    // measurement to delete.
+    const int sites = qBound(1, options.saves / 5, kSites);
     bool done = technician.OpenAlignment();
     for (int save = 0; done && save < options.saves; ++save) {
         if (options.sampleEvery > 0 && save % options.sampleEvery == 0)
@@ -537,7 +541,7 @@ bool RunDay(const DayOptions& options, DayFigures* figures)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             continue;
         }
-        const SiteTarget target{QStringLiteral("S%1").arg(save % kSites + 1), QStringLiteral("A"),
+        const SiteTarget target{QStringLiteral("S%1").arg(save % sites + 1), QStringLiteral("A"),
                                 QString::number(save % 3 + 1), double(90 + save % 7)};
         done = technician.EnterSite(target) && technician.Save();
         if (done && (save % 7 == 6 || save % 5 == 4))
@@ -643,7 +647,7 @@ int main(int argc, char** argv)
     }
 
     options.saves = run.IsSet(QStringLiteral("saves")) ? int(run.Number(QStringLiteral("saves")))
-                                                       : run.Count(1000, 30);
+                                                       : run.Count(1000, 12);
     options.sampleEvery = run.IsSet(QStringLiteral("sample-every"))
                               ? int(run.Number(QStringLiteral("sample-every")))
                               : qMax(1, options.saves / 20);
