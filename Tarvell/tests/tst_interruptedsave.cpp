@@ -161,15 +161,6 @@ bool SaveAt(ReportFixture& f, int minute)
     return f.Save();
 }
 
-bool SelectTheWorkOrder(ReportFixture& f)
-{
-    f.jobs.ReloadJobs();
-    if (f.jobs.Jobs()->isEmpty() || !f.jobs.SelectJob(f.jobs.Jobs()->first()))
-        return false;
-    f.aligner.SetJobMode(true);
-    return true;
-}
-
 // The instrument before each case: measurements of every target, all fetched and marked
 // by the office, which keeps the bytes it fetched.
 bool PrepareTheInstrument()
@@ -189,7 +180,7 @@ bool PrepareTheInstrument()
     if (!SaveAt(f, 0) || !SaveAt(f, 1))
         return false;
     f.aligner.site = &job;
-    if (!SelectTheWorkOrder(f) || !SaveAt(f, 2))
+    if (!f.SelectFirstWorkOrder() || !SaveAt(f, 2))
         return false;
     f.aligner.SetJobMode(false);
     f.aligner.mode = AlignmentInformationType::Path;
@@ -232,7 +223,7 @@ int RunOperation(const QString& road, SaveStep step)
         f.aligner.path = &path;
     } else if (road == QLatin1String("job task")) {
         f.aligner.site = &job;
-        if (!SelectTheWorkOrder(f))
+        if (!f.SelectFirstWorkOrder())
             return 4;
     } else {
         // The antenna's newest measurement, in the report browser.

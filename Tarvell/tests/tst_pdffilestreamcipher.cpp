@@ -1,3 +1,4 @@
+#include "ProgramOutput.h"
 #include "ReportFixture.h"
 
 #include "PdfFileStreamCipher.h"
@@ -53,21 +54,11 @@ public:
     int made = 0;
 };
 
-QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = finished ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
 // The JPEG streams of a PDF as the office's qpdf reads them decrypted, in object order.
 QList<QByteArray> JpegStreams(const QString& pdf)
 {
     int code = -1;
-    const QString json = Run(QStringLiteral("qpdf"),
+    const QString json = ProgramOutput(QStringLiteral("qpdf"),
                              {QStringLiteral("--decrypt"), QStringLiteral("--json=2"),
                               QStringLiteral("--json-key=qpdf"), QStringLiteral("--json-stream-data=inline"),
                               QStringLiteral("--decode-level=none"), pdf},
@@ -92,7 +83,7 @@ QByteArray Blanked(const QString& pdf)
 {
     const QString out = pdf + QStringLiteral(".qdf");
     int code = -1;
-    Run(QStringLiteral("qpdf"), {QStringLiteral("--decrypt"), QStringLiteral("--qdf"),
+    ProgramOutput(QStringLiteral("qpdf"), {QStringLiteral("--decrypt"), QStringLiteral("--qdf"),
                                  QStringLiteral("--object-streams=disable"), QStringLiteral("--static-id"), pdf, out},
         &code);
     QFile file(out);
@@ -170,7 +161,7 @@ private slots:
         QVERIFY2(site.Errors().isEmpty(), qPrintable(site.Errors().join(QLatin1Char('\n'))));
 
         int code = -1;
-        const QString check = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), fast}, &code);
+        const QString check = ProgramOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), fast}, &code);
         QVERIFY2(code == 0, qPrintable(check));
         QCOMPARE(Sorted(JpegStreams(fast)), site.screenshots);
         const QByteArray fastBytes = Blanked(fast);
@@ -221,7 +212,7 @@ private slots:
         QCOMPARE(site.Errors(),
                  QStringList{QStringLiteral("PDF report: the file streams' key was not the document's; written again")});
         int code = -1;
-        const QString check = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), first}, &code);
+        const QString check = ProgramOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), first}, &code);
         QVERIFY2(code == 0, qPrintable(check));
         QCOMPARE(Sorted(JpegStreams(first)), site.screenshots);
 

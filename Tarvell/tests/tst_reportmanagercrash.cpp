@@ -1,3 +1,4 @@
+#include "ProgramOutput.h"
 #include "ReportFixture.h"
 
 #include "AtomicFile.h"
@@ -14,15 +15,6 @@ namespace
 {
 // Set in a child: the instrument root it shares with the test, where it saves until killed.
 const char* const SaveLoopRoot = "TARVELL_SAVE_LOOP_ROOT";
-
-QString Run(const QString& program, const QStringList& arguments, int* exitCode)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    *exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
 
 // What the office reads of every report under the folder, in Python: each PDF's checksum
 // trailer, each CSV as a spreadsheet reads it, each JSON report and side file parsed.
@@ -44,8 +36,8 @@ QString CheckReports(const QString& reports)
         "            json.loads(b)\n"
         "print('ok')\n";
     int code = -1;
-    const QString output =
-        Run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), reports}, &code);
+    const QString output = ProgramOutput(QStringLiteral("/usr/bin/python3"),
+                                         {QStringLiteral("-c"), QString::fromLatin1(script), reports}, &code);
     return code == 0 ? output.trimmed() : output;
 }
 
@@ -111,10 +103,10 @@ private slots:
             QCOMPARE(CheckReports(reports), QStringLiteral("ok"));
             int code = -1;
             const QString pdf = reports + QStringLiteral("/S1-A-Report/S1-A-Report.pdf");
-            Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+            ProgramOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
             QVERIFY2(code == 0, qPrintable(QStringLiteral("qpdf --check %1 in run %2").arg(code).arg(run)));
             const QString database = DevicePath::Map(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"));
-            QCOMPARE(Run(QStringLiteral("sqlite3"), {database, QStringLiteral("PRAGMA integrity_check")}, &code)
+            QCOMPARE(ProgramOutput(QStringLiteral("sqlite3"), {database, QStringLiteral("PRAGMA integrity_check")}, &code)
                          .trimmed(),
                      QStringLiteral("ok"));
         }

@@ -1,3 +1,4 @@
+#include "ProgramOutput.h"
 #include "ReportFixture.h"
 #include "SaveJournal.h"
 
@@ -83,16 +84,6 @@ public:
     std::int64_t now = 1767225600; // 2026-01-01T00:00:00Z
 };
 
-QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = finished ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
 // The office's checks of a report folder, in Python: the PDF's checksum trailer, the
 // CSV read as a spreadsheet reads it, the CDM report's checksum and its image against the
 // JPEG beside it. Prints what it found wrong, or "ok".
@@ -119,14 +110,14 @@ QString OfficeCheck(const QDir& folder, const QString& base, const QString& cdm,
         "    if base64.b64decode(data, validate=True) != open(os.path.join(folder, image), 'rb').read():\n"
         "        sys.exit('cdm image')\n"
         "print('ok')\n";
-    return Run(QStringLiteral("/usr/bin/python3"),
+    return ProgramOutput(QStringLiteral("/usr/bin/python3"),
                {QStringLiteral("-c"), QString::fromLatin1(script), folder.absolutePath(), base, cdm, image})
         .trimmed();
 }
 
 int PageCount(const QString& pdf)
 {
-    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = ProgramOutput(QStringLiteral("pdfinfo"), {pdf});
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -239,7 +230,7 @@ private slots:
                                           "S1-A-Report.csv", "S1-A-Report.pdf"}));
         QCOMPARE(OfficeCheck(r, "S1-A-Report", "S1-A-2-A-Report.json", "KTX001.JPG"), QStringLiteral("ok"));
         int code = -1;
-        Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), r.filePath("S1-A-Report.pdf")}, &code);
+        ProgramOutput(QStringLiteral("qpdf"), {QStringLiteral("--check"), r.filePath("S1-A-Report.pdf")}, &code);
         QCOMPARE(code, 0);
         QCOMPARE(PageCount(r.filePath("S1-A-Report.pdf")), 3);
 
@@ -690,7 +681,7 @@ private slots:
         QCOMPARE(lines.at(1).split(',').at(17), QByteArray("---"));
         QCOMPARE(lines.at(2).split(',').at(17), QByteArray("KTX002"));
         QCOMPARE(lines.at(3).split(',').at(17), QByteArray("KTX003"));
-        const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"),
+        const QString images = ProgramOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"),
                                                                  f.SiteFolder().filePath("S1-A-Report.pdf")});
         QCOMPARE(images.count(QRegularExpression(QStringLiteral("\\b690\\s+480\\b"))), 2);
     }

@@ -80,15 +80,6 @@ const QVector<Operation> Operations = {{"a new site's save", false, {"N-1", fals
 // case's.
 const Measured NextSave = {"X-1", false, "A", "1", 20, ""};
 
-bool SelectTheWorkOrder(ReportFixture& f)
-{
-    f.jobs.ReloadJobs();
-    if (f.jobs.Jobs()->isEmpty() || !f.jobs.SelectJob(f.jobs.Jobs()->first()))
-        return false;
-    f.aligner.SetJobMode(true);
-    return true;
-}
-
 // Saves the measurement as the technician would; whether the save said so.
 bool Save(ReportFixture& f, const Measured& m, QString* error = nullptr)
 {
@@ -98,7 +89,7 @@ bool Save(ReportFixture& f, const Measured& m, QString* error = nullptr)
     f.aligner.site = &site;
     f.aligner.path = &path;
     f.aligner.SetJobMode(false);
-    if (!m.workOrder.isEmpty() && !SelectTheWorkOrder(f))
+    if (!m.workOrder.isEmpty() && !f.SelectFirstWorkOrder())
         return false;
     f.gps.geolocation.UpdateDateAndTime(At(m.minute));
     f.orientation.orientation.UpdateOrientation(float(90 + m.minute % 7) + 0.25f, 2.0f, 0.5f);

@@ -219,6 +219,17 @@ public:
         return saved;
     }
 
+    // Reads the jobs file again and selects its first work order, in job mode, as the
+    // technician does before saving for it; false when there is none.
+    bool SelectFirstWorkOrder()
+    {
+        jobs.ReloadJobs();
+        if (jobs.Jobs()->isEmpty() || !jobs.SelectJob(jobs.Jobs()->first()))
+            return false;
+        aligner.SetJobMode(true);
+        return true;
+    }
+
     QDir Reports() const { return paths->GetDirectory(2); }
     QDir SiteFolder(const QString& siteId = QStringLiteral("S1")) const
     {
