@@ -13,6 +13,9 @@
 #include "PathAlignmentPdfReportData.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QStringList>
 #include <QVector>
@@ -54,6 +57,14 @@ struct Measured
     }
     QString TestTime() const { return CdmTimestamp::FormatUtc(At(minute)); }
 };
+
+// What the save tests store before each case: two measurements of antenna A 1 of site
+// S-1, one of B 1 for work order WO-7, two of path P-1.
+inline const QVector<Measured> Prepared = {{"S-1", false, "A", "1", 0, ""},
+                                           {"S-1", false, "A", "1", 1, ""},
+                                           {"S-1", false, "B", "1", 2, "WO-7"},
+                                           {"P-1", true, "", "", 3, ""},
+                                           {"P-1", true, "", "", 4, ""}};
 
 inline QStringList KeysOf(const QVector<Measured>& measurements)
 {
@@ -125,5 +136,18 @@ inline QString PdfText(const QString& path)
             text += shown->text(QRectF()) + QLatin1Char('\n');
     }
     return text;
+}
+
+// The "results" object of a CDM result file's test.
+inline QJsonObject ResultsOf(const QByteArray& resultFile)
+{
+    return QJsonDocument::fromJson(resultFile)
+        .object()
+        .value(QLatin1String("tests"))
+        .toArray()
+        .first()
+        .toObject()
+        .value(QLatin1String("results"))
+        .toObject();
 }
 }

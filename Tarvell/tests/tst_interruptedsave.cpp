@@ -81,13 +81,8 @@ using MeasurementOracle::At;
 using MeasurementOracle::Measured;
 using MeasurementOracle::PdfText;
 
-// What the test saved before every case: two measurements of antenna A 1 of site S-1, one
-// of B 1 for work order WO-7, two of path P-1.
-const QVector<Measured> Prepared = {{"S-1", false, "A", "1", 0, ""},
-                                    {"S-1", false, "A", "1", 1, ""},
-                                    {"S-1", false, "B", "1", 2, "WO-7"},
-                                    {"P-1", true, "", "", 3, ""},
-                                    {"P-1", true, "", "", 4, ""}};
+// What the test saved before every case.
+using MeasurementOracle::Prepared;
 
 // The measurement each road saves (at minute 10) or deletes.
 Measured OperationOf(const QString& road)
@@ -408,14 +403,7 @@ void CheckSideFiles(const QString& reports, QStringList* problems)
             *problems << file.fileName() + QStringLiteral(": the side file names no work order");
         if (file.suffix() != QLatin1String("json"))
             continue;
-        const QJsonObject results = QJsonDocument::fromJson(Read(file.absoluteFilePath()))
-                                        .object()
-                                        .value(QLatin1String("tests"))
-                                        .toArray()
-                                        .first()
-                                        .toObject()
-                                        .value(QLatin1String("results"))
-                                        .toObject();
+        const QJsonObject results = MeasurementOracle::ResultsOf(Read(file.absoluteFilePath()));
         if (metadata.value(QLatin1String("result")).toString() != results.value(QLatin1String("status")).toString() ||
             metadata.value(QLatin1String("info")).toObject().value(QLatin1String("testTime")).toString() !=
                 results.value(QLatin1String("testTime")).toString())

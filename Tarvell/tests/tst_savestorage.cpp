@@ -52,14 +52,11 @@ using MeasurementOracle::At;
 using MeasurementOracle::KeysOf;
 using MeasurementOracle::Measured;
 using MeasurementOracle::PdfText;
+using MeasurementOracle::ResultsOf;
 
-// The instrument before each case: two measurements of antenna A 1 of site S-1, one of B 1
-// for work order WO-7, two of path P-1; every report fetched and marked by the office.
-const QVector<Measured> Prepared = {{"S-1", false, "A", "1", 0, ""},
-                                    {"S-1", false, "A", "1", 1, ""},
-                                    {"S-1", false, "B", "1", 2, "WO-7"},
-                                    {"P-1", true, "", "", 3, ""},
-                                    {"P-1", true, "", "", 4, ""}};
+// The instrument before each case: the measurements Prepared names, every report fetched
+// and marked by the office.
+using MeasurementOracle::Prepared;
 
 // What each case does on the prepared instrument.
 struct Operation
@@ -166,18 +163,6 @@ bool WholeCsv(const QByteArray& bytes)
 QString SideFileOf(const QFileInfo& report)
 {
     return report.absolutePath() + QStringLiteral("/.") + report.fileName() + QStringLiteral(".metadata");
-}
-
-QJsonObject ResultsOf(const QByteArray& resultFile)
-{
-    return QJsonDocument::fromJson(resultFile)
-        .object()
-        .value(QLatin1String("tests"))
-        .toArray()
-        .first()
-        .toObject()
-        .value(QLatin1String("results"))
-        .toObject();
 }
 
 // Every report and side file on the card is whole; a side file describes the report
