@@ -30,6 +30,17 @@
 #include <functional>
 #include <memory>
 
+// A site's target as typed into the entry, and the attitude the instrument is set to.
+struct SiteTarget
+{
+    QString site;
+    QString sector;
+    QString antenna;
+    double azimuth;
+    double tilt;
+    double roll;
+};
+
 class ScreenDriver
 {
 public:
@@ -67,6 +78,37 @@ public:
                 return Fail("Back did not leave the screen");
         }
         return Screen() == MainMenu || Fail("not back on the main menu");
+    }
+
+    // The site panel opens the entry, where the target is typed and accepted; the
+    // simulated instrument is turned and levelled onto it.
+    bool EnterSite(const SiteTarget& target)
+    {
+        m_receiver->SetScenario(m_receiver->Scenario().WithHeading(target.azimuth));
+        m_accelerometer->SetAngles(target.roll, target.tilt);
+        if (!Tap(shown<SitePathInformationView>(), "site panel") || !WaitScreen(SiteInformationEntry, "the site entry"))
+            return false;
+        const QList<QPair<const char*, QString>> fields = {{"SiteIDTextbox", target.site},
+                                                           {"SectorTextBox", target.sector},
+                                                           {"AntennaTextBox", target.antenna},
+                                                           {"AzimuthTextbox", QString::number(target.azimuth)},
+                                                           {"TiltTextBox", QString::number(target.tilt)},
+                                                           {"RollTextBox", QString::number(target.roll)}};
+        for (const auto& field : fields) {
+            if (!Type(field.first, field.second))
+                return false;
+        }
+        return Accept();
+    }
+
+    bool StartHotspot()
+    {
+        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
+        if (!hotspot || !hotspot->IsEnabled())
+            return Fail("the hotspot cannot start");
+        hotspot->Execute();
+        return WaitFor([&] { return m_application->GetRestServerModel()->Running(); }) ||
+               Fail("the REST server did not start");
     }
 
 protected:
@@ -139,28 +181,6 @@ protected:
         return Tap(accept, "Accept") && WaitScreen(Alignment, "back on the alignment screen");
     }
 
-    // The site panel opens the entry, where the target is typed and accepted; the
-    // simulated instrument is turned and levelled onto it.
-    bool EnterSite(const QString& site, const QString& sector, const QString& antenna, double azimuth, double tilt,
-                   double roll)
-    {
-        m_receiver->SetScenario(m_receiver->Scenario().WithHeading(azimuth));
-        m_accelerometer->SetAngles(roll, tilt);
-        if (!Tap(shown<SitePathInformationView>(), "site panel") || !WaitScreen(SiteInformationEntry, "the site entry"))
-            return false;
-        const QList<QPair<const char*, QString>> fields = {{"SiteIDTextbox", site},
-                                                           {"SectorTextBox", sector},
-                                                           {"AntennaTextBox", antenna},
-                                                           {"AzimuthTextbox", QString::number(azimuth)},
-                                                           {"TiltTextBox", QString::number(tilt)},
-                                                           {"RollTextBox", QString::number(roll)}};
-        for (const auto& field : fields) {
-            if (!Type(field.first, field.second))
-                return false;
-        }
-        return Accept();
-    }
-
     // Save on the alignment screen once it has come on, or null after a failure; its
     // command in *command.
     QPushButton* SaveOn(ICommand** command)
@@ -188,16 +208,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         return WaitFor([&] { return finished() && shown<SavePopupView>() != nullptr; }) ||
                Fail("no result after Save");
-    }
-
-    bool StartHotspot()
-    {
-        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
-        if (!hotspot || !hotspot->IsEnabled())
-            return Fail("the hotspot cannot start");
-        hotspot->Execute();
-        return WaitFor([&] { return m_application->GetRestServerModel()->Running(); }) ||
-               Fail("the REST server did not start");
     }
 
     // Report browser: from the main menu, the site's report opened on its table.

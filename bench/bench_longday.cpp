@@ -195,14 +195,6 @@ void Office(quint16 port, QString uploadFolder, QByteArray workOrder, std::atomi
     }
 }
 
-struct SiteTarget
-{
-    QString site;
-    QString sector;
-    QString antenna;
-    double azimuth;
-};
-
 // The technician, tapping the screens of the application.
 class Technician : public ScreenDriver
 {
@@ -221,18 +213,10 @@ public:
 
     const char* Failure() const { return m_failure; }
 
-    using ScreenDriver::StartHotspot;
-
     bool OpenAlignment()
     {
         return Home() && Tap(shown<QPushButton>(QStringLiteral("AntennaAlignmentButton")), "Antenna Alignment") &&
                WaitScreen(Alignment, "the alignment screen");
-    }
-
-    // The site's target, on an instrument tilted 2 degrees and level across.
-    bool EnterSite(const SiteTarget& target)
-    {
-        return ScreenDriver::EnterSite(target.site, target.sector, target.antenna, target.azimuth, 2.0, 0.0);
     }
 
     // Taps Save once it is on and waits for "Report Saved".
@@ -411,7 +395,7 @@ bool RunDay(const DayOptions& options, DayFigures* figures)
             continue;
         }
         const SiteTarget target{QStringLiteral("S%1").arg(save % sites + 1), QStringLiteral("A"),
-                                QString::number(save % 3 + 1), double(90 + save % 7)};
+                                QString::number(save % 3 + 1), double(90 + save % 7), 2.0, 0.0};
         done = technician.EnterSite(target) && technician.Save();
         if (done && (save % 7 == 6 || save % 5 == 4))
             done = technician.BrowseReport(target.site, save % 7 == 6) && technician.OpenAlignment();

@@ -163,16 +163,6 @@ struct Stage
     double work;
 };
 
-struct SiteTarget
-{
-    const char* site;
-    const char* sector;
-    const char* antenna;
-    double azimuth;
-    double tilt;
-    double roll;
-};
-
 class TechnicianDay : public ScreenDriver
 {
 public:
@@ -203,12 +193,6 @@ public:
     {
         return Tap(shown<QPushButton>(QString::fromLatin1(menuButton)), "menu button") &&
                WaitScreen(Alignment, "the alignment screen");
-    }
-
-    bool EnterSite(const SiteTarget& target)
-    {
-        return ScreenDriver::EnterSite(QString::fromLatin1(target.site), QString::fromLatin1(target.sector),
-                                       QString::fromLatin1(target.antenna), target.azimuth, target.tilt, target.roll);
     }
 
     // The far end's position and antenna height, and the longest path expected (10 km).
@@ -437,8 +421,7 @@ int main(int argc, char** argv)
             return 1;
         stages.push_back({QStringLiteral("site save %1 (%2 %3 %4), capture %5")
                               .arg(i + 1)
-                              .arg(QLatin1String(sites[i].site), QLatin1String(sites[i].sector),
-                                   QLatin1String(sites[i].antenna))
+                              .arg(sites[i].site, sites[i].sector, sites[i].antenna)
                               .arg(save.capture, 0, 'f', 1),
                           save.tapToSaved, save.capture + save.store});
     }
