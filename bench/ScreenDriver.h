@@ -6,6 +6,8 @@
 // browser. A benchmark derives its driver from it and says what a failure does.
 
 #include "ChoicePromptView.h"
+#include "DeviceEffects.h"
+#include "HttpTestClient.h"
 #include "ICommand.h"
 #include "IBooleanSetting.h"
 #include "IPreferencesModel.h"
@@ -27,8 +29,29 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+// Starts the receiver simulator and points the application to come at it on loopback, and
+// its REST server at a free loopback port; false, with the reason told, when the
+// instrument cannot be had.
+inline bool PrepareInstrument(ReceiverSimulator& receiver, quint16* restPort, SimulatedI2cBus** accelerometer)
+{
+    if (!receiver.Start()) {
+        std::fprintf(stderr, "could not measure: cannot start the receiver simulator\n");
+        return false;
+    }
+    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(receiver.Port()));
+    *restPort = FreeLoopbackPort();
+    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(*restPort));
+    *accelerometer = dynamic_cast<SimulatedI2cBus*>(&DeviceEffects::I2c().Get());
+    if (!*accelerometer || *restPort == 0) {
+        std::fprintf(stderr, "could not measure: no simulated accelerometer or no free port\n");
+        return false;
+    }
+    return true;
+}
 
 // A site's target as typed into the entry, and the attitude the instrument is set to.
 struct SiteTarget

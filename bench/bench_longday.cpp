@@ -24,7 +24,6 @@
 
 #include "BenchmarkRun.h"
 #include "Command.h"
-#include "DeviceEffects.h"
 #include "HttpTestClient.h"
 #include "I2cEffect.h"
 #include "ICommand.h"
@@ -334,18 +333,10 @@ struct DayFigures
 bool RunDay(const DayOptions& options, DayFigures* figures)
 {
     ReceiverSimulator receiver(ReceiverScenario().WithHeading(100.0));
-    if (!receiver.Start()) {
-        std::fprintf(stderr, "could not measure: cannot start the receiver simulator\n");
+    quint16 port = 0;
+    SimulatedI2cBus* accelerometer = nullptr;
+    if (!PrepareInstrument(receiver, &port, &accelerometer))
         return false;
-    }
-    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(receiver.Port()));
-    const quint16 port = FreeLoopbackPort();
-    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(port));
-    auto* accelerometer = dynamic_cast<SimulatedI2cBus*>(&DeviceEffects::I2c().Get());
-    if (!accelerometer || port == 0) {
-        std::fprintf(stderr, "could not measure: no simulated accelerometer or no free port\n");
-        return false;
-    }
     QFile workOrderFile(TestPaths::SourceFolder() + QStringLiteral("/tools/office/work-order.json"));
     if (!workOrderFile.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "could not measure: no sample work order\n");

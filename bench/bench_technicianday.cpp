@@ -369,18 +369,10 @@ int main(int argc, char** argv)
     }
 
     ReceiverSimulator receiver(ReceiverScenario().WithHeading(100.0));
-    if (!receiver.Start()) {
-        std::fprintf(stderr, "could not measure: cannot start the receiver simulator\n");
+    quint16 restPort = 0;
+    SimulatedI2cBus* accelerometer = nullptr;
+    if (!PrepareInstrument(receiver, &restPort, &accelerometer))
         return 2;
-    }
-    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(receiver.Port()));
-    const quint16 restPort = FreeLoopbackPort();
-    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(restPort));
-    auto* accelerometer = dynamic_cast<SimulatedI2cBus*>(&DeviceEffects::I2c().Get());
-    if (!accelerometer || restPort == 0) {
-        std::fprintf(stderr, "could not measure: no simulated accelerometer or no free port\n");
-        return 2;
-    }
 
     const std::vector<SiteTarget> sites = {{"RIDGE", "A", "1", 120.0, 1.5, 0.0},
                                            {"RIDGE", "B", "1", 240.0, 2.0, 0.0},
