@@ -23,29 +23,22 @@
 // only when it cannot measure.
 
 #include "BenchmarkRun.h"
-#include "ChoicePromptView.h"
 #include "Command.h"
-#include "DeviceEffects.h"
 #include "HttpTestClient.h"
 #include "I2cEffect.h"
-#include "IBooleanSetting.h"
 #include "ICommand.h"
 #include "IPathManager.h"
-#include "IPreferencesModel.h"
 #include "IReportMeasurementManager.h"
-#include "IRestServerModel.h"
 #include "LocalTimeZone.h"
-#include "MainWindow.h"
 #include "ReceiverSimulator.h"
 #include "SavePopupView.h"
+#include "ScreenDriver.h"
 #include "ShownWidgets.h"
 #include "SimulatedI2cBus.h"
-#include "SitePathInformationView.h"
 #include "TarvellApplication.h"
 #include "TarvellCommand.h"
 #include "TestPaths.h"
 #include "TestRoot.h"
-#include "ViewManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,8 +48,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -68,7 +59,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -78,19 +68,6 @@ namespace
 constexpr double kTargetMb = 5.0;
 constexpr int kSites = 20;
 constexpr double kMegabyte = 1024.0 * 1024.0;
-
-// Runs the event loop until the condition holds; false when the time runs out.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 // The allocator's figures: the bytes in use in all, in the main arena (the GUI thread's
 // own heap), in the other arenas, and the resident size.
@@ -217,56 +194,23 @@ void Office(quint16 port, QString uploadFolder, QByteArray workOrder, std::atomi
     }
 }
 
-struct SiteTarget
-{
-    QString site;
-    QString sector;
-    QString antenna;
-    double azimuth;
-};
-
 // The technician, tapping the screens of the application.
-class Technician
+class Technician : public ScreenDriver
 {
 public:
     Technician(ReceiverSimulator* receiver, SimulatedI2cBus* accelerometer)
-        : m_receiver(receiver)
-        , m_accelerometer(accelerometer)
+        : ScreenDriver(receiver, accelerometer, 20000)
     {
     }
 
-    ~Technician() { Stop(); }
-
     bool Start()
     {
-        m_application = std::make_unique<TarvellApplication>();
-        m_application->GetPreferencesModel()->GetAccelerometerCalibrationValidSetting()->SetValue(true);
-        m_application->GetViewManager()->Show();
-        QCoreApplication::processEvents();
+        Launch();
         QApplication::setActiveWindow(Window());
         return WaitScreen(MainMenu, "the main menu");
     }
 
-    void Stop()
-    {
-        if (!m_application)
-            return;
-        m_application->ShutdownApplication();
-        m_application.reset();
-    }
-
-    TarvellApplication* Application() const { return m_application.get(); }
     const char* Failure() const { return m_failure; }
-
-    bool StartHotspot()
-    {
-        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
-        if (!hotspot || !hotspot->IsEnabled())
-            return Fail("the hotspot cannot start");
-        hotspot->Execute();
-        return WaitFor([&] { return m_application->GetRestServerModel()->Running(); }) ||
-               Fail("the REST server did not start");
-    }
 
     bool OpenAlignment()
     {
@@ -274,42 +218,13 @@ public:
                WaitScreen(Alignment, "the alignment screen");
     }
 
-    // The site panel opens the entry, where the target is typed and accepted.
-    bool EnterSite(const SiteTarget& target)
-    {
-        m_receiver->SetScenario(m_receiver->Scenario().WithHeading(target.azimuth));
-        m_accelerometer->SetAngles(0.0, 2.0);
-        if (!Tap(shown<SitePathInformationView>(), "site panel") ||
-            !WaitScreen(SiteInformationEntry, "the site entry"))
-            return false;
-        const QList<QPair<const char*, QString>> fields = {{"SiteIDTextbox", target.site},
-                                                           {"SectorTextBox", target.sector},
-                                                           {"AntennaTextBox", target.antenna},
-                                                           {"AzimuthTextbox", QString::number(target.azimuth)},
-                                                           {"TiltTextBox", QStringLiteral("2")},
-                                                           {"RollTextBox", QStringLiteral("0")}};
-        for (const auto& field : fields) {
-            if (!Type(field.first, field.second))
-                return false;
-        }
-        auto* accept = shown<QPushButton>(QStringLiteral("AcceptButton"));
-        if (!accept || !WaitFor([accept] { return accept->isEnabled(); }, 5000))
-            return Fail("the entry was not accepted");
-        return Tap(accept, "Accept") && WaitScreen(Alignment, "back on the alignment screen");
-    }
-
     // Taps Save once it is on and waits for "Report Saved".
     bool Save()
     {
-        auto* button = shown<QPushButton>(QStringLiteral("SaveButton"));
-        ICommand* command = m_application->GetCommand(SaveReports);
-        if (!button || !command)
-            return Fail("no Save button");
-        // The screen counts its 2 s before Save comes on in ticks: they are run here.
-        for (int tick = 0; tick < 12; ++tick)
-            Window()->ForceUpdateAnimationTimer();
-        if (!WaitFor([&] { return button->isEnabled() && command->IsEnabled(); }))
-            return Fail("Save did not come on");
+        ICommand* command = nullptr;
+        QPushButton* button = SaveOn(&command);
+        if (!button)
+            return false;
         auto* stages = dynamic_cast<Command*>(command);
         if (!stages)
             return Fail("the save is no command of stages");
@@ -320,9 +235,8 @@ public:
             finished = true;
             succeeded = result == ExecuteResultSuccess;
         });
-        QTest::mouseClick(button, Qt::LeftButton);
-        if (!WaitFor([&] { return finished && shown<SavePopupView>() != nullptr; }))
-            return Fail("no result after Save");
+        if (!TapSave(button, [&] { return finished; }))
+            return false;
         if (!succeeded)
             return Fail("the save failed");
         SavePopupView* popup = shown<SavePopupView>();
@@ -334,19 +248,7 @@ public:
     // when asked, the second one deleted.
     bool BrowseReport(const QString& siteId, bool deleteOne)
     {
-        if (!Home() || !Tap(shown<QPushButton>(QStringLiteral("ViewReportsButton")), "View Reports") ||
-            !WaitScreen(ReportView, "the report list"))
-            return false;
-        auto* list = shown<QListWidget>(QStringLiteral("IDListView"));
-        const QList<QListWidgetItem*> items =
-            list ? list->findItems(siteId, Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (items.isEmpty())
-            return Fail("the site is not in the report list");
-        list->scrollToItem(items.first());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualItemRect(items.first()).center());
-        if (!Tap(shown<QPushButton>(QStringLiteral("OpenReportButton")), "Open") ||
-            !WaitScreen(ReportTable, "the report table"))
+        if (!OpenReport(siteId))
             return false;
         IReportMeasurementManager* browser = m_application->GetReportMeasurementManager();
         for (int step = 0; step < 3; ++step) {
@@ -357,14 +259,9 @@ public:
             Tap(left, "Left");
         if (!deleteOne || browser->MeasurementCount() < 2)
             return Home();
-        if (!Tap(shown<QPushButton>(QStringLiteral("DeleteButton")), "Delete"))
+        QPushButton* accept = AskDelete();
+        if (!accept)
             return false;
-        // The prompt comes up on the next tick, its buttons with its first paint.
-        Window()->ForceUpdateAnimationTimer();
-        auto* prompt = shown<ChoicePromptView>(QStringLiteral("DeletePrompt"));
-        QPushButton* accept = prompt ? prompt->GetAcceptButton() : nullptr;
-        if (!accept || !WaitFor([accept] { return accept->isVisible(); }, 5000))
-            return Fail("no Delete prompt");
         const int before = browser->MeasurementCount();
         QTest::mouseClick(accept, Qt::LeftButton);
         if (!WaitFor([&] { return browser->MeasurementCount() == before - 1; }))
@@ -396,60 +293,15 @@ public:
 
     int Deleted() const { return m_deleted; }
 
-    // Back to the main menu, one screen at a time.
-    bool Home()
-    {
-        for (int step = 0; step < 6 && Screen() != MainMenu; ++step) {
-            const TarvellScreen from = Screen();
-            auto* back = shown<QPushButton>(QStringLiteral("backButton"));
-            if (!Tap(back ? back : shown<QPushButton>(QStringLiteral("BackButton")), "Back") ||
-                !WaitFor([&] { return Screen() != from; }, 5000))
-                return Fail("Back did not leave the screen");
-        }
-        return Screen() == MainMenu || Fail("not back on the main menu");
-    }
-
 private:
-    TarvellScreen Screen() const { return m_application->GetViewManager()->CurrentScreen(); }
-    MainWindow* Window() const { return dynamic_cast<ViewManager*>(m_application->GetViewManager())->Window(); }
-
-    bool Fail(const char* what)
+    // The first failure is the one to tell.
+    bool Fail(const char* what) override
     {
         if (!m_failure)
             m_failure = what;
         return false;
     }
 
-    bool Tap(QWidget* widget, const char* what)
-    {
-        if (!widget)
-            return Fail(what);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        return true;
-    }
-
-    bool WaitScreen(TarvellScreen screen, const char* what)
-    {
-        return WaitFor([&] { return Screen() == screen; }) || Fail(what);
-    }
-
-    // Touches the field and types the text over what it held.
-    bool Type(const char* name, const QString& text)
-    {
-        auto* field = shown<QLineEdit>(QString::fromLatin1(name));
-        if (!Tap(field, name))
-            return false;
-        field->end(false);
-        for (int left = field->text().size(); left > 0; --left)
-            QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-        return field->text() == text || Fail(name);
-    }
-
-    ReceiverSimulator* m_receiver;
-    SimulatedI2cBus* m_accelerometer;
-    std::unique_ptr<TarvellApplication> m_application;
     const char* m_failure = nullptr;
     int m_deleted = 0;
 };
@@ -481,18 +333,10 @@ struct DayFigures
 bool RunDay(const DayOptions& options, DayFigures* figures)
 {
     ReceiverSimulator receiver(ReceiverScenario().WithHeading(100.0));
-    if (!receiver.Start()) {
-        std::fprintf(stderr, "could not measure: cannot start the receiver simulator\n");
+    quint16 port = 0;
+    SimulatedI2cBus* accelerometer = nullptr;
+    if (!PrepareInstrument(receiver, &port, &accelerometer))
         return false;
-    }
-    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(receiver.Port()));
-    const quint16 port = FreeLoopbackPort();
-    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(port));
-    auto* accelerometer = dynamic_cast<SimulatedI2cBus*>(&DeviceEffects::I2c().Get());
-    if (!accelerometer || port == 0) {
-        std::fprintf(stderr, "could not measure: no simulated accelerometer or no free port\n");
-        return false;
-    }
     QFile workOrderFile(TestPaths::SourceFolder() + QStringLiteral("/tools/office/work-order.json"));
     if (!workOrderFile.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "could not measure: no sample work order\n");
@@ -542,7 +386,7 @@ bool RunDay(const DayOptions& options, DayFigures* figures)
             continue;
         }
         const SiteTarget target{QStringLiteral("S%1").arg(save % sites + 1), QStringLiteral("A"),
-                                QString::number(save % 3 + 1), double(90 + save % 7)};
+                                QString::number(save % 3 + 1), double(90 + save % 7), 2.0, 0.0};
         done = technician.EnterSite(target) && technician.Save();
         if (done && (save % 7 == 6 || save % 5 == 4))
             done = technician.BrowseReport(target.site, save % 7 == 6) && technician.OpenAlignment();

@@ -19,41 +19,33 @@
 // did not finish or failed).
 
 #include "BenchmarkRun.h"
-#include "ChoicePromptView.h"
 #include "Command.h"
 #include "HttpTestClient.h"
 #include "I2cEffect.h"
 #include "IAlignerModel.h"
 #include "IAlignmentDatabase.h"
 #include "IAlignmentDatabaseManager.h"
-#include "IBooleanSetting.h"
 #include "IGpsModel.h"
 #include "IHeight.h"
 #include "IOrientationModel.h"
 #include "IPathManager.h"
-#include "IPreferencesModel.h"
 #include "IReportMeasurementManager.h"
-#include "IRestServerModel.h"
-#include "MainWindow.h"
 #include "MeasurementOptions.h"
 #include "ReceiverSimulator.h"
 #include "ReportManager.h"
 #include "ReportFixture.h"
-#include "SavePopupView.h"
+#include "ScreenDriver.h"
 #include "ShownWidgets.h"
 #include "SimulatedI2cBus.h"
 #include "SitePathInformationView.h"
 #include "TarvellApplication.h"
 #include "TarvellCommand.h"
-#include "ViewManager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
@@ -86,21 +78,6 @@ double Median(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
-}
-
-// Runs the event loop until the condition holds; false when the time runs out. It wakes
-// on every event (the 200 ms tick at least), so the moment the condition turns true is
-// seen at once.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 // Times a command that runs in timed stages (Save, Delete): a stage begins when the
@@ -186,37 +163,20 @@ struct Stage
     double work;
 };
 
-struct SiteTarget
-{
-    const char* site;
-    const char* sector;
-    const char* antenna;
-    double azimuth;
-    double tilt;
-    double roll;
-};
-
-class TechnicianDay
+class TechnicianDay : public ScreenDriver
 {
 public:
     TechnicianDay(ReceiverSimulator* receiver, SimulatedI2cBus* accelerometer)
-        : m_receiver(receiver)
-        , m_accelerometer(accelerometer)
+        : ScreenDriver(receiver, accelerometer, 15000)
     {
     }
-
-    ~TechnicianDay() { Stop(); }
 
     // Builds the application and shows the main menu; gives the milliseconds taken.
     double Start()
     {
         QElapsedTimer clock;
         clock.start();
-        m_application = std::make_unique<TarvellApplication>();
-        // The instrument left the factory with its accelerometer calibrated.
-        m_application->GetPreferencesModel()->GetAccelerometerCalibrationValidSetting()->SetValue(true);
-        m_application->GetViewManager()->Show();
-        QCoreApplication::processEvents();
+        Launch();
         if (Screen() != MainMenu) {
             Fail("the main menu did not show after start-up");
             return 0;
@@ -226,14 +186,6 @@ public:
         return elapsed;
     }
 
-    void Stop()
-    {
-        if (!m_application)
-            return;
-        m_application->ShutdownApplication();
-        m_application.reset();
-    }
-
     bool Failed() const { return m_failed; }
 
     // From the main menu to the alignment screen, by Antenna Alignment or Point to Point.
@@ -241,29 +193,6 @@ public:
     {
         return Tap(shown<QPushButton>(QString::fromLatin1(menuButton)), "menu button") &&
                WaitScreen(Alignment, "the alignment screen");
-    }
-
-    // The site panel opens the entry, where the target is typed and accepted; the
-    // simulated instrument is turned and levelled onto it.
-    bool EnterSite(const SiteTarget& target)
-    {
-        m_receiver->SetScenario(m_receiver->Scenario().WithHeading(target.azimuth));
-        m_accelerometer->SetAngles(target.roll, target.tilt);
-        if (!Tap(shown<SitePathInformationView>(), "site panel") ||
-            !WaitScreen(SiteInformationEntry, "the site entry"))
-            return false;
-        const QList<QPair<const char*, QString>> fields = {
-            {"SiteIDTextbox", QString::fromLatin1(target.site)},
-            {"SectorTextBox", QString::fromLatin1(target.sector)},
-            {"AntennaTextBox", QString::fromLatin1(target.antenna)},
-            {"AzimuthTextbox", QString::number(target.azimuth)},
-            {"TiltTextBox", QString::number(target.tilt)},
-            {"RollTextBox", QString::number(target.roll)}};
-        for (const auto& field : fields) {
-            if (!Type(field.first, field.second))
-                return false;
-        }
-        return Accept();
     }
 
     // The far end's position and antenna height, and the longest path expected (10 km).
@@ -281,24 +210,18 @@ public:
     // Taps Save once it is on and waits for "Report Saved".
     bool Save(SaveFigures* figures)
     {
-        auto* button = shown<QPushButton>(QStringLiteral("SaveButton"));
-        ICommand* command = m_application->GetCommand(SaveReports);
-        if (!button || !command)
-            return Fail("no Save button");
-        // The screen counts its 2 s before Save comes on in ticks: they are run here.
-        for (int tick = 0; tick < 12; ++tick)
-            Window()->ForceUpdateAnimationTimer();
-        if (!WaitFor([&] { return button->isEnabled() && command->IsEnabled(); }))
-            return Fail("Save did not come on (no fix or no attitude)");
+        ICommand* command = nullptr;
+        QPushButton* button = SaveOn(&command);
+        if (!button)
+            return false;
         StageClock clock(command);
         if (!clock.Valid())
             return Fail("the save command has no stage timer");
         clock.Reset();
         QElapsedTimer wall;
         wall.start();
-        QTest::mouseClick(button, Qt::LeftButton);
-        if (!WaitFor([&] { return clock.Finished() && shown<SavePopupView>() != nullptr; }))
-            return Fail("no result after Save");
+        if (!TapSave(button, [&] { return clock.Finished(); }))
+            return false;
         figures->tapToSaved = Milliseconds(wall.nsecsElapsed());
         if (!clock.Succeeded())
             return Fail("the save failed");
@@ -342,42 +265,15 @@ public:
 
     qint64 SitePdfBytes(const QString& siteId) const { return QFileInfo(SiteReportFile(siteId, "pdf")).size(); }
 
-    // Back to the main menu, one screen at a time.
-    bool Home()
-    {
-        for (int step = 0; step < 4 && Screen() != MainMenu; ++step) {
-            const TarvellScreen from = Screen();
-            auto* back = shown<QPushButton>(QStringLiteral("backButton"));
-            if (!Tap(back ? back : shown<QPushButton>(QStringLiteral("BackButton")), "Back") ||
-                !WaitFor([&] { return Screen() != from; }, 5000))
-                return Fail("Back did not leave the screen");
-        }
-        return Screen() == MainMenu || Fail("not back on the main menu");
-    }
-
     // Report browser: the site's report opened, the measurement on show deleted. Gives
     // the tap on the prompt's accept to the end of the deletion, and the deletion's work.
     bool DeleteFirstMeasurement(const QString& siteId, Stage* stage)
     {
-        if (!Home() || !Tap(shown<QPushButton>(QStringLiteral("ViewReportsButton")), "View Reports") ||
-            !WaitScreen(ReportView, "the report list"))
+        if (!OpenReport(siteId))
             return false;
-        auto* list = shown<QListWidget>(QStringLiteral("IDListView"));
-        const QList<QListWidgetItem*> items = list ? list->findItems(siteId, Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (items.isEmpty())
-            return Fail("the site is not in the report list");
-        list->scrollToItem(items.first());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(items.first()).center());
-        if (!Tap(shown<QPushButton>(QStringLiteral("OpenReportButton")), "Open") ||
-            !WaitScreen(ReportTable, "the report table") ||
-            !Tap(shown<QPushButton>(QStringLiteral("DeleteButton")), "Delete"))
+        QPushButton* accept = AskDelete();
+        if (!accept)
             return false;
-        // The prompt comes up on the next tick, its buttons with its first paint.
-        Window()->ForceUpdateAnimationTimer();
-        auto* prompt = shown<ChoicePromptView>(QStringLiteral("DeletePrompt"));
-        QPushButton* accept = prompt ? prompt->GetAcceptButton() : nullptr;
-        if (!accept || !WaitFor([accept] { return accept->isVisible(); }, 5000))
-            return Fail("no Delete prompt");
         IReportMeasurementManager* browser = m_application->GetReportMeasurementManager();
         const int before = browser->MeasurementCount();
         const QString pdf = SiteReportFile(siteId, "pdf");
@@ -407,12 +303,8 @@ public:
     // it and its metadata.
     bool FetchEverything(quint16 port, Stage* stage, int* files, qint64* bytes)
     {
-        ICommand* hotspot = m_application->GetCommand(StartWifiHotspot);
-        if (!hotspot || !hotspot->IsEnabled())
-            return Fail("the hotspot cannot start");
-        hotspot->Execute();
-        if (!WaitFor([&] { return m_application->GetRestServerModel()->Running(); }))
-            return Fail("the REST server did not start");
+        if (!StartHotspot())
+            return false;
         QElapsedTimer wall;
         wall.start();
         const HttpReply pending = WhileServing<HttpReply>(
@@ -442,54 +334,13 @@ public:
     }
 
 private:
-    TarvellScreen Screen() const { return m_application->GetViewManager()->CurrentScreen(); }
-    MainWindow* Window() const { return dynamic_cast<ViewManager*>(m_application->GetViewManager())->Window(); }
-
-    bool Fail(const char* what)
+    bool Fail(const char* what) override
     {
         std::fprintf(stderr, "could not measure: %s\n", what);
         m_failed = true;
         return false;
     }
 
-    bool Tap(QWidget* widget, const char* what)
-    {
-        if (!widget)
-            return Fail(what);
-        QTest::mouseClick(widget, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        return true;
-    }
-
-    bool WaitScreen(TarvellScreen screen, const char* what)
-    {
-        return WaitFor([&] { return Screen() == screen; }) || Fail(what);
-    }
-
-    // Touches the field and types the text over what it held.
-    bool Type(const char* name, const QString& text)
-    {
-        auto* field = shown<QLineEdit>(QString::fromLatin1(name));
-        if (!Tap(field, name))
-            return false;
-        field->end(false);
-        for (int left = field->text().size(); left > 0; --left)
-            QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, text);
-        return field->text() == text || Fail(name);
-    }
-
-    bool Accept()
-    {
-        auto* accept = shown<QPushButton>(QStringLiteral("AcceptButton"));
-        if (!accept || !WaitFor([accept] { return accept->isEnabled(); }, 5000))
-            return Fail("the entry was not accepted");
-        return Tap(accept, "Accept") && WaitScreen(Alignment, "back on the alignment screen");
-    }
-
-    ReceiverSimulator* m_receiver;
-    SimulatedI2cBus* m_accelerometer;
-    std::unique_ptr<TarvellApplication> m_application;
     bool m_failed = false;
 };
 
@@ -518,18 +369,10 @@ int main(int argc, char** argv)
     }
 
     ReceiverSimulator receiver(ReceiverScenario().WithHeading(100.0));
-    if (!receiver.Start()) {
-        std::fprintf(stderr, "could not measure: cannot start the receiver simulator\n");
+    quint16 restPort = 0;
+    SimulatedI2cBus* accelerometer = nullptr;
+    if (!PrepareInstrument(receiver, &restPort, &accelerometer))
         return 2;
-    }
-    qputenv("TARVELL_RECEIVER_ADDRESS", QByteArray("127.0.0.1:") + QByteArray::number(receiver.Port()));
-    const quint16 restPort = FreeLoopbackPort();
-    qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(restPort));
-    auto* accelerometer = dynamic_cast<SimulatedI2cBus*>(&DeviceEffects::I2c().Get());
-    if (!accelerometer || restPort == 0) {
-        std::fprintf(stderr, "could not measure: no simulated accelerometer or no free port\n");
-        return 2;
-    }
 
     const std::vector<SiteTarget> sites = {{"RIDGE", "A", "1", 120.0, 1.5, 0.0},
                                            {"RIDGE", "B", "1", 240.0, 2.0, 0.0},
@@ -570,8 +413,7 @@ int main(int argc, char** argv)
             return 1;
         stages.push_back({QStringLiteral("site save %1 (%2 %3 %4), capture %5")
                               .arg(i + 1)
-                              .arg(QLatin1String(sites[i].site), QLatin1String(sites[i].sector),
-                                   QLatin1String(sites[i].antenna))
+                              .arg(sites[i].site, sites[i].sector, sites[i].antenna)
                               .arg(save.capture, 0, 'f', 1),
                           save.tapToSaved, save.capture + save.store});
     }
