@@ -10,6 +10,7 @@
 #include "HttpTestClient.h"
 #include "IBooleanSetting.h"
 #include "ICommand.h"
+#include "IPowerModel.h"
 #include "IPreferencesModel.h"
 #include "IRestServerModel.h"
 #include "MainWindow.h"
@@ -144,6 +145,9 @@ protected:
     {
         m_application = std::make_unique<TarvellApplication>();
         m_application->GetPreferencesModel()->GetAccelerometerCalibrationValidSetting()->SetValue(true);
+        // As the program's entry does: every tap restarts the idle time after which the
+        // instrument switches itself off (30 minutes), so that a long run is not ended by it.
+        qApp->installEventFilter(m_application->GetPowerModel());
         m_application->GetViewManager()->Show();
         QCoreApplication::processEvents();
     }
