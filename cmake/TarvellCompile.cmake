@@ -300,7 +300,7 @@ function(tarvell_unity_batches list)
             PROPERTIES COMPILE_OPTIONS "-iquote;${PROJECT_SOURCE_DIR}" SKIP_AUTOMOC ON)
     endforeach()
     # The batches as the files are now (the files may have changed since they were planned).
-    if(TARVELL_TESTS AND NOT TARVELL_FUZZ)
+    if(TARVELL_TESTS)
         add_test(NAME tst_unitybatches
             COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/unity_test.py ${PROJECT_BINARY_DIR})
     endif()

@@ -1,5 +1,7 @@
-# Fuzzing builds (clang only) instrument every library for libFuzzer and build just
-# the fuzz targets; the unit tests are built by the sanitizer build.
+# A fuzzing build (clang only) instruments every library for libFuzzer, with the sanitizers,
+# and builds the fuzz targets; with TARVELL_TESTS on it builds the tests beside them, on the
+# same libraries (CI's one build: the coverage counters cost the tests little, where a
+# fuzzing build of its own compiled the program a second time).
 if(TARVELL_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "TARVELL_FUZZ needs clang (CC=clang CXX=clang++)")
@@ -31,7 +33,7 @@ function(tarvell_add_fuzzer name)
     add_test(NAME ${name} COMMAND ${name} ${args})
     # Qt keeps no frame pointers: the leak suppressions that name a Qt function (the JSON
     # parser's own leak on a repeated key) need the full unwinder to see it in the stack.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/testsupport/lsan.supp")
 endfunction()
 
@@ -137,7 +139,7 @@ if(TARVELL_TESTS OR TARVELL_FUZZ)
 endif()
 
 function(tarvell_add_test name)
-    if(NOT TARVELL_TESTS OR TARVELL_FUZZ)
+    if(NOT TARVELL_TESTS)
         return()
     endif()
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -152,9 +154,13 @@ function(tarvell_add_test name)
 endfunction()
 
 # Registers every tests/tst_<subject>.cpp of a library as its own test executable,
-# and every tests/fuzz_<subject>.cpp as a fuzz target of the fuzzing build.
+# and every tests/fuzz_<subject>.cpp as a fuzz target of the fuzzing build (linking
+# FUZZ_LIBS when given, else LIBS).
 function(tarvell_add_library_tests)
-    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;FUZZ_LIBS" ${ARGN})
+    if(NOT T_FUZZ_LIBS)
+        set(T_FUZZ_LIBS ${T_LIBS})
+    endif()
     file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
     foreach(source ${test_sources})
         get_filename_component(name ${source} NAME_WE)
@@ -163,6 +169,6 @@ function(tarvell_add_library_tests)
     file(GLOB fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz_*.cpp)
     foreach(source ${fuzz_sources})
         get_filename_component(name ${source} NAME_WE)
-        tarvell_add_fuzzer(${name} SOURCES ${source} LIBS ${T_LIBS})
+        tarvell_add_fuzzer(${name} SOURCES ${source} LIBS ${T_FUZZ_LIBS})
     endforeach()
 endfunction()

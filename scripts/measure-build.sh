@@ -8,7 +8,7 @@
 # usage: scripts/measure-build.sh [--cpus LIST] [--ccache DIR] [--commit REV] [--keep] STEP...
 #   STEP is, in the order given, in the same clone:
 #     run    the build step of ./run.sh (installing what is missing, then building build/)
-#     ci     .ci/run (the fuzzing build and runs, the sanitizer build and the whole suite)
+#     ci     .ci/run (./run.sh's build, then the sanitizer build with the fuzz targets, their runs and the whole suite)
 #     bench  the build step of ./bench.sh (build-bench/)
 #     start  on the tree built so far: the build step of ./run.sh again, then the time from
 #            starting ./run.sh to its window being shown, on an Xvfb display of its own
