@@ -111,7 +111,20 @@ foreach(kind Core Widgets TestCore TestWidgets)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/TarvellPch${kind}.dir/cmake_pch.hxx
         PROPERTIES GENERATED TRUE)
 endforeach()
+# In the sanitizer builds the code of the tests themselves (what links Qt Test: the tests,
+# their support libraries and the benchmarks' quick runs) is compiled without optimisation,
+# the program's own code as the build type says: the optimiser took more than half of a
+# test's compile, and a test's own code is small beside the program it drives. Their
+# precompiled headers go the same way, as clang takes a header made at one level only at
+# that level.
+if(TARVELL_SANITIZE OR TARVELL_FUZZ)
+    set(tarvell_test_code_options -O0)
+else()
+    set(tarvell_test_code_options)
+endif()
 if(tarvell_pch)
+    target_compile_options(TarvellPchTestCore PRIVATE ${tarvell_test_code_options})
+    target_compile_options(TarvellPchTestWidgets PRIVATE ${tarvell_test_code_options})
     target_link_libraries(TarvellPchCore PRIVATE Qt5::Core)
     target_link_libraries(TarvellPchWidgets PRIVATE Qt5::Widgets)
     target_link_libraries(TarvellPchTestCore PRIVATE Qt5::Core)
@@ -234,6 +247,9 @@ function(tarvell_share_compilation)
         tarvell_compiles_with(${target} Widgets widgets)
         tarvell_compiles_with(${target} Core core)
         tarvell_compiles_with(${target} Test test)
+        if(test)
+            target_compile_options(${target} PRIVATE ${tarvell_test_code_options})
+        endif()
         if(disabled OR NOT tarvell_pch)
             continue()
         elseif(widgets)

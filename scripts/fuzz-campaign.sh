@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A long fuzzing campaign, outside CI: runs the libFuzzer targets of a fuzzing build
-# (./test.sh makes build-fuzz/) side by side, each for a given time, each in a working
+# (./test.sh builds them in build-test/) side by side, each for a given time, each in a working
 # corpus of its own under <build>/campaign/<target>/ that starts from the target's seed
 # corpus. Crashes, leaks and time-outs are kept in <build>/campaign/<target>/crashes/ and
 # the run goes on past them. At the end the working corpus is merged into the seed corpus:
@@ -9,7 +9,7 @@
 #
 #   scripts/fuzz-campaign.sh [-t seconds] [-b build-dir] [-n] [target...]
 #     -t  time for each target (default 3600)
-#     -b  the fuzzing build (default build-fuzz)
+#     -b  the fuzzing build (default build-test)
 #     -n  no merge: leave the seed corpora as they are
 #     target  fuzz_<subject> names (default: every target of the build)
 #
@@ -19,7 +19,7 @@ set -uo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 seconds=3600
-build=build-fuzz
+build=build-test
 merge=1
 while getopts "t:b:n" option; do
     case $option in
