@@ -13,7 +13,7 @@ class QPushButton;
 // Backs the administrator page: shows the stored calibration date and serial number in
 // their fields, enables Save only while both entries are valid, and writes both back into
 // the preferences when the page saves.
-class DebugInformationEditViewController : public IModelObserver, public IConstructable
+class DebugInformationEditViewController final : public IModelObserver, public IConstructable
 {
 public:
     // None is owned; a null one throws ExceptionCodeBadArgument. Follows both entries.

@@ -22,7 +22,7 @@
 // database manager does, with short ways of storing measurements. Setting `readable`
 // false makes the manager hand out no database, as when none could be opened, so that
 // every read returns nothing.
-class StoredMeasurements : public IAlignmentDatabaseManager
+class StoredMeasurements final : public IAlignmentDatabaseManager
 {
 public:
     // A fresh database unless `fresh` is false: then the files of an earlier run are

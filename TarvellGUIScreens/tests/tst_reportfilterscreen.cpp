@@ -38,7 +38,8 @@ struct FilterFixture
         screen.SetAnimationTimerProvider(&tick);
         screen.show();
         screen.activateWindow();
-        QTest::qWaitForWindowActive(&screen);
+        if (!QTest::qWaitForWindowActive(&screen))
+            qFatal("the filter screen never became active");
     }
     void Appear() { screen.ScreenWillAppear(&model); }
     QLineEdit* Box() { return screen.findChild<QLineEdit*>(QStringLiteral("FilterTextBox")); }

@@ -935,7 +935,7 @@ void TestTextFit::AddStates()
 
     // Every popup: the screen base's on the main menu, each screen's own on its screen, in
     // the mode that shows it.
-    auto popups = [this, &shell](TarvellScreen value, const QString& screenName, const QList<QWidget*>& list,
+    auto popups = [this](TarvellScreen value, const QString& screenName, const QList<QWidget*>& list,
                                  std::function<void(Shell&)> before) {
         for (QWidget* popup : list) {
             const QString kind = QString::fromLatin1(popup->metaObject()->className());

@@ -29,7 +29,8 @@ struct Rig
         controller = std::make_unique<JobEditViewController>(&model.jobs, list, accept, up, down);
         controller->Construct(&model);
         host.show();
-        QTest::qWaitForWindowExposed(&host);
+        if (!QTest::qWaitForWindowExposed(&host))
+            qFatal("the controller's window was never shown");
     }
     ~Rig() { controller->Disconnect(); }
 

@@ -39,7 +39,8 @@ struct Rig
                                                              openReport, deleteJob, prompt.get());
         controller->Construct(&model);
         host.show();
-        QTest::qWaitForWindowExposed(&host);
+        if (!QTest::qWaitForWindowExposed(&host))
+            qFatal("the controller's window was never shown");
     }
     ~Rig() { controller->Disconnect(); }
 

@@ -111,7 +111,8 @@ struct Rig
                                                               siteOrPathLabel, viewReport);
         controller->Construct(&model);
         host.show();
-        QTest::qWaitForWindowExposed(&host);
+        if (!QTest::qWaitForWindowExposed(&host))
+            qFatal("the controller's window was never shown");
     }
     ~Rig() { controller->Disconnect(); }
 

@@ -103,7 +103,8 @@ private slots:
         QCOMPARE(assigned.Datum(), GpsDatum::Default);
         QVERIFY(!assigned.DateAndTimeIsValid());
 
-        assigned = assigned; // self-assignment keeps the values
+        const Geolocation& itself = assigned;
+        assigned = itself; // self-assignment keeps the values
         QCOMPARE(assigned.LatitudeInDegreesNorth(), 10.0);
     }
 

@@ -11,6 +11,8 @@ class ICommandSubscriber;
 class RecordingCommand : public ICommand
 {
 public:
+    // Tests keep and delete their own kinds of it by this class.
+    virtual ~RecordingCommand() = default;
     void Execute() override { ++executions; }
     bool IsEnabled() override { return enabled; }
     void Enable() override { enabled = true; }
