@@ -5,6 +5,7 @@
 // taking the database they check for the truth.
 
 #include "AntennaAlignmentPdfReportData.h"
+#include "CdmResultFile.h"
 #include "CdmTimestamp.h"
 #include "IAlignmentDatabase.h"
 #include "IAntennaAlignmentReportData.h"
@@ -136,18 +137,5 @@ inline QString PdfText(const QString& path)
             text += shown->text(QRectF()) + QLatin1Char('\n');
     }
     return text;
-}
-
-// The "results" object of a CDM result file's test.
-inline QJsonObject ResultsOf(const QByteArray& resultFile)
-{
-    return QJsonDocument::fromJson(resultFile)
-        .object()
-        .value(QLatin1String("tests"))
-        .toArray()
-        .first()
-        .toObject()
-        .value(QLatin1String("results"))
-        .toObject();
 }
 }

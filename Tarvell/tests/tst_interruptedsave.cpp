@@ -403,7 +403,7 @@ void CheckSideFiles(const QString& reports, QStringList* problems)
             *problems << file.fileName() + QStringLiteral(": the side file names no work order");
         if (file.suffix() != QLatin1String("json"))
             continue;
-        const QJsonObject results = MeasurementOracle::ResultsOf(Read(file.absoluteFilePath()));
+        const QJsonObject results = CdmResultsOf(Read(file.absoluteFilePath()));
         if (metadata.value(QLatin1String("result")).toString() != results.value(QLatin1String("status")).toString() ||
             metadata.value(QLatin1String("info")).toObject().value(QLatin1String("testTime")).toString() !=
                 results.value(QLatin1String("testTime")).toString())

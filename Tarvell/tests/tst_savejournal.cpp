@@ -10,6 +10,7 @@
 #include "ReportFixture.h"
 
 #include "AtomicFile.h"
+#include "CdmResultFile.h"
 #include "CdmTimestamp.h"
 #include "IReportSelector.h"
 #include "SaveSteps.h"
@@ -47,16 +48,7 @@ SaveJournal::Entry SiteSave(const QString& site, const QDateTime& time, const QS
 
 QString TestTimeOf(const QString& cdmFile)
 {
-    return QJsonDocument::fromJson(Read(cdmFile))
-        .object()
-        .value(QLatin1String("tests"))
-        .toArray()
-        .first()
-        .toObject()
-        .value(QLatin1String("results"))
-        .toObject()
-        .value(QLatin1String("testTime"))
-        .toString();
+    return CdmResultsOf(Read(cdmFile)).value(QLatin1String("testTime")).toString();
 }
 
 QStringList Messages(const FakeLogManager& log)

@@ -52,7 +52,6 @@ using MeasurementOracle::At;
 using MeasurementOracle::KeysOf;
 using MeasurementOracle::Measured;
 using MeasurementOracle::PdfText;
-using MeasurementOracle::ResultsOf;
 
 // The instrument before each case: the measurements Prepared names, every report fetched
 // and marked by the office.
@@ -192,7 +191,7 @@ void CheckWholeFiles(bool sideFilesDue, QStringList* problems)
             continue;
         }
         if (suffix == QLatin1String("json")) {
-            const QJsonObject results = ResultsOf(bytes);
+            const QJsonObject results = CdmResultsOf(bytes);
             if (metadata.value(QLatin1String("result")).toString() !=
                     results.value(QLatin1String("status")).toString() ||
                 metadata.value(QLatin1String("info")).toObject().value(QLatin1String("testTime")).toString() !=
@@ -294,7 +293,7 @@ QStringList Delivered(ReportFixture& f, const QVector<Measured>& expected)
             problems << result.key() + QStringLiteral(": no result file");
             continue;
         }
-        const QString testTime = ResultsOf(Read(path)).value(QLatin1String("testTime")).toString();
+        const QString testTime = CdmResultsOf(Read(path)).value(QLatin1String("testTime")).toString();
         if (testTime != result.value())
             problems << QStringLiteral("%1 holds the measurement of %2, not the newest").arg(result.key(), testTime);
     }
