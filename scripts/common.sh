@@ -67,9 +67,12 @@ tarvell_build() {
 
 # tarvell_build_desktop: builds in build/ what ./run.sh starts (the target "desktop": the
 # program, the receiver simulator, the factory's calibration and the help manual),
-# optimised without sanitizers.
+# optimised without sanitizers. With GCC's minimal debug information (-g1: functions and
+# line tables, what a backtrace names, without the variables a debugger shows), which
+# takes a third less time to compile than -g.
 tarvell_build_desktop() {
     TARVELL_BUILD_TARGET=desktop tarvell_build "$TARVELL_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
         -DTARVELL_SANITIZE=OFF -DTARVELL_TESTS=OFF -DTARVELL_FUZZ=OFF
 }
 
