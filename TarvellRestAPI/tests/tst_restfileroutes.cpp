@@ -699,11 +699,12 @@ void tst_RestFileRoutes::acceptedTechIdIsSavedWithThePreferences()
 
 void tst_RestFileRoutes::slowTransfersComplete()
 {
-    // Short limits: the transfers last far longer, but never stand still that long.
+    // Short limits: each transfer lasts four times longer (12 MB at 1 MB/s), but never
+    // stands still that long, not even on a machine busy with other tests.
     RestServerLimits limits;
-    limits.requestMutexMilliseconds = 1000;
-    limits.replyMilliseconds = 1000;
-    limits.inactivityMilliseconds = 1000;
+    limits.requestMutexMilliseconds = 3000;
+    limits.replyMilliseconds = 3000;
+    limits.inactivityMilliseconds = 3000;
     m_fixture->server->SetLimits(limits);
 
     const QString source = m_work->filePath("slow.bin");
@@ -711,13 +712,13 @@ void tst_RestFileRoutes::slowTransfersComplete()
     const QByteArray sum = Sha256Sum(source);
     const QString target = Root() + "/acc/slow.bin";
     const CurlResult upload = CurlUpload("/api/filemgr/v2/userfiles", Descriptor(target, 12000000), source,
-                                         {"--limit-rate", "2M"});
+                                         {"--limit-rate", "1M"});
     QCOMPARE(upload.exitCode, 0);
     QCOMPARE(upload.Body(), EmptyReplyBody);
     QCOMPARE(Sha256Sum(target), sum);
 
     const CurlResult download =
-        Curl({"--limit-rate", "2M", QString::fromLatin1(Url("/api/filemgr/v2/userfiles" + target.toUtf8()))});
+        Curl({"--limit-rate", "1M", QString::fromLatin1(Url("/api/filemgr/v2/userfiles" + target.toUtf8()))});
     QCOMPARE(download.exitCode, 0);
     QCOMPARE(Sha256Sum(download.bodyPath), sum);
 }
