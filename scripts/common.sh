@@ -62,7 +62,13 @@ tarvell_build() {
         find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
         printf '%s\n' "$inputs" >"$dir/.tarvell-autogen-inputs"
     fi
-    cmake --build "$dir" --parallel "${TARVELL_JOBS:-$(nproc)}" --target "${TARVELL_BUILD_TARGET:-all}"
+    # The compilers and the linker take their memory from the C library's allocator in
+    # transparent huge pages where the kernel gives them on request (glibc 2.35 and later;
+    # an older one ignores the setting): a clang compile faulted in a fifth of the pages
+    # and took a fifth to a quarter less time. GCC maps its own memory and is unchanged.
+    # For the build's commands alone: the program and the tests keep the allocator as is.
+    GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 \
+        cmake --build "$dir" --parallel "${TARVELL_JOBS:-$(nproc)}" --target "${TARVELL_BUILD_TARGET:-all}"
 }
 
 # tarvell_build_desktop: builds in build/ what ./run.sh starts (the target "desktop": the
