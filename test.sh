@@ -11,8 +11,8 @@ tarvell_install_missing
 # One build for both: the tests and the fuzz targets on the same instrumented libraries
 # (clang, which compiles the tests in half the time GCC takes). Line tables are the debug
 # information a sanitizer's report and a backtrace need (function, file and line, inlined
-# calls among them); the variables' descriptions that a debugger shows would cost a fifth
-# of every compile. Configure a folder of your own with -g to step through a test.
+# calls among them); the variables' descriptions that a debugger shows cost a tenth of a
+# compile more. Configure a folder of your own with -g to step through a test.
 CC=clang CXX=clang++ tarvell_build build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DTARVELL_SANITIZE=ON -DTARVELL_TESTS=ON -DTARVELL_FUZZ=ON
 

@@ -64,8 +64,8 @@ tarvell_build() {
     fi
     # The compilers and the linker take their memory from the C library's allocator in
     # transparent huge pages where the kernel gives them on request (glibc 2.35 and later;
-    # an older one ignores the setting): a clang compile faulted in a fifth of the pages
-    # and took a fifth to a quarter less time. GCC maps its own memory and is unchanged.
+    # an older one ignores the setting): a clang compile faults in a fourth to a sixth of
+    # the pages and takes some 14 % less time. GCC maps its own memory and is unchanged.
     # For the build's commands alone: the program and the tests keep the allocator as is.
     GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 \
         cmake --build "$dir" --parallel "${TARVELL_JOBS:-$(nproc)}" --target "${TARVELL_BUILD_TARGET:-all}"
@@ -75,7 +75,7 @@ tarvell_build() {
 # program, the receiver simulator, the factory's calibration and the help manual),
 # optimised without sanitizers. With GCC's minimal debug information (-g1: functions and
 # line tables, what a backtrace names, without the variables a debugger shows), which
-# takes a third less time to compile than -g.
+# takes some 15 % less time to compile than -g.
 tarvell_build_desktop() {
     TARVELL_BUILD_TARGET=desktop tarvell_build "$TARVELL_TOP/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
