@@ -169,10 +169,10 @@ void PathInformationEntryScreen::ScreenWillAppear(IApplicationModel* application
 
 void PathInformationEntryScreen::HandOver(IPathInformation* path)
 {
-    if (path)
-        m_targets.emplace_back(path);
+    std::unique_ptr<IPathInformation> handedOver(path);
     if (IAlignerModel* aligner = m_applicationModel->GetAlignerModel())
         aligner->SetPathInformation(path);
+    m_handedOver = std::move(handedOver);
 }
 
 void PathInformationEntryScreen::AcceptButtonClicked()

@@ -3,7 +3,6 @@
 #include "IScreen.h"
 
 #include <memory>
-#include <vector>
 
 class BooleanSettingPushbuttonViewController;
 class ChoicePromptView;
@@ -40,8 +39,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Hands a path made here to the aligner, which does not own it: the screen keeps
-    // every path it made for the life of the program.
+    // Hands a path made here to the aligner, which does not own it. The aligner holds one
+    // and lets go of the one before, so the screen keeps the last it handed over.
     void HandOver(IPathInformation* path);
 
     std::unique_ptr<Ui_PathInformationEntryScreen> m_form;
@@ -56,5 +55,5 @@ private:
     PushButtonViewController* m_preloadController = nullptr;
     ChoicePromptView* m_distancePrompt;
     ChoicePromptViewController* m_promptController = nullptr;
-    std::vector<std::unique_ptr<IPathInformation>> m_targets;
+    std::unique_ptr<IPathInformation> m_handedOver;
 };

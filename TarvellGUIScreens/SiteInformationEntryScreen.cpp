@@ -133,10 +133,10 @@ void SiteInformationEntryScreen::ScreenWillAppear(IApplicationModel* application
 
 void SiteInformationEntryScreen::HandOver(ISiteInformation* site)
 {
-    if (site)
-        m_targets.emplace_back(site);
+    std::unique_ptr<ISiteInformation> handedOver(site);
     if (IAlignerModel* aligner = m_applicationModel->GetAlignerModel())
         aligner->SetSiteInformation(site);
+    m_handedOver = std::move(handedOver);
 }
 
 void SiteInformationEntryScreen::AcceptButtonClicked()

@@ -3,7 +3,6 @@
 #include "IScreen.h"
 
 #include <memory>
-#include <vector>
 
 class ISiteInformation;
 class KeyboardFocusAutoPresenter;
@@ -37,8 +36,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Hands a target made here to the aligner, which does not own it: the screen keeps
-    // every target it made for the life of the program.
+    // Hands a target made here to the aligner, which does not own it. The aligner holds one
+    // and lets go of the one before, so the screen keeps the last it handed over.
     void HandOver(ISiteInformation* site);
 
     std::unique_ptr<Ui_SiteInformationEntryScreen> m_form;
@@ -48,5 +47,5 @@ private:
     PushButtonViewController* m_backController = nullptr;
     PushButtonViewController* m_preloadController = nullptr;
     PushButtonViewController* m_noteController = nullptr;
-    std::vector<std::unique_ptr<ISiteInformation>> m_targets;
+    std::unique_ptr<ISiteInformation> m_handedOver;
 };

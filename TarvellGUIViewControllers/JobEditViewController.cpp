@@ -56,7 +56,7 @@ void JobEditViewController::Rebuild()
 {
     m_list->clear();
     m_accept->setEnabled(false);
-    m_highlighted = nullptr;
+    m_highlighted.Clear();
     const QVector<IJob*>* jobs = m_jobManager->Jobs();
     IAlignerModel* aligner = m_applicationModel ? m_applicationModel->GetAlignerModel() : nullptr;
     if (!aligner)
@@ -107,12 +107,13 @@ void JobEditViewController::SelectionChanged(QItemSelection selected, QItemSelec
         return;
     m_accept->setEnabled(true);
     qDebug().noquote() << QStringLiteral("Setting job edit index to ") << index;
-    m_highlighted = job;
+    m_highlighted.Set(index, job);
 }
 
 void JobEditViewController::AcceptButtonClicked()
 {
-    if (!m_highlighted) {
+    IJob* highlighted = m_highlighted.In(m_jobManager->Jobs());
+    if (!highlighted) {
         qDebug() << "Got null for job edit select";
         return;
     }
@@ -122,21 +123,21 @@ void JobEditViewController::AcceptButtonClicked()
     IJobParserModel* parser = m_applicationModel->GetJobParserModel();
     if (!aligner || !parser)
         return;
-    const QString workOrderId = m_highlighted->WorkOrderId();
+    const QString workOrderId = highlighted->WorkOrderId();
     const AlignmentInformationType mode = aligner->GetMode();
     TarvellCommand alignment;
     if (mode == AlignmentInformationType::Site) {
-        parser->AddSiteTestToJob(m_highlighted, aligner->GetSiteInformation());
+        parser->AddSiteTestToJob(highlighted, aligner->GetSiteInformation());
         alignment = ShowAntennaAlignmentScreen;
     } else if (mode == AlignmentInformationType::Path) {
-        parser->AddPathTestToJob(m_highlighted, aligner->GetPathInformation());
+        parser->AddPathTestToJob(highlighted, aligner->GetPathInformation());
         alignment = ShowPointToPointScreen;
     } else {
         return;
     }
     // The reload replaces the job objects: the changed job is found again by its work
-    // order, and the one highlighted is not used again.
-    m_highlighted = nullptr;
+    // order, and the highlight is forgotten.
+    m_highlighted.Clear();
     m_jobManager->ReloadJobs();
     IJob* changed = nullptr;
     for (IJob* job : *m_jobManager->Jobs()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobListRows.h"
 #include "WorkOrderListViewController.h"
 
 #include <QItemSelection>
@@ -38,7 +39,7 @@ private:
     QListWidget* PagedList() const override { return m_list; }
 
     // The job of the row touched last; forgotten at every rebuild.
-    IJob* m_highlighted = nullptr;
+    HighlightedJob m_highlighted;
     QListWidget* m_list;
     QPushButton* m_accept;
     QPushButton* m_up;

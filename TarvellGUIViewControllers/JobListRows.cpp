@@ -1,5 +1,7 @@
 #include "JobListRows.h"
 
+#include "IJob.h"
+
 #include <QItemSelection>
 #include <QListWidget>
 
@@ -21,6 +23,30 @@ IJob* JobOfSelectedRow(const QItemSelection& selected, const QListWidget* list, 
     if (index)
         *index = jobIndex;
     return jobs->at(jobIndex);
+}
+
+void HighlightedJob::Set(int index, const IJob* job)
+{
+    m_index = job ? index : -1;
+    m_workOrderId = job ? job->WorkOrderId() : QString();
+}
+
+void HighlightedJob::Clear()
+{
+    Set(-1, nullptr);
+}
+
+IJob* HighlightedJob::In(const QVector<IJob*>* jobs) const
+{
+    if (!IsSet() || !jobs)
+        return nullptr;
+    if (m_index < jobs->size() && jobs->at(m_index) && jobs->at(m_index)->WorkOrderId() == m_workOrderId)
+        return jobs->at(m_index);
+    for (IJob* job : *jobs) {
+        if (job && job->WorkOrderId() == m_workOrderId)
+            return job;
+    }
+    return nullptr;
 }
 
 void AppendJobRow(QListWidget* list, int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVector>
 
 class IJob;
@@ -14,6 +15,23 @@ class QListWidgetItem;
 // jobs that are gone. Null when the tap must be ignored.
 IJob* JobOfSelectedRow(const QItemSelection& selected, const QListWidget* list, const QVector<IJob*>* jobs,
                        int* index = nullptr);
+
+// The job of the row touched last, remembered by its index in the job manager's list and
+// its work order, never by the object: a reload of the jobs releases the objects.
+class HighlightedJob
+{
+public:
+    void Set(int index, const IJob* job);
+    void Clear();
+    bool IsSet() const { return m_index >= 0; }
+    // The job at the remembered index while it has the remembered work order, else the
+    // first of the list that has it (a reload came between); null when none has.
+    IJob* In(const QVector<IJob*>* jobs) const;
+
+private:
+    int m_index = -1;
+    QString m_workOrderId;
+};
 
 // Appends a row for the job at that index, 60 pixels high.
 void AppendJobRow(QListWidget* list, int index);

@@ -79,7 +79,7 @@ void JobListViewController::Rebuild()
     m_accept->setEnabled(false);
     m_openReport->setEnabled(false);
     m_delete->setEnabled(false);
-    m_highlighted = nullptr;
+    m_highlighted.Clear();
 
     const QVector<IJob*>* jobs = m_jobManager->Jobs();
     IFilterManager* filterManager = m_applicationModel ? m_applicationModel->GetFilterManager() : nullptr;
@@ -129,7 +129,7 @@ void JobListViewController::SelectionChanged(const QItemSelection& selected, QLi
     qDebug().noquote() << (siteTab ? QStringLiteral("Setting current job (site) to index ")
                                    : QStringLiteral("Setting current job (path) to path index "))
                        << index;
-    m_highlighted = job;
+    m_highlighted.Set(index, job);
     m_delete->setEnabled(true);
     const bool ofThisTab = job->AlignmentInfoType() == tabType;
     m_accept->setEnabled(ofThisTab);
@@ -178,9 +178,9 @@ void JobListViewController::AcceptButtonClicked()
         qDebug() << "Null application model in JobListViewController";
         return;
     }
-    if (!m_highlighted)
+    if (!m_highlighted.IsSet())
         return;
-    if (!m_jobManager->SelectJob(m_highlighted))
+    if (!m_jobManager->SelectJob(m_highlighted.In(m_jobManager->Jobs())))
         qDebug() << "Unable to assign selected job to job manager";
     if (ICommand* taskManager = m_applicationModel->GetCommand(ShowTaskManagerScreen))
         taskManager->Execute();
@@ -188,11 +188,11 @@ void JobListViewController::AcceptButtonClicked()
 
 void JobListViewController::DeleteJobButtonClicked()
 {
-    if (!m_applicationModel || !m_highlighted)
+    if (!m_applicationModel || !m_highlighted.IsSet())
         return;
-    // A job that a reload replaced cannot be selected: the prompt would delete the job
-    // manager's current selection, another job.
-    if (!m_jobManager->SelectJob(m_highlighted)) {
+    // A work order that a reload took away cannot be selected: the prompt would delete
+    // the job manager's current selection, another job.
+    if (!m_jobManager->SelectJob(m_highlighted.In(m_jobManager->Jobs()))) {
         qDebug() << "Unable to assign selected job to job manager";
         return;
     }

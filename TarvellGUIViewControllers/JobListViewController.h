@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlignmentInformationType.h"
+#include "JobListRows.h"
 #include "WorkOrderListViewController.h"
 
 #include <QItemSelection>
@@ -49,7 +50,7 @@ private:
     QListWidget* PagedList() const override;
 
     // The job of the row touched last; forgotten at every rebuild.
-    IJob* m_highlighted = nullptr;
+    HighlightedJob m_highlighted;
     QTabWidget* m_tabs;
     QListWidget* m_siteList;
     QListWidget* m_pathList;

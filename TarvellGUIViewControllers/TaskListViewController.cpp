@@ -14,6 +14,8 @@
 #include "IViewManager.h"
 #include "JobListRows.h"
 #include "LabelFit.h"
+#include "PathInformation.h"
+#include "SiteInformation.h"
 #include "TarvellCommand.h"
 #include "TaskListItemDelegate.h"
 
@@ -59,6 +61,12 @@ void TaskListViewController::Construct(IApplicationModel* applicationModel)
     }
     m_applicationModel = applicationModel;
     m_dirty = true;
+}
+
+void TaskListViewController::UpdateView()
+{
+    m_delegate->SetSelectedJob(m_jobManager->SelectedJob());
+    WorkOrderListViewController::UpdateView();
 }
 
 void TaskListViewController::Rebuild()
@@ -142,7 +150,9 @@ void TaskListViewController::AcceptButtonClicked()
         ISiteInformation* site = task->SiteInfo(&valid);
         if (!valid || !site)
             return;
-        aligner->SetSiteInformation(site);
+        auto target = std::make_unique<SiteInformation>(*site);
+        aligner->SetSiteInformation(target.get());
+        m_siteTarget = std::move(target);
         alignment = ShowAntennaAlignmentScreen;
         break;
     }
@@ -150,7 +160,9 @@ void TaskListViewController::AcceptButtonClicked()
         IPathInformation* path = task->PathInfo(&valid);
         if (!valid || !path)
             return;
-        aligner->SetPathInformation(path);
+        auto target = std::make_unique<PathInformation>(*path);
+        aligner->SetPathInformation(target.get());
+        m_pathTarget = std::move(target);
         alignment = ShowPointToPointScreen;
         break;
     }

@@ -8,6 +8,14 @@ PathInformation::PathInformation(const QString& pathIdentifier, double targetLat
 {
 }
 
+PathInformation::PathInformation(const IPathInformation& source)
+    : m_pathIdentifier(source.PathIdentifier())
+    , m_targetLocation(source.TargetLocation()
+                           ? std::make_unique<Geolocation>(source.TargetLocation())
+                           : std::make_unique<Geolocation>(0.0, 0.0, 0.0, GpsDatum::Default, QDateTime(), false))
+{
+}
+
 const QString& PathInformation::SiteOrPathName() const
 {
     return PathIdentifier();

@@ -12,6 +12,9 @@ class PathInformation : public IPathInformation
 public:
     PathInformation(const QString& pathIdentifier, double targetLatitude, double targetLongitude,
                     double targetHeight);
+    // A copy of another target through its getters, the far end's date and validity
+    // included; one without a far end copies as an invalid one at 0, 0, 0.
+    explicit PathInformation(const IPathInformation& source);
 
     const QString& SiteOrPathName() const override;
     const QString& PathIdentifier() const override;

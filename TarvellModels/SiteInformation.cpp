@@ -10,6 +10,14 @@ SiteInformation::SiteInformation(const QString& siteIdentifier, const QString& s
 {
 }
 
+SiteInformation::SiteInformation(const ISiteInformation& source)
+    : SiteInformation(source.SiteIdentifier(), source.SectorIdentifier(), source.AntennaPosition(), 0.0f, 0.0f,
+                      0.0f)
+{
+    if (const IOrientation* target = source.TargetOrientation())
+        m_targetOrientation = std::make_unique<Orientation>(target);
+}
+
 const QString& SiteInformation::SiteOrPathName() const
 {
     return SiteIdentifier();

@@ -12,6 +12,8 @@ class SiteInformation : public ISiteInformation
 public:
     SiteInformation(const QString& siteIdentifier, const QString& sectorIdentifier, const QString& antennaPosition,
                     float targetAzimuth, float targetTilt, float targetRoll);
+    // A copy of another target through its getters; one without angles copies as 0, 0, 0.
+    explicit SiteInformation(const ISiteInformation& source);
 
     const QString& SiteOrPathName() const override;
     const QString& SiteIdentifier() const override;

@@ -12,7 +12,8 @@ class IJobManager : public ObservableModel
 public:
     // The manager's own list, the same object for its whole life.
     virtual QVector<IJob*>* Jobs() = 0;
-    // Reads the jobs again, keeps the selection by work-order identifier and notifies.
+    // Reads the jobs again, keeps the selection by work-order identifier and notifies;
+    // then the old list's jobs are released: nobody keeps a job across a reload.
     virtual void ReloadJobs() = 0;
     // Task statuses from the report files; notifies.
     virtual void RefreshJobCompletion() = 0;

@@ -34,9 +34,6 @@ void JobManager::Shutdown()
 void JobManager::ReleaseAllJobs()
 {
     m_selectedJob = nullptr;
-    for (IJob* job : m_replacedJobs)
-        ReleaseJob(job);
-    m_replacedJobs.clear();
     for (IJob* job : m_jobs)
         ReleaseJob(job);
     m_jobs.clear();
@@ -52,8 +49,8 @@ void JobManager::ReloadJobs()
     IJobParserModel* parser = m_applicationModel ? m_applicationModel->GetJobParserModel() : nullptr;
     const QVector<IJob*> loaded = parser ? parser->ReadJobs() : QVector<IJob*>();
 
-    // The old jobs stay alive: the selection's id is read below, and screens may hold one.
-    m_replacedJobs += m_jobs;
+    // The old jobs stay alive until the observers have heard of the new list.
+    const QVector<IJob*> replaced = m_jobs;
     const QString selectedId = m_selectedJob ? m_selectedJob->WorkOrderId() : QString();
     const bool hadSelection = m_selectedJob != nullptr;
     m_jobs.clear();
@@ -70,6 +67,8 @@ void JobManager::ReloadJobs()
     }
     RefreshJobCompletion();
     NotifyObserversOfChange();
+    for (IJob* job : replaced)
+        ReleaseJob(job);
 }
 
 void JobManager::RefreshJobCompletion()

@@ -12,9 +12,9 @@ class IJob;
 // task has got, read from the result files that saving a measurement writes: no file is
 // incomplete, a file whose first test passed is passed, any other file is complete.
 //
-// Every reload builds new job objects. Screens and the aligner may still hold a job (and
-// a task's target) of an earlier list, so replaced lists are kept, untouched, until the
-// shutdown and only released then.
+// Every reload builds new job objects and releases the old ones once the observers have
+// heard of the new list: nobody keeps a job across a reload. The job screens remember a
+// work order by its identifier and the aligner is handed a copy of a task's target.
 class JobManager final : public IJobManager, public IApplicationSubModel
 {
 public:
@@ -24,7 +24,7 @@ public:
     JobManager& operator=(const JobManager&) = delete;
 
     void Construct(IApplicationModel* applicationModel) override;
-    // Releases the jobs of the current and every replaced list.
+    // Releases the jobs.
     void Shutdown() override;
 
     QVector<IJob*>* Jobs() override;
@@ -46,6 +46,4 @@ private:
     IApplicationModel* m_applicationModel = nullptr;
     QVector<IJob*> m_jobs;
     IJob* m_selectedJob = nullptr;
-    // Jobs of the lists that reloads replaced, kept alive for whoever still holds one.
-    QVector<IJob*> m_replacedJobs;
 };

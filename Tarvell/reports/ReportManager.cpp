@@ -365,10 +365,7 @@ bool ReportManager::SaveSiteMeasurement(SaveContext& save, QString& error)
     const float azimuthOffset = AzimuthOffset(save.preferences);
     // The stored record refers to a copy, so that a new target entered while the save runs
     // cannot change what is stored.
-    IOrientation* target = site->TargetOrientation();
-    SiteInformation copy(site->SiteIdentifier(), site->SectorIdentifier(), site->AntennaPosition(),
-                         target ? target->AzimuthInDegrees() : 0.0f, target ? target->TiltInDegrees() : 0.0f,
-                         target ? target->RollInDegrees() : 0.0f);
+    SiteInformation copy(*site);
     const QString note = ValidNote(m_applicationModel);
     const unsigned long rollPrecision = save.preferences->GetRollPrecisionSetting()->GetValue();
     const float azimuthThreshold = static_cast<float>(save.preferences->GetAzimuthThresholdSetting()->GetValue());

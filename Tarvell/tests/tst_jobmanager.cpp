@@ -2,11 +2,11 @@
 #include "IAlignmentTask.h"
 #include "IModelObserver.h"
 #include "IReportManager.h"
-#include "ISiteInformation.h"
 #include "Job.h"
 #include "JobManager.h"
 #include "JobParserModel.h"
 #include "JobsFixture.h"
+#include "SanitizerHeap.h"
 #include "TarvellTest.h"
 
 using namespace JobJson;
@@ -148,20 +148,10 @@ private slots:
         QVector<IJob*>* list = f.manager.Jobs();
         f.manager.ReloadJobs();
         QCOMPARE(f.manager.SelectedJob(), static_cast<IJob*>(nullptr));
-        IJob* first = f.manager.Jobs()->at(0);
-        const ISiteInformation* heldTarget = [&] {
-            bool isSite = false;
-            return first->AlignmentTasks()->first()->SiteInfo(&isSite);
-        }();
         QVERIFY(f.manager.SelectJob(f.manager.Jobs()->at(2)));
-        // Three reloads later the old job and its task's target still read cleanly, but
-        // the old object is not of the list.
         for (int reload = 0; reload < 3; ++reload)
             f.manager.ReloadJobs();
         QCOMPARE(f.manager.Jobs(), list);
-        QCOMPARE(first->WorkOrderId(), QStringLiteral("WO1"));
-        QCOMPARE(heldTarget->AntennaPosition(), QStringLiteral("1"));
-        QVERIFY(!f.manager.SelectJob(first));
         QVERIFY(!f.manager.SelectJob(nullptr));
         // The first job of the selected id is the selection now.
         QCOMPARE(f.manager.SelectedJob(), f.manager.Jobs()->at(1));
@@ -178,6 +168,33 @@ private slots:
         f.manager.Shutdown();
         QVERIFY(f.manager.Jobs()->isEmpty());
         QCOMPARE(f.manager.Jobs(), list);
+    }
+
+    // Every reload releases the jobs of the list it replaced, after its observers have
+    // heard of the new one: a hundred reloads keep less heap than a quarter of one list.
+    void reloadsReleaseTheReplacedJobs()
+    {
+        Fixture f;
+        QJsonArray workOrders;
+        for (int order = 0; order < 40; ++order)
+            workOrders.append(WorkOrder(QStringLiteral("WO%1").arg(order),
+                                        QJsonArray{SiteTest("S1", "A", "1"), SiteTest("S1", "A", "2")}));
+        QVERIFY(f.jobs.PutJobs(workOrders));
+        f.manager.ReloadJobs();
+        f.manager.Shutdown();
+        const qint64 empty = HeapInUse();
+        f.manager.ReloadJobs();
+        const qint64 oneList = HeapInUse() - empty;
+        QVERIFY2(oneList > 40 * 200, qPrintable(QString::number(oneList)));
+        QVERIFY(f.manager.SelectJob(f.Find(QStringLiteral("WO7"))));
+        const qint64 before = HeapInUse();
+        for (int reload = 0; reload < 100; ++reload)
+            f.manager.ReloadJobs();
+        const qint64 growth = HeapInUse() - before;
+        QVERIFY2(growth < oneList / 4, qPrintable(QStringLiteral("%1 bytes kept by 100 reloads, one list %2 bytes")
+                                                      .arg(growth)
+                                                      .arg(oneList)));
+        QCOMPARE(f.manager.SelectedJob()->WorkOrderId(), QStringLiteral("WO7"));
     }
 
     void deletingTheSelectedJob()

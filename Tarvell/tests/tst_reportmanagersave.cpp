@@ -1,6 +1,7 @@
 #include "ProgramOutput.h"
 #include "ReportFixture.h"
 #include "SaveJournal.h"
+#include "SanitizerHeap.h"
 
 #include "IAlignmentTask.h"
 #include "JobsFixture.h"
@@ -23,31 +24,6 @@
 #include <QProcess>
 
 #include <atomic>
-
-// Built with AddressSanitizer: GCC says so with __SANITIZE_ADDRESS__, clang through
-// __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define TARVELL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARVELL_ASAN 1
-#endif
-#endif
-
-#if defined(TARVELL_ASAN)
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
-#else
-// GCC's sanitizer runtime has these hooks without shipping their header.
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                              void (*free_hook)(const volatile void*));
-size_t __sanitizer_get_allocated_size(const volatile void* p);
-}
-#endif
-#else
-#include <malloc.h>
-#endif
 
 namespace
 {

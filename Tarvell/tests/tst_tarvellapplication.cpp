@@ -395,13 +395,19 @@ private slots:
         QTRY_COMPARE(shown<QLabel>(QStringLiteral("BackLabel"))->text(), QStringLiteral("Exit Job"));
         QCOMPARE(shown<QLabel>(QStringLiteral("JobLabel"))->text(), QStringLiteral("Task Manager"));
 
-        // The jobs read again while the task is aligned: the aligner's target and the task
-        // list's job are those of the replaced list, which stays until shutdown.
+        // The jobs read again while the task is aligned release the task the aligner was
+        // handed: it keeps its own copy of the target, and the task list paints the job
+        // read again.
         jobs->ReloadJobs();
         for (int tick = 0; tick < 3; ++tick)
             window->ForceUpdateAnimationTimer();
         QVERIFY(!taskList->grab().isNull());
         QCOMPARE(views->CurrentScreenTitle(), QStringLiteral("Antenna Alignment - S1 (WO42)"));
+        ISiteInformation* target = m_application->GetAlignerModel()->GetSiteInformation();
+        QVERIFY(target);
+        QCOMPARE(target->SiteIdentifier() + target->SectorIdentifier() + target->AntennaPosition(),
+                 QStringLiteral("S1A1"));
+        QCOMPARE(target->TargetOrientation()->AzimuthInDegrees(), 120.5f);
 
         // Exit Job asks first; accepting it ends the job.
         auto* alignment = window->findChild<AlignmentScreen*>();

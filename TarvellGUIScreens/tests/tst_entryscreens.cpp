@@ -15,6 +15,7 @@
 #include "PreferencesModel.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
+#include "SanitizerHeap.h"
 #include "ScreenChildren.h"
 #include "SiteInformation.h"
 #include "TarvellCommand.h"
@@ -122,13 +123,21 @@ void TestEntryScreens::SiteAcceptStoresTheTypedTargetAndGoesBack()
     QCOMPARE(fixture.model.aligner.site->TargetOrientation()->AzimuthInDegrees(), 120.0f);
     QCOMPARE(fixture.GoBacks(), 1);
 
-    // The next appearance shows what was accepted; a second Accept makes a second target,
-    // and the screen frees both when it goes (the aligner owns none).
+    // The next appearance shows what was accepted; a second Accept makes a second target
+    // in place of the first, which goes once the aligner holds the second (the aligner
+    // owns none, the screen keeps the last).
     screen.ScreenWillAppear(&fixture.model);
     QCOMPARE(Child<QLineEdit>(screen, "SiteIDTextbox")->text(), QString("S1"));
     QCOMPARE(Child<QLineEdit>(screen, "AzimuthTextbox")->text(), QString("120"));
+    const ISiteInformation* first = fixture.model.aligner.site;
     QTest::mousePress(accept, Qt::LeftButton);
     QCOMPARE(fixture.GoBacks(), 2);
+    QVERIFY(fixture.model.aligner.site && fixture.model.aligner.site != first);
+    QCOMPARE(fixture.model.aligner.site->SiteIdentifier(), QString("S1"));
+#if defined(TARVELL_ASAN)
+    QVERIFY(!IsLiveAllocation(first));
+    QVERIFY(IsLiveAllocation(fixture.model.aligner.site));
+#endif
 
     // A cleared aligner empties the fields and turns Accept off.
     fixture.model.aligner.site = nullptr;

@@ -261,9 +261,10 @@ private slots:
         QCOMPARE(rig.siteList->count(), 1);
     }
 
-    // Delete first makes the highlighted job the job manager's; a job that a reload has
-    // replaced cannot be, and then no prompt comes (accepting it would delete the job
-    // manager's own selection, another job).
+    // Delete first makes the highlighted job the job manager's. A reload that replaced it
+    // before the next tick gives the job of the same work order; a work order the reload
+    // took away cannot be selected, and then no prompt comes (accepting it would delete
+    // the job manager's own selection, another job).
     void DeleteAsksOnlyForAJobThatCanBeSelected()
     {
         Rig rig;
@@ -285,20 +286,39 @@ private slots:
         rig.Tick();
         QVERIFY(rig.promptView->isHidden());
 
-        // A reload replaces the highlighted job before the next tick.
+        // A reload replaces the highlighted job before the next tick, and one more moves
+        // its work order to the front of the list.
         QVERIFY(rig.model.jobs.SelectJob(&first));
         FixtureJob& replacement = rig.shelf.Unlisted(AlignmentInformationType::Site, QStringLiteral("WO2"), QStringLiteral("S1"));
-        rig.model.jobs.jobs[1] = &replacement;
+        FixtureJob& other = rig.shelf.Unlisted(AlignmentInformationType::Site, QStringLiteral("WO1"), QStringLiteral("S1"));
+        rig.model.jobs.jobs = {&other, &replacement};
+        QTest::mouseClick(rig.deleteJob, Qt::LeftButton);
+        QCOMPARE(rig.model.jobs.SelectedJob(), &replacement);
+        rig.prompt->AnimationTimerFired(200);
+        QVERIFY(!rig.promptView->isHidden());
+        rig.prompt->HidePrompt();
+        rig.prompt->AnimationTimerFired(200);
+        QVERIFY(rig.promptView->isHidden());
+        FixtureJob& moved = rig.shelf.Unlisted(AlignmentInformationType::Site, QStringLiteral("WO2"), QStringLiteral("S1"));
+        rig.model.jobs.jobs = {&moved, &other};
+        QTest::mouseClick(rig.deleteJob, Qt::LeftButton);
+        QCOMPARE(rig.model.jobs.SelectedJob(), &moved);
+        rig.prompt->HidePrompt();
+        rig.prompt->AnimationTimerFired(200);
+
+        // The work order is gone: no prompt, and the selection stays.
+        QVERIFY(rig.model.jobs.SelectJob(&other));
+        rig.model.jobs.jobs = {&other};
         QTest::mouseClick(rig.deleteJob, Qt::LeftButton);
         rig.prompt->AnimationTimerFired(200);
         QVERIFY(rig.promptView->isHidden());
-        QCOMPARE(rig.model.jobs.SelectedJob(), &first);
+        QCOMPARE(rig.model.jobs.SelectedJob(), &other);
         QCOMPARE(rig.deleteCommand.executions, 0);
 
         // Setup Job goes on to the task manager all the same.
         QTest::mouseClick(rig.accept, Qt::LeftButton);
         QCOMPARE(rig.taskManagerCommand.executions, 1);
-        QCOMPARE(rig.model.jobs.SelectedJob(), &first);
+        QCOMPARE(rig.model.jobs.SelectedJob(), &other);
     }
 
     void NothingActsBeforeConstruct()

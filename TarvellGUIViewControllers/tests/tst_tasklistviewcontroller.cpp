@@ -215,6 +215,32 @@ private slots:
         QVERIFY(!rig.viewReport->isEnabled());
     }
 
+    // Every field of a site or path target, in one line.
+    static QString Describe(IAlignmentInformation* information)
+    {
+        if (auto* site = dynamic_cast<ISiteInformation*>(information)) {
+            const IOrientation* angles = site->TargetOrientation();
+            return QStringLiteral("%1/%2/%3 %4 %5 %6")
+                .arg(site->SiteIdentifier(), site->SectorIdentifier(), site->AntennaPosition())
+                .arg(angles->AzimuthInDegrees())
+                .arg(angles->TiltInDegrees())
+                .arg(angles->RollInDegrees());
+        }
+        if (auto* path = dynamic_cast<IPathInformation*>(information)) {
+            const IGeolocation* farEnd = path->TargetLocation();
+            return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                .arg(path->PathIdentifier())
+                .arg(farEnd->LatitudeInDegreesNorth())
+                .arg(farEnd->LongitudeInDegreesEast())
+                .arg(farEnd->ElevationInMeters())
+                .arg(int(farEnd->Datum()))
+                .arg(farEnd->DateAndTime().toString(Qt::ISODateWithMs))
+                .arg(farEnd->DateAndTimeIsValid())
+                .arg(farEnd->IsValid());
+        }
+        return QString();
+    }
+
     // The aligner holds the task's target in job mode, with the job's settings in force,
     // before the alignment screen is asked for.
     void AlignStartsTheTaskWithTheJobsSettings_data()
@@ -245,11 +271,44 @@ private slots:
         QTest::mouseClick(rig.accept, Qt::LeftButton);
         QCOMPARE(rig.log, expected);
         QVERIFY(rig.aligner.IsJobMode());
-        // The aligner is handed the task's own target.
-        if (path)
-            QCOMPARE(static_cast<IAlignmentInformation*>(rig.aligner.path), task->Info());
-        else
-            QCOMPARE(static_cast<IAlignmentInformation*>(rig.aligner.site), task->Info());
+        // The aligner is handed a copy of the task's target, equal to the last field (the
+        // far end's time and validity too), which stays when a reload releases the job.
+        IAlignmentInformation* held = path ? static_cast<IAlignmentInformation*>(rig.aligner.path)
+                                           : static_cast<IAlignmentInformation*>(rig.aligner.site);
+        QVERIFY(held != task->Info());
+        const QString expectedTarget = Describe(task->Info());
+        QVERIFY(expectedTarget.startsWith(path ? QStringLiteral("P7 ") : QStringLiteral("S1/A/1 ")));
+        QCOMPARE(Describe(held), expectedTarget);
+        qDeleteAll(job.tasks);
+        job.tasks.clear();
+        QCOMPARE(Describe(held), expectedTarget);
+    }
+
+    // A reload releases the job the rows were made from: until the rebuild they paint the
+    // job selected now, never the released one.
+    void RowsPaintTheJobSelectedAfterAReload()
+    {
+        Rig rig;
+        auto released = std::make_unique<FixtureJob>(AlignmentInformationType::Site, QStringLiteral("WO42"),
+                                                     QStringLiteral("S1"));
+        released->AddSite("A", "1").AddSite("B", "2", AlignmentTaskStatus::Passed);
+        rig.model.jobs.jobs.append(released.get());
+        QVERIFY(rig.model.jobs.SelectJob(released.get()));
+        rig.Tick();
+        const QImage made = GrabWidget(rig.list, QStringLiteral("rows-before-reload"));
+
+        FixtureJob& reread = rig.shelf.Unlisted(AlignmentInformationType::Site, QStringLiteral("WO42"),
+                                                QStringLiteral("S1"));
+        reread.AddSite("A", "1").AddSite("B", "2", AlignmentTaskStatus::Passed);
+        rig.model.jobs.onReload = [&rig, &reread] {
+            rig.model.jobs.jobs = {&reread};
+            rig.model.jobs.selected = &reread;
+        };
+        rig.model.jobs.ReloadJobs();
+        released.reset();
+        QCOMPARE(GrabWidget(rig.list, QStringLiteral("rows-after-reload")), made);
+        rig.Tick();
+        QCOMPARE(GrabWidget(rig.list, QStringLiteral("rows-rebuilt")), made);
     }
 
     // The highlighted task survives a rebuild; an index past a shrunken task list starts
