@@ -13,8 +13,9 @@ class IJob;
 // incomplete, a file whose first test passed is passed, any other file is complete.
 //
 // Every reload builds new job objects and releases the old ones once the observers have
-// heard of the new list: nobody keeps a job across a reload. The job screens remember a
-// work order by its identifier and the aligner is handed a copy of a task's target.
+// heard of the new list: nobody keeps a job across a reload. The job screens remember the
+// row touched last by its place and work order, and the aligner is handed a copy of a
+// task's target.
 class JobManager final : public IJobManager, public IApplicationSubModel
 {
 public:
