@@ -139,13 +139,7 @@ void JobEditViewController::AcceptButtonClicked()
     // order, and the highlight is forgotten.
     m_highlighted.Clear();
     m_jobManager->ReloadJobs();
-    IJob* changed = nullptr;
-    for (IJob* job : *m_jobManager->Jobs()) {
-        if (job && job->WorkOrderId() == workOrderId) {
-            changed = job;
-            break;
-        }
-    }
+    IJob* changed = JobOfWorkOrder(m_jobManager->Jobs(), workOrderId);
     if (!changed)
         return;
     m_jobManager->SelectJob(changed);

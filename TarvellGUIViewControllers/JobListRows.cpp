@@ -42,8 +42,15 @@ IJob* HighlightedJob::In(const QVector<IJob*>* jobs) const
         return nullptr;
     if (m_index < jobs->size() && jobs->at(m_index) && jobs->at(m_index)->WorkOrderId() == m_workOrderId)
         return jobs->at(m_index);
+    return JobOfWorkOrder(jobs, m_workOrderId);
+}
+
+IJob* JobOfWorkOrder(const QVector<IJob*>* jobs, const QString& workOrderId)
+{
+    if (!jobs)
+        return nullptr;
     for (IJob* job : *jobs) {
-        if (job && job->WorkOrderId() == m_workOrderId)
+        if (job && job->WorkOrderId() == workOrderId)
             return job;
     }
     return nullptr;

@@ -16,6 +16,9 @@ class QListWidgetItem;
 IJob* JobOfSelectedRow(const QItemSelection& selected, const QListWidget* list, const QVector<IJob*>* jobs,
                        int* index = nullptr);
 
+// The first job of the list with that work order; null when none has it.
+IJob* JobOfWorkOrder(const QVector<IJob*>* jobs, const QString& workOrderId);
+
 // The job of the row touched last, remembered by its index in the job manager's list and
 // its work order, never by the object: a reload of the jobs releases the objects.
 class HighlightedJob

@@ -11,11 +11,12 @@ SiteInformation::SiteInformation(const QString& siteIdentifier, const QString& s
 }
 
 SiteInformation::SiteInformation(const ISiteInformation& source)
-    : SiteInformation(source.SiteIdentifier(), source.SectorIdentifier(), source.AntennaPosition(), 0.0f, 0.0f,
-                      0.0f)
+    : m_siteIdentifier(source.SiteIdentifier())
+    , m_sectorIdentifier(source.SectorIdentifier())
+    , m_antennaPosition(source.AntennaPosition())
+    , m_targetOrientation(source.TargetOrientation() ? std::make_unique<Orientation>(source.TargetOrientation())
+                                                     : std::make_unique<Orientation>(0.0f, 0.0f, 0.0f))
 {
-    if (const IOrientation* target = source.TargetOrientation())
-        m_targetOrientation = std::make_unique<Orientation>(target);
 }
 
 const QString& SiteInformation::SiteOrPathName() const
