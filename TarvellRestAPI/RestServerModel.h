@@ -184,8 +184,10 @@ private:
     Transfer ReadBodyPiece(Body& body, DataChunk** piece);
     Transfer TakeReply(quint64 sequence, RestServerResponseObject** reply);
     int SendReply(RestServerReplyWriter& out, RestServerResponseObject* reply, quint64 sequence);
-    // Sends a piece in slices, as one HTTP chunk when chunked.
-    Transfer SendPiece(mg_connection* connection, const QByteArray& data, bool chunked, quint64 sequence);
+    // Sends a piece in slices, as one HTTP chunk when chunked, the lead (the reply's
+    // header) in the same write as its first slice.
+    Transfer SendPiece(mg_connection* connection, const QByteArray& lead, const QByteArray& data, bool chunked,
+                       quint64 sequence);
     // The answer of a server thread that lost the slot while its client's body or reply
     // was on the way: the route's failure when nothing went out yet.
     int AnswerCutOffClient(RestServerReplyWriter& out, RestServerRequestUri route, RestServerRequestMethod method);

@@ -316,22 +316,23 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
     if (first->Data().isEmpty()) {
         if (code == 200) {
             // An empty file: a plain empty body, not civetweb's error page.
-            out.SendOk(EmptyBodyMimeType, 0);
+            out.SendWhole(EmptyBodyMimeType, QByteArray());
         } else {
             out.SendError(code, reply->ErrorString().toUtf8().constData());
         }
         return code;
     }
     if (first->LastChunk()) {
-        out.SendOk(reply->HeaderMimeType(), first->Data().size());
-        SendPiece(connection, first->Data(), false, sequence);
+        // The header leaves with the first slice of the body.
+        SendPiece(connection, out.OkHeader(reply->HeaderMimeType(), first->Data().size()), first->Data(), false,
+                  sequence);
         return code;
     }
 
     // A body in pieces goes out chunked, one chunk per piece; the GUI thread produces the
     // pieces after the first one while this thread sends.
-    out.SendOk(reply->HeaderMimeType(), -1);
-    Transfer sent = SendPiece(connection, first->Data(), true, sequence);
+    out.SendChunkedOk(reply->HeaderMimeType());
+    Transfer sent = SendPiece(connection, QByteArray(), first->Data(), true, sequence);
     const auto cutOff = [this, sequence] { return !m_slot.Holds(sequence); };
     while (sent == Transfer::Done) {
         DataChunk* taken = nullptr;
@@ -347,7 +348,7 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
         RecycledPiece piece(taken, PieceRecycler{&m_pool});
         if (piece->Sequence() != reply->Sequence())
             continue;
-        sent = SendPiece(connection, piece->Data(), true, sequence);
+        sent = SendPiece(connection, QByteArray(), piece->Data(), true, sequence);
         if (sent == Transfer::Done && piece->LastChunk()) {
             mg_send_chunk(connection, "", 0);
             return code;
@@ -359,8 +360,8 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
     return code;
 }
 
-RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, const QByteArray& data, bool chunked,
-                                                     quint64 sequence)
+RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, const QByteArray& lead,
+                                                     const QByteArray& data, bool chunked, quint64 sequence)
 {
     // An empty chunk would end the body: an empty piece sends nothing.
     if (data.isEmpty())
@@ -369,14 +370,22 @@ RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, 
     if (!m_slot.SetDeadline(sequence, deadline))
         return Transfer::CutOff;
     Transfer outcome = Transfer::Done;
-    if (chunked) {
-        const QByteArray header = QByteArray::number(data.size(), 16) + "\r\n";
-        if (mg_write(connection, header.constData(), size_t(header.size())) != header.size())
-            outcome = Transfer::ClientGone;
-    }
+    // The reply's header and the chunk's length go out in one write with the first slice:
+    // each write is a segment that the client wakes for.
+    QByteArray opening = lead;
+    if (chunked)
+        opening += QByteArray::number(data.size(), 16) + "\r\n";
     for (int sent = 0; outcome == Transfer::Done && sent < data.size();) {
         const int length = qMin(SliceSize, data.size() - sent);
-        if (mg_write(connection, data.constData() + sent, size_t(length)) != length) {
+        bool written = false;
+        if (sent == 0 && !opening.isEmpty()) {
+            opening.append(data.constData(), length);
+            written = mg_write(connection, opening.constData(), size_t(opening.size())) == opening.size();
+            opening = QByteArray();
+        } else {
+            written = mg_write(connection, data.constData() + sent, size_t(length)) == length;
+        }
+        if (!written) {
             outcome = Transfer::ClientGone;
             break;
         }
@@ -419,9 +428,7 @@ int RestServerModel::AnswerCutShortBody(RestServerReplyWriter& out, RestServerRe
 
 int RestServerModel::SendOwnReply(RestServerReplyWriter& out, const RestServerResponseObject& reply)
 {
-    const QByteArray& body = reply.ResponseDataChunk()->Data();
-    out.SendOk(reply.HeaderMimeType(), body.size());
-    mg_write(out.Connection(), body.constData(), size_t(body.size()));
+    out.SendWhole(reply.HeaderMimeType(), reply.ResponseDataChunk()->Data());
     return reply.ResponseCode();
 }
 

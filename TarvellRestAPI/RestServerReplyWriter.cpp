@@ -2,16 +2,30 @@
 
 #include <civetweb.h>
 
-#include <QByteArray>
+#include <cstdio>
+#include <ctime>
 
-void RestServerReplyWriter::SendOk(const char* mimeType, long long contentLength)
+QByteArray RestServerReplyWriter::OkHeader(const char* mimeType, long long contentLength)
+{
+    m_started = true;
+    return HeaderNow(200, mimeType, contentLength);
+}
+
+void RestServerReplyWriter::SendChunkedOk(const char* mimeType)
 {
     m_started = true;
     if (!m_interimSent) {
-        mg_send_http_ok(m_connection, mimeType, contentLength);
+        mg_send_http_ok(m_connection, mimeType, -1);
         return;
     }
-    WriteHeader(200, mimeType, contentLength);
+    const QByteArray header = HeaderNow(200, mimeType, -1);
+    mg_write(m_connection, header.constData(), size_t(header.size()));
+}
+
+void RestServerReplyWriter::SendWhole(const char* mimeType, const QByteArray& body)
+{
+    const QByteArray reply = OkHeader(mimeType, body.size()) + body;
+    mg_write(m_connection, reply.constData(), size_t(reply.size()));
 }
 
 void RestServerReplyWriter::SendError(int status, const char* text)
@@ -23,21 +37,52 @@ void RestServerReplyWriter::SendError(int status, const char* text)
     }
     const QByteArray body = QByteArray("Error ") + QByteArray::number(status) + ": " +
                             mg_get_response_code_text(m_connection, status) + "\n" + text;
-    WriteHeader(status, "text/plain; charset=utf-8", body.size());
-    mg_write(m_connection, body.constData(), size_t(body.size()));
+    const QByteArray reply = HeaderNow(status, "text/plain; charset=utf-8", body.size()) + body;
+    mg_write(m_connection, reply.constData(), size_t(reply.size()));
 }
 
-void RestServerReplyWriter::WriteHeader(int status, const char* mimeType, long long contentLength)
+QByteArray RestServerReplyWriter::HeaderNow(int status, const char* mimeType, long long contentLength) const
 {
-    QByteArray header = "HTTP/1.1 " + QByteArray::number(status) + ' ' +
-                        mg_get_response_code_text(m_connection, status) +
-                        "\r\nCache-Control: no-cache, no-store, must-revalidate, private, max-age=0\r\n"
-                        "Expires: 0\r\nPragma: no-cache\r\nContent-Type: " +
-                        mimeType + "\r\n";
-    if (contentLength < 0)
+    const mg_request_info* info = mg_get_request_info(m_connection);
+    return Header(info && info->http_version ? info->http_version : "1.1", status,
+                  mg_get_response_code_text(m_connection, status), mimeType, contentLength, std::time(nullptr));
+}
+
+QByteArray RestServerReplyWriter::Header(const char* httpVersion, int status, const char* statusText,
+                                         const char* mimeType, long long contentLength, long long unixTime)
+{
+    // The date as HTTP writes it, in English whatever the instrument's locale.
+    static const char* const Days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t time = std::time_t(unixTime);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char date[40];
+    std::snprintf(date, sizeof date, "%s, %02d %s %04d %02d:%02d:%02d GMT", Days[utc.tm_wday], utc.tm_mday,
+                  Months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+
+    QByteArray header;
+    header.reserve(256);
+    header += "HTTP/";
+    header += httpVersion;
+    header += ' ';
+    header += QByteArray::number(status);
+    header += ' ';
+    header += statusText;
+    header += "\r\nCache-Control: no-cache, no-store, must-revalidate, private, max-age=0\r\n"
+              "Expires: 0\r\nPragma: no-cache\r\nContent-Type: ";
+    header += mimeType;
+    header += "\r\n";
+    if (contentLength < 0) {
         header += "Transfer-Encoding: chunked\r\n";
-    else
-        header += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
-    header += "Connection: close\r\n\r\n";
-    mg_write(m_connection, header.constData(), size_t(header.size()));
+    } else {
+        header += "Content-Length: ";
+        header += QByteArray::number(contentLength);
+        header += "\r\n";
+    }
+    header += "Date: ";
+    header += date;
+    header += "\r\nConnection: close\r\n\r\n";
+    return header;
 }

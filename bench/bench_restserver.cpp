@@ -1,8 +1,8 @@
 // The REST server's hand-over: GET /info from 1 and from 8 loopback clients, 2,000
 // requests each run (every run twice, in turns), against a civetweb handler in the same
-// run that sends the same bytes straight from its worker thread. Each of our requests crosses to the GUI thread
-// (which sleeps in its event loop until the worker wakes it), is answered there and
-// crosses back. Targets: at least a quarter of the baseline's rate with one client, and
+// run that sends the same bytes straight from its worker thread, in one write as ours.
+// Each of our requests crosses to the GUI thread (which sleeps in its event loop until
+// the worker wakes it), is answered there and crosses back. Targets: at least a quarter of the baseline's rate with one client, and
 // no 408 or 500 with eight clients queuing for the one request slot.
 //
 // With --base <bench_restserver of commit b4a4a01>, the eight-client rate is compared
@@ -16,6 +16,7 @@
 #include "FakeApplicationModel.h"
 #include "IMetadataManager.h"
 #include "RestServerModel.h"
+#include "RestServerReplyWriter.h"
 #include "TestRoot.h"
 
 #include <civetweb.h>
@@ -156,10 +157,11 @@ Run Measure(quint16 port, int clients)
 
 QByteArray g_baselineBody;
 
+// The same bytes in the same one write as our server's reply, so that the ratio is the
+// cost of the hand-over alone.
 int BaselineHandler(mg_connection* connection, void* /*data*/)
 {
-    mg_send_http_ok(connection, "application/json; charset=utf-8", g_baselineBody.size());
-    mg_write(connection, g_baselineBody.constData(), size_t(g_baselineBody.size()));
+    RestServerReplyWriter(connection, false).SendWhole("application/json; charset=utf-8", g_baselineBody);
     return 200;
 }
 

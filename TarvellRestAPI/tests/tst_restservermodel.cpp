@@ -9,7 +9,10 @@
 #include "SharedQueue.h"
 #include "TarvellTest.h"
 
+#include <QLocale>
 #include <QThread>
+
+#include <civetweb.h>
 
 #include <sys/resource.h>
 
@@ -114,6 +117,8 @@ public:
     {
         EmptyOk,
         EmptyNotFound,
+        // The first of the pieces, whole.
+        Whole,
         Pieces,
         StalledPieces,
         // Throws the failure given, once.
@@ -132,6 +137,8 @@ public:
         case EmptyNotFound:
             return new RestServerResponseObject(404, new DataChunk(QByteArray(), true),
                                                 QStringLiteral("File not found"), nullptr);
+        case Whole:
+            return new RestServerResponseObject(200, new DataChunk(pieces.value(0), true), QString(), nullptr);
         case Throws:
             FailOnce(&failed, failure);
             return RestServerRequestProcessor::ProcessRequest(request);
@@ -151,6 +158,65 @@ public:
     Failure failure = Failure::StandardException;
     std::atomic<bool> failed{false};
 };
+
+// What civetweb itself writes before a body of the MIME type and length given (a length
+// below 0: chunked), answering any request.
+class CivetwebReference
+{
+public:
+    CivetwebReference() : port(FreeLoopbackPort())
+    {
+        const QByteArray ports = "127.0.0.1:" + QByteArray::number(port);
+        const char* options[] = {"listening_ports", ports.constData(), nullptr};
+        mg_callbacks callbacks{};
+        m_context = mg_start(&callbacks, nullptr, options);
+        if (m_context)
+            mg_set_request_handler(m_context, "/", &Answer, this);
+    }
+    ~CivetwebReference()
+    {
+        if (m_context)
+            mg_stop(m_context);
+    }
+    CivetwebReference(const CivetwebReference&) = delete;
+    CivetwebReference& operator=(const CivetwebReference&) = delete;
+
+    HttpReply Exchange(const QByteArray& request, const QByteArray& mimeType, long long length)
+    {
+        m_mimeType = mimeType;
+        m_length = length;
+        return HttpTestClient(port).Exchange(request);
+    }
+
+    const quint16 port;
+
+private:
+    static int Answer(mg_connection* connection, void* data)
+    {
+        const auto* self = static_cast<const CivetwebReference*>(data);
+        mg_send_http_ok(connection, self->m_mimeType.constData(), self->m_length);
+        return 200;
+    }
+
+    mg_context* m_context = nullptr;
+    QByteArray m_mimeType;
+    long long m_length = 0;
+};
+
+// The header lines of a reply, its date's value set aside.
+QList<QPair<QByteArray, QByteArray>> WithoutDate(const HttpReply& reply, QByteArray* date)
+{
+    QList<QPair<QByteArray, QByteArray>> lines{{"status", reply.statusLine}};
+    for (const auto& header : reply.headers) {
+        if (header.first == "Date") {
+            *date = header.second;
+            lines.append({header.first, "(date)"});
+        } else {
+            lines.append(header);
+        }
+    }
+    return lines;
+}
 
 QByteArray Pattern(int size, char seed)
 {
@@ -173,6 +239,8 @@ private slots:
     void wrongMethodsAndUnknownPaths();
     void replyShapes_data();
     void replyShapes();
+    void headersAreCivetwebsOwn_data();
+    void headersAreCivetwebsOwn();
     void stalledDownloadEndsOnlyItsRequest();
     void busyGuiThreadGives500AndTheLateReplyReachesNobody();
     void busyServerGives408();
@@ -337,6 +405,48 @@ void tst_RestServerModel::replyShapes()
         QCOMPARE(reply.Header("Content-Length"), QByteArray("0"));
     if (shape == ShapedProcessor::EmptyNotFound)
         QVERIFY(reply.body.contains("File not found"));
+}
+
+void tst_RestServerModel::headersAreCivetwebsOwn_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QByteArray>("request");
+
+    const QByteArray json = "{\n    \"activeWorkOrderId\": \"W1\"\n}\n";
+    const QByteArray get = "GET /info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTest::newRow("whole") << int(ShapedProcessor::Whole) << get;
+    QTest::newRow("whole, HTTP/1.0") << int(ShapedProcessor::Whole) << QByteArray("GET /info HTTP/1.0\r\n\r\n");
+    QTest::newRow("empty file") << int(ShapedProcessor::EmptyOk) << get;
+    QTest::newRow("chunked") << int(ShapedProcessor::Pieces) << get;
+    // After "100 Continue" civetweb writes no header of its own: the server writes it.
+    QTest::newRow("whole after 100 Continue")
+        << int(ShapedProcessor::Whole)
+        << HttpTestClient::Request("PUT", "/api/workflow/v1/active", json, "Expect: 100-continue\r\n");
+}
+
+void tst_RestServerModel::headersAreCivetwebsOwn()
+{
+    QFETCH(int, shape);
+    QFETCH(QByteArray, request);
+
+    ShapedProcessor* processor = nullptr;
+    RestServerFixture* fixture = SharedServer(&processor);
+    processor->shape = ShapedProcessor::Shape(shape);
+    processor->pieces = {"{\"a\": 1}", "and more"};
+    const HttpReply ours = fixture->Send(request);
+    QVERIFY2(ours.status == 200, ours.raw.left(300).constData());
+
+    CivetwebReference civetweb;
+    const HttpReply reference =
+        civetweb.Exchange(request, ours.Header("Content-Type"), ours.chunked ? -1 : ours.body.size());
+    QByteArray date;
+    QByteArray referenceDate;
+    QCOMPARE(WithoutDate(ours, &date), WithoutDate(reference, &referenceDate));
+    // The date as HTTP writes it, in English, the time of the reply.
+    const QDateTime sent = QLocale::c().toDateTime(QString::fromLatin1(date), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    QVERIFY2(sent.isValid(), date.constData());
+    QVERIFY2(qAbs(QDateTime(sent.date(), sent.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())) < 60,
+             date.constData());
 }
 
 void tst_RestServerModel::stalledDownloadEndsOnlyItsRequest()
