@@ -267,6 +267,7 @@ private:
     }
     std::unique_ptr<RestServerFixture> m_shared;
     ShapedProcessor* m_sharedProcessor = nullptr;
+    std::unique_ptr<CivetwebReference> m_civetweb;
 
     std::unique_ptr<RestServerFixture> ShapedServer(ShapedProcessor** processor)
     {
@@ -436,9 +437,11 @@ void tst_RestServerModel::headersAreCivetwebsOwn()
     const HttpReply ours = fixture->Send(request);
     QVERIFY2(ours.status == 200, ours.raw.left(300).constData());
 
-    CivetwebReference civetweb;
+    // One reference for the rows of the table: civetweb takes a while to stop.
+    if (!m_civetweb)
+        m_civetweb = std::make_unique<CivetwebReference>();
     const HttpReply reference =
-        civetweb.Exchange(request, ours.Header("Content-Type"), ours.chunked ? -1 : ours.body.size());
+        m_civetweb->Exchange(request, ours.Header("Content-Type"), ours.chunked ? -1 : ours.body.size());
     QByteArray date;
     QByteArray referenceDate;
     QCOMPARE(WithoutDate(ours, &date), WithoutDate(reference, &referenceDate));
@@ -757,6 +760,7 @@ void tst_RestServerModel::shutdownMidRequestStopsPromptly()
 void tst_RestServerModel::cleanupTestCase()
 {
     m_shared.reset();
+    m_civetweb.reset();
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestServerModel)
