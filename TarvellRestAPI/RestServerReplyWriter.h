@@ -35,14 +35,13 @@ public:
     // civetweb's error page: the status and its text, then the message.
     void SendError(int status, const char* text);
 
+private:
     // The header civetweb writes for the status, MIME type and length given (a length
-    // below 0 announces a chunked body), with the request's HTTP version and the time
-    // given as its date.
+    // below 0 announces a chunked body), with the request's HTTP version and now as its
+    // date.
+    QByteArray HeaderNow(int status, const char* mimeType, long long contentLength) const;
     static QByteArray Header(const char* httpVersion, int status, const char* statusText, const char* mimeType,
                              long long contentLength, long long unixTime);
-
-private:
-    QByteArray HeaderNow(int status, const char* mimeType, long long contentLength) const;
 
     mg_connection* m_connection;
     // An interim "100 Continue" went out before the body was read.
