@@ -264,14 +264,14 @@ bool CdmReportGenerator::RemoveWithMetadata(const QString& path)
     return true;
 }
 
-void CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
+bool CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
                                                 const std::function<QString(const QString&)>& fileName)
 {
     // The database keeps no work order per measurement: a work order's file holds the
     // deleted measurement when its test time is the measurement's.
     IJobParserModel* jobs = m_applicationModel ? m_applicationModel->GetJobParserModel() : nullptr;
     if (!jobs)
-        return;
+        return true;
     const QString testTime = CdmTimestamp::FormatUtc(measurementTime);
     QStringList workOrders;
     for (IJob* job : jobs->ReadJobs()) {
@@ -279,6 +279,7 @@ void CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime
             workOrders << job->WorkOrderId();
         ReleaseJob(job);
     }
+    bool removed = true;
     for (const QString& workOrderId : workOrders) {
         const QString name = fileName(workOrderId);
         if (name.isEmpty())
@@ -286,9 +287,10 @@ void CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime
         const QString path = reportFolder.filePath(name);
         const QJsonObject test = FirstTestOf(path);
         if (test.value(QStringLiteral("results")).toObject().value(QStringLiteral("testTime")).toString() == testTime
-            && !testTime.isEmpty())
-            RemoveWithMetadata(path);
+            && !testTime.isEmpty() && !RemoveWithMetadata(path))
+            removed = false;
     }
+    return removed;
 }
 
 template <class Measurement, class Information, class Replace>
@@ -320,7 +322,9 @@ bool CdmReportGenerator::ReplaceMeasurementCdm(const QDateTime& deletedTime, con
                                                const std::function<QString(const QString&)>& fileName,
                                                const std::function<bool(Measurement*)>& write)
 {
-    RemoveWorkOrderFilesOf(deletedTime, reportFolder, fileName);
+    // A work order's file that still holds the deleted measurement leaves the deletion
+    // unfinished: the office would go on fetching a result the technician deleted.
+    const bool workOrderFilesGone = RemoveWorkOrderFilesOf(deletedTime, reportFolder, fileName);
 
     const qint64 targetTime = deletedTime.toSecsSinceEpoch();
     Measurement* replacement = nullptr;
@@ -330,7 +334,7 @@ bool CdmReportGenerator::ReplaceMeasurementCdm(const QDateTime& deletedTime, con
         const qint64 time = other->Time().toSecsSinceEpoch();
         // A later sibling is the one in the file: it stays as it is.
         if (time > targetTime)
-            return true;
+            return workOrderFilesGone;
         if (!replacement || time > replacement->Time().toSecsSinceEpoch())
             replacement = other;
     }
@@ -340,11 +344,11 @@ bool CdmReportGenerator::ReplaceMeasurementCdm(const QDateTime& deletedTime, con
     // The replacement takes the old file's place in one step, so that the antenna or path
     // never goes without a result file; only its last measurement takes the file with it.
     if (replacement)
-        return write(replacement);
+        return write(replacement) && workOrderFilesGone;
     if (!RemoveWithMetadata(reportFolder.filePath(name)))
         return false;
     SaveSteps::Passed(SaveStep::CdmRemoved);
-    return true;
+    return workOrderFilesGone;
 }
 
 bool CdmReportGenerator::RemoveSiteMeasurementCdm(QVector<IAntennaAlignmentReportData*>* measurements, int index,
@@ -400,6 +404,24 @@ bool CdmReportGenerator::ReplacePathMeasurementCdm(IPathInformation* path, const
         deletedTime, remaining, reportFolder, [](IPathAlignmentReportData*) { return true; },
         [path](const QString& workOrderId) { return CdmFileNames::Path(workOrderId, path); },
         [&](IPathAlignmentReportData* replacement) { return WritePathCdm(replacement, reportFolder, QString()); });
+}
+
+bool CdmReportGenerator::RemoveSiteWorkOrderCdms(ISiteInformation* site, const QDateTime& deletedTime,
+                                                 const QDir& reportFolder)
+{
+    if (!site)
+        return false;
+    return RemoveWorkOrderFilesOf(deletedTime, reportFolder,
+                                  [site](const QString& workOrderId) { return CdmFileNames::Site(workOrderId, site); });
+}
+
+bool CdmReportGenerator::RemovePathWorkOrderCdms(IPathInformation* path, const QDateTime& deletedTime,
+                                                 const QDir& reportFolder)
+{
+    if (!path)
+        return false;
+    return RemoveWorkOrderFilesOf(deletedTime, reportFolder,
+                                  [path](const QString& workOrderId) { return CdmFileNames::Path(workOrderId, path); });
 }
 
 // --- screenshots ---

@@ -70,6 +70,12 @@ public:
                                    const QVector<IAntennaAlignmentReportData*>& remaining, const QDir& reportFolder);
     bool ReplacePathMeasurementCdm(IPathInformation* path, const QDateTime& deletedTime,
                                    const QVector<IPathAlignmentReportData*>& remaining, const QDir& reportFolder);
+    // Only the work orders' files of the antenna or path that hold its measurement taken
+    // at `deletedTime` go, with their side files: what a deletion removes beside the
+    // antenna's or path's own file, once a later save has rewritten that one. True when
+    // none of them is left.
+    bool RemoveSiteWorkOrderCdms(ISiteInformation* site, const QDateTime& deletedTime, const QDir& reportFolder);
+    bool RemovePathWorkOrderCdms(IPathInformation* path, const QDateTime& deletedTime, const QDir& reportFolder);
 
     // The building blocks of a document.
     QJsonObject CurrentAssetInfo();
@@ -139,8 +145,8 @@ private:
     bool WriteDocument(const QString& path, const QJsonObject& document, MetadataOptions* options);
     bool RemoveWithMetadata(const QString& path);
     // Removes the files of the stored work orders of this antenna or path that hold the
-    // deleted measurement, taken at that time.
-    void RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
+    // deleted measurement, taken at that time; false when one of them stays.
+    bool RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
                                 const std::function<QString(const QString&)>& fileName);
     QString ImageFilePath(IAlignmentReportData* measurement, IAlignmentInformation* information);
     QString ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information);

@@ -80,11 +80,13 @@ public:
     // and the last report. Their site's or path's PDF and CSV are rebuilt from the
     // database, with the screenshots there are, and the result file and side files they
     // were writing are written as they would have written them; one log line tells each
-    // report rebuilt. An entry whose rebuilding brought the program down three times is
-    // set aside instead, and every entry set aside is listed in the log. Called at
-    // start-up after the clean-up of orphaned reports; every save and deletion makes the
-    // same pass before its own work, so that the reports of an interrupted save never end
-    // up newer than a later save's. Nothing while the partition is exported.
+    // report rebuilt. An entry whose rebuilding was under way each of three times the
+    // program went down is set aside instead, and tried once more at each start that
+    // follows a pass that got through, three times at the most; every entry set aside that
+    // a start does not try is listed in the log. Called at start-up after the clean-up of
+    // orphaned reports; every save and deletion makes the same pass (without trying the
+    // entries set aside) before its own work, so that the reports of an interrupted save
+    // never end up newer than a later save's. Nothing while the partition is exported.
     void RecoverInterruptedSaves();
 
     // Whether saves and deletions keep the journal (on unless a benchmark weighs it).
@@ -122,18 +124,47 @@ private:
     // when it could not, and the operation must not go on.
     bool BeginJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry);
     void EndJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry);
+    // What finishing one journal entry came to.
+    enum class Recovery
+    {
+        // Something of it could not be done yet: the entry stays.
+        Failed,
+        // Nothing of it was left to do (a save that never reached the database, a deletion
+        // that never did): it goes, and covers no other entry, as it wrote nothing.
+        NothingToDo,
+        // Its reports are written.
+        Written
+    };
+    // What one pass over the journal finished.
+    struct JournalPass
+    {
+        // The saves whose reports the pass wrote: they cover earlier entries of theirs.
+        QVector<SaveJournal::Entry> written;
+        bool finishedAny = false;
+    };
     // One pass over the journal: every entry left unfinished is tried again (each attempt
     // marked on the disk while it runs), an entry whose attempts brought the program down
-    // three times is set aside, and the entries set aside whose measurement is gone are
-    // finished. At the start the entries set aside are listed in the log, and a failing
-    // entry is logged again once.
+    // three times in a row is set aside, and the entries set aside whose measurement is
+    // gone are finished. At the start each entry set aside is tried once more when the
+    // pass before it got through, and those that are not tried are listed in the log; a
+    // failing entry is logged again once per start.
     void FinishJournal(bool atStart);
-    // Finishes one journal entry; true when nothing of it is left to do.
-    bool RecoverEntry(const SaveJournal::Entry& entry);
-    // A save wrote every report of the entry: the entries it covers (the same result
-    // file, a measurement no later) are finished, in the journal and among those set
-    // aside.
+    void FinishPendingEntries(SaveJournal& journal, SaveJournal& setAside, JournalPass* pass);
+    // The entries set aside that were so before the pass (`before`).
+    void FinishSetAsideEntries(const QVector<SaveJournal::Entry>& before, SaveJournal& journal,
+                               SaveJournal& setAside, bool atStart, JournalPass* pass);
+    // The pass got through: every entry set aside that rests is tried at the next start.
+    void WakeSetAsideEntries(SaveJournal& setAside);
+    // Finishes one journal entry.
+    Recovery RecoverEntry(const SaveJournal::Entry& entry);
+    // Saves wrote every report of theirs: the entries they cover (the same result file, a
+    // measurement no later) are finished, in the journal and among those set aside.
     void SettleCoveredEntries(IPathManager* paths, const QVector<SaveJournal::Entry>& written);
+    // A deletion set aside whose antenna's reports a later save wrote: what only the
+    // deletion does is done, the deleted measurement's screenshot and its work orders'
+    // result files removed (Written); NothingToDo when the deletion never reached the
+    // database; Failed while one of them stays.
+    Recovery SettleDeletion(const SaveJournal::Entry& entry);
     // Logs the text once per start: a failing entry is tried again at every save.
     void LogOncePerStart(const QString& text, int line);
     void LogRebuilt(const QDir& folder, const QString& fileName);

@@ -1,6 +1,7 @@
 #include "ReportManager.h"
 
 #include "CdmReportGenerator.h"
+#include "PdfReportGenerator.h"
 #include "ReportTarget.h"
 #include "SaveSteps.h"
 #include "ScreenshotFiles.h"
@@ -10,21 +11,32 @@
 #include "IAlignmentDatabaseManager.h"
 #include "IPathManager.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 // The save journal of the report manager: the entry each save and measurement deletion
 // puts on the disk before the database changes, and the passes that finish what a crash,
 // a power cut or a failed write left between the database and the last report. An entry
-// leaves the journal only once every report and side file of it is written; one whose
-// finishing brought the program down again and again is set aside in a file of its own,
-// listed in the log at every start, until a later save covers it or its measurement goes.
+// leaves the journal only once every report and side file of it is written. One whose
+// finishing was under way each of three times the program went down is set aside, and
+// tried once more at each start that follows a pass that got through: a technician whose
+// battery gives out during the start's rebuilding loses nothing, while a report that
+// brings the program down does so at one start in two at the most, and after three more
+// such tries waits, listed in the log at every start, until a later save covers it or its
+// measurement goes.
 
 namespace
 {
 const int ReportsFolder = 2;
-// An entry whose finishing stopped the program this many times is set aside, so that a
-// report that brings the program down cannot do so at every start.
+// An entry whose finishing was under way when the program went down this many times in a
+// row is set aside, so that a report that brings the program down cannot do so at every
+// start.
 const int MaximumCrashes = 3;
+// An entry set aside is tried at most this many more times, each at a start that follows
+// a pass that got through; after as many tries that brought the program down it waits
+// for a later save of it.
+const int MaximumRetries = 3;
 
 using Entry = SaveJournal::Entry;
 
@@ -43,8 +55,9 @@ QString EntryText(const Entry& entry)
 // Whether a save that wrote every report of its site or path leaves nothing for the entry
 // to do: the same antenna's (or path's) result file, written with a measurement no
 // earlier than the entry's. A deletion's entry rewrites the antenna's own result file,
-// the one without a work order; only one set aside is left to a later save of it, as a
-// deletion left in the journal has its screenshot and work-order files to remove as well.
+// the one without a work order; only one set aside is left to a later save of it (which
+// then removes the deleted measurement's own files), as a deletion left in the journal is
+// finished whole at the next pass.
 bool Covers(const Entry& save, const Entry& entry, SaveJournal::Book book)
 {
     if (save.kind != Entry::Kind::Save || entry.SameOperation(save) || entry.mode != save.mode ||
@@ -55,6 +68,11 @@ bool Covers(const Entry& save, const Entry& entry, SaveJournal::Book book)
     if (entry.kind == Entry::Kind::Save)
         return entry.workOrderId == save.workOrderId;
     return book == SaveJournal::Book::SetAside && save.workOrderId.isEmpty();
+}
+
+bool CoveredBy(const QVector<Entry>& written, const Entry& entry, SaveJournal::Book book)
+{
+    return std::any_of(written.cbegin(), written.cend(), [&](const Entry& save) { return Covers(save, entry, book); });
 }
 }
 
@@ -117,45 +135,49 @@ void ReportManager::FinishJournal(bool atStart)
         return;
     SaveJournal journal = Journal(paths);
     SaveJournal setAside = Journal(paths, SaveJournal::Book::SetAside);
-    const bool pending = journal.HasEntries();
-    if (!pending && !setAside.HasEntries())
+    if (!journal.HasEntries() && !setAside.HasEntries())
         return;
 
-    // The entries set aside: finished once their measurement is gone, listed at the start.
-    bool readable = false;
-    for (const Entry& entry : setAside.Entries(&readable)) {
-        if (entry.kind == Entry::Kind::Save) {
-            ReportTarget target(entry, database);
-            if (target.Readable() && !target.MeasurementAt(entry.measuredAt)) {
-                setAside.Remove(entry);
-                LogError(QStringLiteral("No longer set aside: ") + EntryText(entry) +
-                             QStringLiteral("; its measurement is no longer stored"),
-                         __LINE__);
-                continue;
-            }
-        }
-        if (atStart)
-            LogError(QStringLiteral("Set aside after interrupted attempts: ") + EntryText(entry) +
-                         QStringLiteral("; its reports wait for a later save of it"),
-                     __LINE__);
-    }
+    // The entries set aside before this pass: one that the pass sets aside now is tried
+    // at the next start, once the pass got through.
+    bool readable = true;
+    const QVector<Entry> setAsideBefore = setAside.HasEntries() ? setAside.Entries(&readable) : QVector<Entry>();
     if (!readable && atStart)
         LogError(QStringLiteral("The set-aside save journal holds what is no journal entry: ") + setAside.FilePath(),
                  __LINE__);
-    if (!pending)
-        return;
 
+    JournalPass pass;
+    FinishPendingEntries(journal, setAside, &pass);
+    FinishSetAsideEntries(setAsideBefore, journal, setAside, atStart, &pass);
+    WakeSetAsideEntries(setAside);
+    if (pass.finishedAny)
+        SyncStorage();
+    SettleCoveredEntries(paths, pass.written);
+}
+
+void ReportManager::FinishPendingEntries(SaveJournal& journal, SaveJournal& setAside, JournalPass* pass)
+{
+    if (!journal.HasEntries())
+        return;
+    bool readable = false;
     const QVector<Entry> entries = journal.Entries(&readable);
     if (!readable)
         LogError(QStringLiteral("The save journal holds what is no journal entry; that part is dropped"), __LINE__);
-    QVector<Entry> written;
-    bool finished = false;
     for (const Entry& entry : entries) {
+        // A later measurement of the same result file is written already: writing this
+        // one now would put the older measurement back in it.
+        if (CoveredBy(pass->written, entry, SaveJournal::Book::Pending)) {
+            journal.Remove(entry);
+            continue;
+        }
         if (entry.attempts >= MaximumCrashes) {
-            // Set aside before it leaves the journal: an entry is never dropped unseen.
-            if (setAside.Add(entry) && journal.Remove(entry))
+            // Set aside before it leaves the journal: an entry is never dropped unseen. It
+            // rests until this pass got through.
+            Entry aside = entry;
+            aside.resting = true;
+            if (setAside.Put(aside) && journal.Remove(entry))
                 LogError(QStringLiteral("Set aside after %1 attempts that stopped the program: ").arg(entry.attempts) +
-                             EntryText(entry) + QStringLiteral("; its reports wait for a later save of it"),
+                             EntryText(entry) + QStringLiteral("; it is tried again at the next start"),
                          __LINE__);
             else
                 LogOncePerStart(QStringLiteral("Could not set aside ") + EntryText(entry), __LINE__);
@@ -172,11 +194,16 @@ void ReportManager::FinishJournal(bool atStart)
                             __LINE__);
             continue;
         }
-        if (RecoverEntry(marked)) {
+        const Recovery outcome = RecoverEntry(marked);
+        if (outcome != Recovery::Failed) {
             journal.Remove(marked);
-            finished = true;
-            if (marked.kind == Entry::Kind::Save)
-                written.append(marked);
+            // A move between the two files that a power cut stopped half-way left it in
+            // both: it is finished in both.
+            if (setAside.HasEntries())
+                setAside.Remove(marked);
+            pass->finishedAny = true;
+            if (outcome == Recovery::Written && marked.kind == Entry::Kind::Save)
+                pass->written.append(marked);
             continue;
         }
         // The attempt returned: its mark goes, and the entry waits for the next save or
@@ -188,34 +215,121 @@ void ReportManager::FinishJournal(bool atStart)
     }
     if (!readable && entries.isEmpty())
         journal.Clear();
-    if (finished)
-        SyncStorage();
-    SettleCoveredEntries(paths, written);
 }
 
-bool ReportManager::RecoverEntry(const SaveJournal::Entry& entry)
+void ReportManager::FinishSetAsideEntries(const QVector<SaveJournal::Entry>& before, SaveJournal& journal,
+                                          SaveJournal& setAside, bool atStart, JournalPass* pass)
+{
+    if (!setAside.HasEntries())
+        return;
+    IAlignmentDatabase* database = Database();
+    bool readable = false;
+    for (const Entry& entry : setAside.Entries(&readable)) {
+        // One this pass set aside rests until the pass got through.
+        const bool earlier = std::any_of(before.cbegin(), before.cend(),
+                                         [&entry](const Entry& other) { return other.SameOperation(entry); });
+        if (!earlier)
+            continue;
+        if (entry.kind == Entry::Kind::Save) {
+            ReportTarget target(entry, database);
+            if (target.Readable() && !target.MeasurementAt(entry.measuredAt)) {
+                setAside.Remove(entry);
+                LogError(QStringLiteral("No longer set aside: ") + EntryText(entry) +
+                             QStringLiteral("; its measurement is no longer stored"),
+                         __LINE__);
+                continue;
+            }
+        }
+        // A save of this pass covers it: it is settled with the others at the end.
+        if (CoveredBy(pass->written, entry, SaveJournal::Book::SetAside))
+            continue;
+        const bool due = atStart && !entry.resting && entry.retries < MaximumRetries;
+        if (!due) {
+            if (atStart)
+                LogError(QStringLiteral("Set aside after interrupted attempts: ") + EntryText(entry) +
+                             (entry.retries < MaximumRetries ? QStringLiteral("; it is tried again at the next start")
+                                                             : QStringLiteral("; its reports wait for a later save of it")),
+                         __LINE__);
+            continue;
+        }
+        // The try is marked on the disk as the pending journal's attempts are: a try that
+        // brings the program down is counted, and the entry rests until a pass got through.
+        Entry tried = entry;
+        ++tried.retries;
+        tried.resting = true;
+        if (!setAside.Update(tried)) {
+            LogOncePerStart(QStringLiteral("Could not mark ") + EntryText(entry) +
+                                QStringLiteral(" among the entries set aside; it waits for the next start"),
+                            __LINE__);
+            continue;
+        }
+        const Recovery outcome = RecoverEntry(tried);
+        if (outcome != Recovery::Failed) {
+            setAside.Remove(tried);
+            LogError(QStringLiteral("No longer set aside: ") + EntryText(entry) +
+                         (outcome == Recovery::Written ? QStringLiteral("; its reports are written")
+                                                       : QStringLiteral("; nothing of it was left to do")),
+                     __LINE__);
+            pass->finishedAny = true;
+            if (outcome == Recovery::Written && tried.kind == Entry::Kind::Save)
+                pass->written.append(tried);
+            continue;
+        }
+        // The try returned: the entry does not bring the program down, its reports only
+        // cannot be written yet (a full card). It goes back to the journal, to be tried at
+        // every save and start from the next one on.
+        Entry back = tried;
+        back.attempts = 0;
+        back.resting = false;
+        if (journal.Put(back) && setAside.Remove(tried)) {
+            LogError(QStringLiteral("Back in the save journal: ") + EntryText(entry) +
+                         QStringLiteral("; it did not stop the program but could not be finished yet"),
+                     __LINE__);
+        } else {
+            setAside.Update(entry);
+            LogOncePerStart(QStringLiteral("Could not finish ") + EntryText(entry) +
+                                QStringLiteral("; it is tried again at the next start"),
+                            __LINE__);
+        }
+    }
+}
+
+void ReportManager::WakeSetAsideEntries(SaveJournal& setAside)
+{
+    if (!setAside.HasEntries())
+        return;
+    bool readable = false;
+    for (Entry entry : setAside.Entries(&readable)) {
+        if (!entry.resting)
+            continue;
+        entry.resting = false;
+        setAside.Update(entry);
+    }
+}
+
+ReportManager::Recovery ReportManager::RecoverEntry(const SaveJournal::Entry& entry)
 {
     IPathManager* paths = Paths();
     ReportTarget target(entry, Database());
     // Nothing can be rebuilt, nor known to be done, before the database reads the report.
     if (!target.Readable())
-        return false;
+        return Recovery::Failed;
     const QDir folder = target.Folder(paths, false);
 
     if (entry.kind == Entry::Kind::Deletion) {
         // The measurement still stored: the deletion stopped before the database, and
         // nothing of it reached the files.
         if (target.HoldsScreenshot(entry.screenshot))
-            return true;
+            return Recovery::NothingToDo;
         const bool rewritten = !target.Measurements().isEmpty();
         if (!FinishMeasurementDeletion(entry))
-            return false;
+            return Recovery::Failed;
         if (rewritten) {
             LogRebuilt(folder, target.PdfName());
             LogRebuilt(folder, target.CsvName());
             LogRebuilt(folder, target.CdmFileName(*m_cdmReportGenerator, QString()));
         }
-        return true;
+        return Recovery::Written;
     }
 
     // A save whose measurement (that antenna's, at that time) never reached the database
@@ -225,16 +339,16 @@ bool ReportManager::RecoverEntry(const SaveJournal::Entry& entry)
     if (!saved) {
         if (target.Measurements().isEmpty())
             QDir().rmdir(folder.absolutePath());
-        return true;
+        return Recovery::NothingToDo;
     }
     target.Folder(paths, true);
     ScreenshotFiles::Scope screenshots;
     if (!WriteReports(target, saved, folder, entry.workOrderId))
-        return false;
+        return Recovery::Failed;
     LogRebuilt(folder, target.PdfName());
     LogRebuilt(folder, target.CsvName());
     LogRebuilt(folder, target.CdmFileName(*m_cdmReportGenerator, entry.workOrderId));
-    return true;
+    return Recovery::Written;
 }
 
 void ReportManager::SettleCoveredEntries(IPathManager* paths, const QVector<SaveJournal::Entry>& written)
@@ -247,16 +361,45 @@ void ReportManager::SettleCoveredEntries(IPathManager* paths, const QVector<Save
             continue;
         bool readable = false;
         for (const Entry& entry : journal.Entries(&readable)) {
-            const bool covered = std::any_of(written.cbegin(), written.cend(),
-                                             [&](const Entry& save) { return Covers(save, entry, book); });
-            if (!covered || !journal.Remove(entry))
+            if (!CoveredBy(written, entry, book))
                 continue;
-            if (book == SaveJournal::Book::SetAside)
-                LogError(QStringLiteral("No longer set aside: ") + EntryText(entry) +
-                             QStringLiteral("; a later save wrote its reports"),
+            QString settled = QStringLiteral("a later save wrote its reports");
+            if (entry.kind == Entry::Kind::Deletion) {
+                const Recovery outcome = SettleDeletion(entry);
+                if (outcome == Recovery::Failed) {
+                    LogOncePerStart(QStringLiteral("Could not remove what is left of ") + EntryText(entry) +
+                                        QStringLiteral("; it stays set aside"),
+                                    __LINE__);
+                    continue;
+                }
+                settled = outcome == Recovery::Written
+                              ? settled + QStringLiteral(", and the deleted measurement's screenshot and work-order "
+                                                         "result files are removed")
+                              : QStringLiteral("it never reached the database, and ") + settled;
+            }
+            if (journal.Remove(entry) && book == SaveJournal::Book::SetAside)
+                LogError(QStringLiteral("No longer set aside: ") + EntryText(entry) + QStringLiteral("; ") + settled,
                          __LINE__);
         }
     }
+}
+
+ReportManager::Recovery ReportManager::SettleDeletion(const SaveJournal::Entry& entry)
+{
+    ReportTarget target(entry, Database());
+    // Whether the deletion reached the database is not known before the report is read.
+    if (!target.Readable())
+        return Recovery::Failed;
+    // The measurement still stored: the deletion never reached the database, and its
+    // files are the measurement's.
+    if (target.HoldsScreenshot(entry.screenshot))
+        return Recovery::NothingToDo;
+    const QDir folder = target.Folder(Paths(), false);
+    m_pdfReportGenerator->DeleteScreenshotFile(entry.screenshot, folder);
+    const bool screenshotGone = entry.screenshot.isEmpty() || !QFileInfo::exists(folder.filePath(entry.screenshot));
+    if (!target.RemoveWorkOrderCdms(*m_cdmReportGenerator, entry.measuredAt, folder) || !screenshotGone)
+        return Recovery::Failed;
+    return Recovery::Written;
 }
 
 void ReportManager::LogRebuilt(const QDir& folder, const QString& fileName)

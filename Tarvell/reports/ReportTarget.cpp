@@ -155,6 +155,13 @@ bool ReportTarget::ReplaceCdm(CdmReportGenerator& cdm, const QDateTime& deletedT
     return cdm.ReplaceSiteMeasurementCdm(&m_site, deletedTime, *m_siteReport->AlignmentData(), folder);
 }
 
+bool ReportTarget::RemoveWorkOrderCdms(CdmReportGenerator& cdm, const QDateTime& deletedTime, const QDir& folder)
+{
+    if (m_mode == AlignmentInformationType::Path)
+        return cdm.RemovePathWorkOrderCdms(&m_path, deletedTime, folder);
+    return cdm.RemoveSiteWorkOrderCdms(&m_site, deletedTime, folder);
+}
+
 void ReportTarget::RemoveEverything(PdfReportGenerator& pdf, CsvReportGenerator& csv, CdmReportGenerator& cdm,
                                     IPathManager* paths, const QDir& folder)
 {

@@ -66,6 +66,9 @@ public:
     // The antenna's (or path's) result file after its measurement taken at that time went
     // from the database: written again from the newest one left, or removed.
     bool ReplaceCdm(CdmReportGenerator& cdm, const QDateTime& deletedTime, const QDir& folder);
+    // Only the work orders' result files that hold the antenna's (or path's) measurement
+    // taken at that time go; true when none is left.
+    bool RemoveWorkOrderCdms(CdmReportGenerator& cdm, const QDateTime& deletedTime, const QDir& folder);
     // The last measurement went: the reports, the site or path in the database and the
     // report folder go too.
     void RemoveEverything(PdfReportGenerator& pdf, CsvReportGenerator& csv, CdmReportGenerator& cdm,

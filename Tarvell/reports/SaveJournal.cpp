@@ -32,6 +32,11 @@ QJsonObject ToJson(const SaveJournal::Entry& entry)
     object.insert(QStringLiteral("measuredAt"), double(entry.measuredAt.toSecsSinceEpoch()));
     object.insert(QStringLiteral("screenshot"), entry.screenshot);
     object.insert(QStringLiteral("attempts"), entry.attempts);
+    // Only an entry set aside has these: the pending journal's bytes stay as they were.
+    if (entry.retries > 0)
+        object.insert(QStringLiteral("retries"), entry.retries);
+    if (entry.resting)
+        object.insert(QStringLiteral("resting"), true);
     return object;
 }
 
@@ -54,6 +59,8 @@ bool FromJson(const QJsonValue& value, SaveJournal::Entry* entry)
     entry->measuredAt = QDateTime::fromSecsSinceEpoch(qint64(measuredAt.toDouble()), Qt::UTC);
     entry->screenshot = object.value(QLatin1String("screenshot")).toString();
     entry->attempts = object.value(QLatin1String("attempts")).toInt();
+    entry->retries = object.value(QLatin1String("retries")).toInt();
+    entry->resting = object.value(QLatin1String("resting")).toBool();
     return true;
 }
 }
@@ -114,7 +121,17 @@ bool SaveJournal::Add(const Entry& entry)
     return Write(entries);
 }
 
+bool SaveJournal::Put(const Entry& entry)
+{
+    return Replace(entry, true);
+}
+
 bool SaveJournal::Update(const Entry& entry)
+{
+    return Replace(entry, false);
+}
+
+bool SaveJournal::Replace(const Entry& entry, bool addWhenMissing)
 {
     bool readable = false;
     QVector<Entry> entries = Entries(&readable);
@@ -124,7 +141,10 @@ bool SaveJournal::Update(const Entry& entry)
             return Write(entries);
         }
     }
-    return false;
+    if (!addWhenMissing)
+        return false;
+    entries.append(entry);
+    return Write(entries);
 }
 
 bool SaveJournal::Remove(const Entry& entry)

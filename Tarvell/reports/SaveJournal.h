@@ -14,9 +14,12 @@
 // times come from the receiver's clock and say nothing about file times, so the journal,
 // not a comparison of times, tells what to rebuild.
 //
-// A second file beside it holds the entries set aside: those whose rebuilding brought the
-// program down again and again. They wait there, listed in the log at every start, until
-// a later save covers their reports or their measurement is deleted.
+// A second file beside it holds the entries set aside: those whose finishing was under way
+// each time the program went down, three times in a row. A power cut during the start's
+// few milliseconds of rebuilding looks the same as a report that brings the program down,
+// so an entry set aside is tried once more at each start that follows a pass that got
+// through; only one whose own tries keep bringing the program down stays there, listed in
+// the log at every start, until a later save covers its reports or its measurement goes.
 //
 // Each file is "." + name, so that neither the office's report list nor the user-file
 // tree ever shows it, and it is replaced whole on every change (AtomicFile).
@@ -58,6 +61,13 @@ public:
         // when it returns, whatever its result, so that only the attempts that never
         // returned are counted.
         int attempts = 0;
+        // Set aside: how many of its tries, each at a start that followed a pass that got
+        // through, were under way when the program went down.
+        int retries = 0;
+        // Set aside: it waits for a pass over the journal that gets through before it is
+        // tried again, so that an entry that brings the program down does so at one start
+        // in two at the most, never at every start.
+        bool resting = false;
 
         // The same operation, whatever the attempts.
         bool SameOperation(const Entry& other) const;
@@ -77,6 +87,9 @@ public:
     QVector<Entry> Entries(bool* readable) const;
     // Adds the entry; it is on the disk when this returns true.
     bool Add(const Entry& entry);
+    // Adds the entry, or replaces the one of the same operation: an entry moved between
+    // the two files by a pass that a power cut stopped half-way is not held twice.
+    bool Put(const Entry& entry);
     // Replaces an entry of the same operation (its attempts counted); on the disk when
     // this returns true.
     bool Update(const Entry& entry);
@@ -88,6 +101,7 @@ public:
     bool Clear();
 
 private:
+    bool Replace(const Entry& entry, bool addWhenMissing);
     bool Write(const QVector<Entry>& entries);
 
     QString m_path;

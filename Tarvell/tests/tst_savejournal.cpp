@@ -12,6 +12,7 @@
 #include "AtomicFile.h"
 #include "CdmResultFile.h"
 #include "CdmTimestamp.h"
+#include "JobsFixture.h"
 #include "IReportSelector.h"
 #include "SaveSteps.h"
 #include "SaveJournal.h"
@@ -391,9 +392,36 @@ private slots:
     }
 
     // An entry whose attempts stopped the program three times is set aside in a file of its
-    // own, not rebuilt, and listed at every start; a later save of its antenna, or the
-    // deletion of its measurement, finishes it; a save of another antenna does not.
-    void anEntryThatStoppedTheProgramIsSetAside_data()
+    // own and not rebuilt by the start that finds it: it rests until that start got
+    // through.
+    void anEntryThatStoppedTheProgramThreeTimesIsSetAside()
+    {
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        SaveJournal journal(f.Reports().absolutePath());
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+        entry.attempts = 3;
+        QVERIFY(journal.Add(entry));
+        // The pass sets it aside, then gets through: it no longer rests.
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!journal.HasEntries());
+        bool readable = false;
+        const QVector<SaveJournal::Entry> entries = setAside.Entries(&readable);
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(!entries.first().resting);
+        QCOMPARE(entries.first().retries, 0);
+        QCOMPARE(QFileInfo(setAside.FilePath()).fileName(), QStringLiteral(".save-journal-set-aside"));
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        QCOMPARE(Messages(f.log), QStringList{"Set aside after 3 attempts that stopped the program: the save of site "
+                                              "S1 A 2 measured 2026-03-05T09:05:00Z; it is tried again at the next "
+                                              "start"});
+    }
+
+    // An entry whose tries brought the program down three more times waits: every start
+    // lists it and none tries it; a later save of its antenna, or the deletion of its
+    // measurement, finishes it; a save of another antenna does not.
+    void anEntryThatKeepsStoppingTheProgramWaitsForALaterSave_data()
     {
         QTest::addColumn<QString>("then");
         QTest::addColumn<bool>("finished");
@@ -403,33 +431,25 @@ private slots:
         QTest::newRow("its report deleted") << "delete report" << true;
     }
 
-    void anEntryThatStoppedTheProgramIsSetAside()
+    void anEntryThatKeepsStoppingTheProgramWaitsForALaterSave()
     {
         QFETCH(QString, then);
         QFETCH(bool, finished);
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
-        SaveJournal journal(f.Reports().absolutePath());
         SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
         SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
         entry.attempts = 3;
-        QVERIFY(journal.Add(entry));
+        entry.retries = 3;
+        QVERIFY(setAside.Add(entry));
         const QString text = QStringLiteral("the save of site S1 A 2 measured 2026-03-05T09:05:00Z");
 
-        f.manager.RecoverInterruptedSaves();
-        QVERIFY(!journal.HasEntries());
-        bool readable = false;
-        QCOMPARE(setAside.Entries(&readable).size(), 1);
-        QCOMPARE(QFileInfo(setAside.FilePath()).fileName(), QStringLiteral(".save-journal-set-aside"));
-        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
-        QCOMPARE(Messages(f.log), QStringList{"Set aside after 3 attempts that stopped the program: " + text +
-                                              "; its reports wait for a later save of it"});
         // Every start lists it; a save's pass does not.
-        f.log.errors.clear();
         f.manager.RecoverInterruptedSaves();
         f.manager.RecoverInterruptedSaves();
         const QString listed = "Set aside after interrupted attempts: " + text + "; its reports wait for a later save of it";
         QCOMPARE(Messages(f.log), QStringList({listed, listed}));
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
         f.log.errors.clear();
 
         SiteInformation other(QStringLiteral("S1"), QStringLiteral("B"), QStringLiteral("1"), 0.0f, 0.0f, 0.0f);
@@ -462,23 +482,24 @@ private slots:
             QCOMPARE(messages, QStringList{"No longer set aside: " + text + "; its measurement is no longer stored"});
     }
 
-    // The first reproduction: a start killed three times while it rebuilds the
-    // reports of a stored measurement. The fourth start sets the entry aside rather than
-    // dropping it, and lists it; the site's next save of that antenna writes its row and
-    // its result file.
-    void aRebuildKilledThreeTimesWaitsForTheNextSave()
+    // A save of T-1 A 2 stopped after the database took its measurement, and three starts
+    // in a row lost their power while they rebuilt its reports. The fourth start gets through and sets the entry aside; the fifth writes
+    // its row and its result file, with no save of that antenna, and nothing stays set
+    // aside.
+    void startsCutShortStrandNothing()
     {
         ReportFixture f;
         SiteInformation first(QStringLiteral("T-1"), QStringLiteral("A"), QStringLiteral("1"), 90.0f, 2.0f, 0.0f);
-        SiteInformation second(QStringLiteral("T-1"), QStringLiteral("A"), QStringLiteral("2"), 90.0f, 2.0f, 0.0f);
-        f.aligner.site = &first;
-        f.gps.geolocation.UpdateDateAndTime(At(1));
-        QVERIFY(f.Save());
-        // A save of A 2 stopped just after the database took its measurement.
+        SiteInformation second(QStringLiteral("T-1"), QStringLiteral("B"), QStringLiteral("1"), 90.0f, 2.0f, 0.0f);
+        for (SiteInformation* site : {&first, &second}) {
+            f.aligner.site = site;
+            f.gps.geolocation.UpdateDateAndTime(At(site == &first ? 1 : 2));
+            QVERIFY(f.Save());
+        }
         f.stored->SaveSite(QStringLiteral("T-1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
         SaveJournal journal(f.Reports().absolutePath());
-        SaveJournal::Entry entry = SiteSave(QStringLiteral("T-1"), At(5));
-        QVERIFY(journal.Add(entry));
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        QVERIFY(journal.Add(SiteSave(QStringLiteral("T-1"), At(5))));
         for (int kill = 1; kill <= 3; ++kill) {
             QVERIFY(KillAStart(f.root->Path()));
             bool readable = false;
@@ -487,15 +508,188 @@ private slots:
         const QDir folder = f.SiteFolder(QStringLiteral("T-1"));
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!journal.HasEntries());
-        QVERIFY(SaveJournal(f.Reports().absolutePath(), SaveJournal::Book::SetAside).HasEntries());
-        QCOMPARE(Messages(f.log).filter(QStringLiteral("Set aside after 3 attempts")).size(), 1);
+        QVERIFY(setAside.HasEntries());
+        QVERIFY(!QFileInfo::exists(folder.filePath("T-1-A-2-A-Report.json")));
 
-        f.aligner.site = &second;
+        f.log.errors.clear();
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!journal.HasEntries());
+        QVERIFY(!setAside.HasEntries());
+        QCOMPARE(Read(folder.filePath("T-1-A-Report.csv")).count("\r\n"), 1 + 3);
+        QCOMPARE(TestTimeOf(folder.filePath("T-1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(5)));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), folder.filePath("T-1-A-Report.pdf"), "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
+        QCOMPARE(pdf.count(QStringLiteral("Mar 05 2026")), 3);
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("No longer set aside")),
+                 QStringList{"No longer set aside: the save of site T-1 A 2 measured 2026-03-05T09:05:00Z; its "
+                             "reports are written"});
+        QVERIFY(QFileInfo::exists(MetadataManager::MetadataFilePath(folder.filePath("T-1-A-2-A-Report.json"))));
+    }
+
+    // A rebuild that brings the program down itself: after it is set aside it brings down
+    // one start in two at the most, and after three more tries none; every start lists it.
+    void anEntryThatBringsTheProgramDownStopsNoStartForGood()
+    {
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        QVERIFY(SaveJournal(f.Reports().absolutePath()).Add(SiteSave(QStringLiteral("S1"), At(5))));
+        // Each start runs in a child that goes down whenever it rebuilds the reports.
+        QString starts;
+        for (int start = 0; start < 12; ++start)
+            starts += KillAStart(f.root->Path()) ? QLatin1Char('x') : QLatin1Char('.');
+        QCOMPARE(starts, QStringLiteral("xxx.x.x.x..."));
+        bool readable = false;
+        const QVector<SaveJournal::Entry> entries = setAside.Entries(&readable);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().attempts, 3);
+        QCOMPARE(entries.first().retries, 3);
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        f.manager.RecoverInterruptedSaves();
+        QCOMPARE(Messages(f.log), QStringList{"Set aside after interrupted attempts: the save of site S1 A 2 measured "
+                                              "2026-03-05T09:05:00Z; its reports wait for a later save of it"});
+    }
+
+    // A try of an entry set aside that returns without bringing the program down (its
+    // report cannot be written yet) shows that the entry is no danger: it goes back to the
+    // journal, tried at every save and start, and is finished once the report can be
+    // written.
+    void aSetAsideEntryThatOnlyFailsGoesBackToTheJournal()
+    {
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
+        SaveJournal journal(f.Reports().absolutePath());
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+        entry.attempts = 3;
+        QVERIFY(setAside.Add(entry));
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!setAside.HasEntries());
+        bool readable = false;
+        const QVector<SaveJournal::Entry> entries = journal.Entries(&readable);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().attempts, 0);
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("S1 A 2")),
+                 QStringList{"Back in the save journal: the save of site S1 A 2 measured 2026-03-05T09:05:00Z; it "
+                             "did not stop the program but could not be finished yet"});
+
+        QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
+        SiteInformation other(QStringLiteral("O1"), QStringLiteral("A"), QStringLiteral("1"), 0.0f, 0.0f, 0.0f);
+        f.aligner.site = &other;
+        QVERIFY(f.Save());
+        QVERIFY(!journal.HasEntries());
+        QCOMPARE(TestTimeOf(f.SiteFolder().filePath("S1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(5)));
+    }
+
+    // A stored measurement whose reports cannot be written yet
+    // (a full card), beside a later save of the same antenna that never reached the
+    // database. That later entry had nothing to write and covers nothing: the first stays
+    // until its reports are written.
+    void aSaveThatWroteNothingCoversNothing_data()
+    {
+        QTest::addColumn<bool>("firstSetAside");
+        QTest::newRow("the first in the journal") << false;
+        QTest::newRow("the first set aside") << true;
+    }
+
+    void aSaveThatWroteNothingCoversNothing()
+    {
+        QFETCH(bool, firstSetAside);
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
+        SaveJournal journal(f.Reports().absolutePath());
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        SaveJournal::Entry first = SiteSave(QStringLiteral("S1"), At(5));
+        if (firstSetAside) {
+            first.attempts = 3;
+            first.retries = 3;
+            QVERIFY(setAside.Add(first));
+        } else {
+            QVERIFY(journal.Add(first));
+        }
+        QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(9))));
+
+        f.manager.RecoverInterruptedSaves();
+        bool readable = false;
+        const QVector<SaveJournal::Entry> left = (firstSetAside ? setAside : journal).Entries(&readable);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.first().SameOperation(first));
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("No longer set aside")), QStringList());
+        if (firstSetAside)
+            QVERIFY(!journal.HasEntries());
+
+        if (!firstSetAside) {
+            QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
+            f.manager.RecoverInterruptedSaves();
+            QVERIFY(!journal.HasEntries());
+            QCOMPARE(TestTimeOf(f.SiteFolder().filePath("S1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(5)));
+        }
+    }
+
+    // The deletion of a measurement saved for work order WO-7
+    // reached the database and was set aside; a later save of the antenna writes its
+    // reports and settles the deletion, which then removes what only it would have: the
+    // measurement's screenshot and the work order's result file that holds it. A deletion
+    // that never reached the database leaves them.
+    void aDeletionSettledByASaveRemovesItsOwnFiles_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("settled");
+        QTest::newRow("deleted from the database")
+            << true << "a later save wrote its reports, and the deleted measurement's screenshot and work-order "
+                       "result files are removed";
+        QTest::newRow("never reached the database")
+            << false << "it never reached the database, and a later save wrote its reports";
+    }
+
+    void aDeletionSettledByASaveRemovesItsOwnFiles()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(QString, settled);
+        ReportFixture f;
+        const QJsonArray jobs = {JobJson::WorkOrder("WO-7", QJsonArray{JobJson::SiteTest("S1", "A", "2")})};
+        QVERIFY(Put(f.paths->GetDirectory(12).filePath("tarvell-jobs.json"),
+                    QJsonDocument(QJsonObject{{"cdm", jobs}}).toJson()));
+        f.gps.geolocation.UpdateDateAndTime(At(1));
+        QVERIFY(f.Save());
+        QVERIFY(f.SelectFirstWorkOrder());
+        f.gps.geolocation.UpdateDateAndTime(At(5));
+        QVERIFY(f.Save());
+        const QDir folder = f.SiteFolder();
+        const QString workOrderFile = folder.filePath("S1-A-2-WO-7-A-Report.json");
+        QCOMPARE(TestTimeOf(workOrderFile), CdmTimestamp::FormatUtc(At(5)));
+        const auto report = f.SiteReport();
+        const int index = report->AlignmentData()->at(0)->Time() == At(5) ? 0 : 1;
+        const QString screenshot = report->AlignmentData()->at(index)->ScreenShotFilename();
+        QVERIFY(QFileInfo::exists(folder.filePath(screenshot)));
+
+        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+        entry.kind = SaveJournal::Entry::Kind::Deletion;
+        entry.screenshot = screenshot;
+        entry.attempts = 3;
+        entry.retries = 3;
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        QVERIFY(setAside.Add(entry));
+        QString name = QStringLiteral("S1");
+        if (deleted)
+            QVERIFY(f.stored->database->DeleteReportsBySiteAndIndex(name, index));
+
+        f.aligner.SetJobMode(false);
         f.gps.geolocation.UpdateDateAndTime(At(9));
         QVERIFY(f.Save());
-        QVERIFY(!SaveJournal(f.Reports().absolutePath(), SaveJournal::Book::SetAside).HasEntries());
-        QCOMPARE(Read(folder.filePath("T-1-A-Report.csv")).count("\r\n"), 1 + 3);
-        QCOMPARE(TestTimeOf(folder.filePath("T-1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(9)));
+        QVERIFY(!setAside.HasEntries());
+        QCOMPARE(TestTimeOf(folder.filePath("S1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(9)));
+        QCOMPARE(QFileInfo::exists(workOrderFile), !deleted);
+        QCOMPARE(QFileInfo::exists(MetadataManager::MetadataFilePath(workOrderFile)), !deleted);
+        QCOMPARE(QFileInfo::exists(folder.filePath(screenshot)), !deleted);
+        QCOMPARE(f.SiteMeasurementCount(), deleted ? 2 : 3);
+        const QString text = QStringLiteral("the deletion of the measurement of site S1 A 2 of 2026-03-05T09:05:00Z");
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("No longer set aside")),
+                 QStringList{"No longer set aside: " + text + "; " + settled});
     }
 
     // A result file written again from the database carries the measurement's UTC time, as
