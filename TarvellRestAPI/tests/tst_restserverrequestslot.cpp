@@ -47,33 +47,53 @@ private slots:
 void tst_RestServerRequestSlot::everyWaiterIsServedInTurn()
 {
     // Eight clients, as the office's sync tool may open, each taking the slot again and
-    // again: a release wakes one waiter, and no waiter is left asleep on a free slot.
+    // again: a release wakes one waiter, and no waiter is left asleep on a free slot. The
+    // slot promises no order among its waiters, only that the slot never stays free while
+    // one of them waits: a client that asked before the last holder released is admitted
+    // soon after that release, not when its own patience runs out.
     std::atomic<int> takenBack{0};
     RestServerRequestSlot slot([&takenBack] { ++takenBack; });
+    const milliseconds patience(10000);
+    const milliseconds admittedWithin(2000);
     std::atomic<int> holders{0};
     std::atomic<int> overlaps{0};
     std::atomic<int> refusals{0};
+    // When the last holder released, and the longest a client that asked before some
+    // release waited after it to be admitted (written by each holder in turn).
+    std::atomic<Clock::rep> releasedAt{Clock::time_point::min().time_since_epoch().count()};
+    std::atomic<Clock::rep> longestAfterRelease{0};
     std::vector<std::future<void>> clients;
     for (int client = 0; client < 8; ++client) {
         clients.push_back(std::async(std::launch::async, [&] {
             for (int request = 0; request < 200; ++request) {
-                const quint64 sequence = slot.Acquire(milliseconds(10000));
+                const Clock::time_point asked = Clock::now();
+                const quint64 sequence = slot.Acquire(patience);
+                const Clock::time_point admitted = Clock::now();
                 if (!sequence) {
                     ++refusals;
                     continue;
                 }
                 if (++holders != 1)
                     ++overlaps;
+                const Clock::time_point released{Clock::duration(releasedAt.load())};
+                if (asked < released) {
+                    const Clock::rep after = (admitted - released).count();
+                    if (after > longestAfterRelease.load())
+                        longestAfterRelease = after;
+                }
                 // The holder moves its body and its reply, each under a deadline.
                 slot.SetDeadline(sequence, Clock::now() + milliseconds(100000));
                 slot.SetDeadline(sequence, Clock::time_point::max());
                 --holders;
+                releasedAt = Clock::now().time_since_epoch().count();
                 slot.Release(sequence);
             }
         }));
     }
     for (auto& client : clients)
         client.get();
+    const auto longest = std::chrono::duration_cast<milliseconds>(Clock::duration(longestAfterRelease.load()));
+    QVERIFY2(longest < admittedWithin, qPrintable(QStringLiteral("%1 ms after a release").arg(longest.count())));
     QCOMPARE(refusals.load(), 0);
     QCOMPARE(overlaps.load(), 0);
     QCOMPARE(takenBack.load(), 0);
