@@ -90,8 +90,10 @@ void RestServerModel::Start()
 
     BoundAllocatorMemory();
     const QByteArray ports = ListeningPorts();
+    const QByteArray threads = QByteArray::number(qMax(1, m_limits.serverThreads));
     const char* options[] = {"listening_ports", ports.constData(), "request_timeout_ms", "10000",
-                             "error_log_file", "error.log", "enable_auth_domain_check", "no", nullptr};
+                             "error_log_file", "error.log", "enable_auth_domain_check", "no",
+                             "num_threads", threads.constData(), nullptr};
     m_context = mg_start(&callbacks, nullptr, options);
     if (!m_context) {
         qDebug() << "Failed to start REST server";

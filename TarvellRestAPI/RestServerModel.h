@@ -3,6 +3,7 @@
 #include "IApplicationSubModel.h"
 #include "IRestServerModel.h"
 #include "PieceBufferPool.h"
+#include "RestServerReadWatchdog.h"
 #include "RestServerRequestMethod.h"
 #include "RestServerRequestSlot.h"
 #include "RestServerRequestUri.h"
@@ -37,6 +38,10 @@ struct RestServerLimits
     int inactivityMilliseconds = 10000;
     // One whole body piece, however slowly its bytes trickle in (at least 50 KB/s).
     int pieceMilliseconds = 100000;
+    // civetweb's threads, each serving one client at a time (civetweb's own number); a
+    // client beyond them waits for one to come free before its request is read. Taken
+    // when the server starts.
+    int serverThreads = 50;
 };
 
 // The HTTP server of the instrument's REST API, on civetweb. civetweb's worker threads
@@ -51,16 +56,19 @@ struct RestServerLimits
 // edge of its range, or a client that trickles on purpose) loses the request slot as
 // soon as any thread notices: a request waiting for the slot, the GUI thread waiting for
 // a piece, or the client's own server thread between two slices. The next client is
-// served at once; the server thread that lost the slot, whenever civetweb's read or
-// write returns, touches no queue again, answers its client if nothing went out yet, and
-// ends. Body pieces travel in the buffers of a small pool that the model owns.
+// served at once; the server thread that lost the slot, once civetweb's read or write
+// returns, touches no queue again, answers its client if nothing went out yet, and ends.
+// A read of the body never outlasts its piece's deadline (RestServerReadWatchdog), so
+// that a trickling client frees its civetweb thread then. Body pieces travel in the
+// buffers of a small pool that the model owns.
 //
 // The model's code is in four files, one for each side of it: RestServerModel.cpp (its
 // life: construction, start and stop), RestServerModelRoutes.cpp (civetweb's entry points,
 // one per route), RestServerModelServerThread.cpp (one HTTP request on its civetweb
 // thread: the slot, the body, the reply) and RestServerModelGuiThread.cpp (the GUI
-// thread's processing of each request). The request slot (RestServerRequestSlot) and the
-// start of a reply on a connection (RestServerReplyWriter) are classes of their own.
+// thread's processing of each request). The request slot (RestServerRequestSlot), the
+// end of body reads at their deadline (RestServerReadWatchdog) and the start of a reply
+// on a connection (RestServerReplyWriter) are classes of their own.
 class RestServerModel : public QObject, public IApplicationSubModel, public IRestServerModel
 {
     Q_OBJECT
@@ -231,6 +239,8 @@ private:
 
     // Declared after the queues, which a slot taken back abandons.
     RestServerRequestSlot m_slot;
+    // Ends the body reads of clients that fall below the floor of their piece.
+    RestServerReadWatchdog m_readWatchdog;
     // The last request the GUI thread has answered.
     std::atomic<quint64> m_answeredSequence{0};
 

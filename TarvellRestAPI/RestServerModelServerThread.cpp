@@ -234,6 +234,8 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
     // pieces is never waited for over a large one.
     body.slice = 1;
     Transfer outcome = Transfer::Done;
+    // A read still waiting for its slice when the deadline passes ends then.
+    const quint64 watch = m_readWatchdog.Watch(body.connection, deadline);
     while (filled < ChunkSize && !body.ended) {
         if (m_answeredSequence >= body.sequence) {
             outcome = Transfer::Answered;
@@ -265,6 +267,12 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
             outcome = Transfer::CutOff;
             break;
         }
+    }
+    if (m_readWatchdog.Unwatch(watch) && outcome == Transfer::Done) {
+        // The read ended at the deadline with the connection's reading side shut: the
+        // client fell below the floor, whatever the read returned.
+        m_slot.TakeBack(body.sequence, "its client fell below the floor");
+        outcome = Transfer::CutOff;
     }
     m_slot.SetDeadline(body.sequence, Clock::time_point::max());
     if (outcome != Transfer::Done) {

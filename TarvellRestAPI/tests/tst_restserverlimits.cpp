@@ -58,6 +58,35 @@ QByteArray RequestHead(const QByteArray& method, const QByteArray& path, qint64 
            QByteArray::number(contentLength) + "\r\n\r\n";
 }
 
+// Where a trickling client slows down.
+enum Trickled
+{
+    // A work order that declares 1000 bytes and trickles all of them.
+    WorkOrder,
+    // An upload that sends its first piece at once and trickles the second one, whose
+    // floor starts once the GUI thread has read the first.
+    UploadLaterPiece,
+    // An upload that sends its multipart head at once and trickles the file's bytes.
+    UploadHeadAtOnce
+};
+
+// The request of a trickling client, and in *firstBytes how much of it goes at once.
+QByteArray TrickledRequest(Trickled shape, const QString& target, int* firstBytes)
+{
+    if (shape == WorkOrder) {
+        const QByteArray request =
+            RequestHead("POST", "/api/workflow/v1/workorders", 1000) + "{\"cdm\": [" + QByteArray(991, ' ');
+        *firstBytes = request.size() - 1000;
+        return request;
+    }
+    const qint64 fileSize = shape == UploadLaterPiece ? 6000000 : 1000;
+    const QByteArray head = UploadHead(target, fileSize);
+    const QByteArray body = head + QByteArray(int(fileSize), 'u') + UploadTail();
+    const QByteArray request = RequestHead("POST", "/api/filemgr/v2/userfiles", body.size()) + body;
+    *firstBytes = request.size() - body.size() + (shape == UploadLaterPiece ? RestServerModel::ChunkSize : head.size());
+    return request;
+}
+
 // Reads what is left of the reply until the server closes or the time runs out.
 void ReadRest(int fd, QByteArray* raw, Clock::time_point until)
 {
@@ -232,6 +261,7 @@ private slots:
     void initTestCase();
     void tricklerLosesTheSlotAtTheFloor_data();
     void tricklerLosesTheSlotAtTheFloor();
+    void tricklersLeaveAWorkerForTheOffice();
     void bodyThatStopsIsAnsweredAfterTenSeconds();
     void refusedUploadIsNotReadToItsEnd();
 };
@@ -243,18 +273,21 @@ void tst_RestServerLimits::initTestCase()
 
 void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor_data()
 {
-    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("shape");
 
     // The trickle is in the first piece: only the waiters and the client's own server
     // thread see the floor pass.
-    QTest::newRow("work order") << false;
+    QTest::newRow("work order") << int(WorkOrder);
     // The trickle is in a later piece: the GUI thread waits for it too.
-    QTest::newRow("upload") << true;
+    QTest::newRow("upload") << int(UploadLaterPiece);
+    // The multipart head comes at once and the file's bytes trickle: the server thread
+    // reads what civetweb holds in ever larger slices before it reaches the trickle.
+    QTest::newRow("upload, head at once") << int(UploadHeadAtOnce);
 }
 
 void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
 {
-    QFETCH(bool, upload);
+    QFETCH(int, shape);
     // A floor of 4 s per piece instead of 100 s, and 3 s for the slot instead of 10 s:
     // the same race, shorter.
     const int floorMs = 4000;
@@ -266,20 +299,8 @@ void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
     QVERIFY(fixture.Start());
     const QString target = fixture.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("trickled.bin"));
 
-    // The work order declares 1000 bytes and trickles all of them; the upload sends its
-    // first piece at once and trickles the second one, whose floor starts once the GUI
-    // thread has read the first.
-    QByteArray request;
     int firstBytes = 0;
-    if (upload) {
-        const QByteArray head = UploadHead(target, 6000000);
-        const QByteArray body = head + QByteArray(6000000, 'u') + UploadTail();
-        request = RequestHead("POST", "/api/filemgr/v2/userfiles", body.size()) + body;
-        firstBytes = request.size() - body.size() + RestServerModel::ChunkSize;
-    } else {
-        request = RequestHead("POST", "/api/workflow/v1/workorders", 1000) + "{\"cdm\": [" + QByteArray(991, ' ');
-        firstBytes = request.size() - 1000;
-    }
+    const QByteArray request = TrickledRequest(Trickled(shape), target, &firstBytes);
     const QByteArray active = "GET /api/workflow/v1/active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const quint16 port = fixture.port;
     DebugLines debug;
@@ -320,11 +341,11 @@ void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
     QVERIFY(after.sentMs > cutOff);
     QVERIFY2(after.repliedMs - after.sentMs < 1000, qPrintable(QString::number(after.repliedMs - after.sentMs)));
 
-    // The trickler hears of it with its next bytes after the cut-off: its server thread
-    // may be in the middle of a read of a few bytes (more when it found some waiting).
-    QVERIFY2(trickler.repliedMs >= cutOff && trickler.repliedMs < cutOff + 9000,
+    // The trickler hears of it at once, whatever its server thread was reading: no read
+    // outlasts the floor.
+    QVERIFY2(trickler.repliedMs >= cutOff && trickler.repliedMs < cutOff + 2000,
              qPrintable(QString::number(trickler.repliedMs - cutOff)));
-    if (upload) {
+    if (shape != WorkOrder) {
         QCOMPARE(trickler.reply.status, 200);
         QCOMPARE(trickler.reply.body, ErrorBody("Upload failed"));
         QVERIFY(!QFileInfo::exists(target));
@@ -334,6 +355,46 @@ void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
         QCOMPARE(fixture.app.jobs.reloads, 0);
     }
     QVERIFY(!fixture.paths->IsStorageLocked());
+}
+
+void tst_RestServerLimits::tricklersLeaveAWorkerForTheOffice()
+{
+    // More tricklers at once than civetweb has threads (three instead of fifty, and a
+    // floor of 2.5 s instead of 100 s): each in turn takes the slot and loses it at its
+    // floor, and its thread is free again then, not when its slow read would have ended.
+    const int floorMs = 2500;
+    const int threads = 3;
+    const int tricklers = threads + 1;
+    RestServerFixture fixture;
+    RestServerLimits limits;
+    limits.pieceMilliseconds = floorMs;
+    limits.requestMutexMilliseconds = 30000;
+    limits.serverThreads = threads;
+    fixture.server->SetLimits(limits);
+    QVERIFY(fixture.Start());
+    const QString target = fixture.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("trickled.bin"));
+    int firstBytes = 0;
+    const QByteArray request = TrickledRequest(UploadHeadAtOnce, target, &firstBytes);
+    const QByteArray active = "GET /api/workflow/v1/active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const quint16 port = fixture.port;
+    const Clock::time_point origin = Clock::now();
+    std::vector<std::function<Timed()>> clients;
+    for (int i = 0; i < tricklers; ++i)
+        clients.push_back([=] { return Trickle(port, request, firstBytes, 2000, origin, 25000); });
+    // The office's client, queued behind them for a thread.
+    clients.push_back([=] { return ExchangeAt(port, active, origin, 500); });
+    const std::vector<Timed> seen = Serve(clients);
+
+    // Every trickler had the slot for one floor, at most; the office's client then waits
+    // only for its own turn at the slot.
+    const Timed& office = seen.back();
+    QCOMPARE(office.reply.status, 200);
+    QVERIFY2(office.repliedMs < (tricklers + 1) * floorMs + 2000, qPrintable(QString::number(office.repliedMs)));
+    for (int i = 0; i < tricklers; ++i) {
+        QCOMPARE(seen[size_t(i)].reply.status, 200);
+        QCOMPARE(seen[size_t(i)].reply.body, ErrorBody("Upload failed"));
+    }
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void tst_RestServerLimits::bodyThatStopsIsAnsweredAfterTenSeconds()

@@ -1,0 +1,160 @@
+#include "RestServerReadWatchdog.h"
+
+#include <civetweb.h>
+
+#include <QDebug>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// The port and address of a socket's end, as civetweb writes them (its text the C
+// library's, an IPv4 client reaching a dual-stack port also in its IPv4 form).
+struct End
+{
+    int port = -1;
+    char address[INET6_ADDRSTRLEN] = "";
+    char mapped[INET_ADDRSTRLEN] = "";
+};
+
+bool Describe(const sockaddr_storage& address, End* end)
+{
+    if (address.ss_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&address);
+        end->port = ntohs(in->sin_port);
+        return inet_ntop(AF_INET, &in->sin_addr, end->address, sizeof end->address) != nullptr;
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&address);
+        end->port = ntohs(in6->sin6_port);
+        if (IN6_IS_ADDR_V4MAPPED(&in6->sin6_addr))
+            inet_ntop(AF_INET, in6->sin6_addr.s6_addr + 12, end->mapped, sizeof end->mapped);
+        return inet_ntop(AF_INET6, &in6->sin6_addr, end->address, sizeof end->address) != nullptr;
+    }
+    return false;
+}
+}
+
+RestServerReadWatchdog::RestServerReadWatchdog() : m_thread([this] { Run(); })
+{
+}
+
+RestServerReadWatchdog::~RestServerReadWatchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ending = true;
+    }
+    m_changed.notify_one();
+    m_thread.join();
+}
+
+quint64 RestServerReadWatchdog::Watch(const mg_connection* connection, Clock::time_point deadline)
+{
+    const mg_request_info* info = mg_get_request_info(connection);
+    Read read{0, deadline, info ? info->server_port : -1, info ? info->remote_addr : "", info ? info->remote_port : -1};
+    bool wake = false;
+    quint64 watch = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        watch = read.watch = ++m_lastWatch;
+        m_reads.push_back(std::move(read));
+        // Reads follow each other with ever later deadlines: the watchdog thread is woken
+        // only when it would otherwise sleep past this one.
+        if (deadline < m_wakeAt) {
+            m_wakeAt = deadline;
+            wake = true;
+        }
+    }
+    if (wake)
+        m_changed.notify_one();
+    return watch;
+}
+
+bool RestServerReadWatchdog::Unwatch(quint64 watch)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found =
+        std::find_if(m_reads.begin(), m_reads.end(), [watch](const Read& read) { return read.watch == watch; });
+    if (found == m_reads.end())
+        return false;
+    const bool shut = found->shut;
+    m_reads.erase(found);
+    return shut;
+}
+
+void RestServerReadWatchdog::Run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_ending) {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point next = Clock::time_point::max();
+        for (Read& read : m_reads) {
+            if (read.expired)
+                continue;
+            if (read.deadline <= now) {
+                // Under the mutex: the server thread is still inside its read, which it
+                // leaves only through Unwatch, so the socket found is still its own.
+                read.expired = true;
+                try {
+                    read.shut = ShutReading(read);
+                } catch (...) {
+                    // Not even the debug line could be written (memory exhausted): the
+                    // read ends at civetweb's own time-out.
+                }
+            } else {
+                next = std::min(next, read.deadline);
+            }
+        }
+        m_wakeAt = next;
+        if (next == Clock::time_point::max())
+            m_changed.wait(lock);
+        else
+            m_changed.wait_until(lock, next);
+    }
+}
+
+bool RestServerReadWatchdog::ShutReading(const Read& read)
+{
+    if (read.localPort <= 0 || read.peerPort <= 0)
+        return false;
+    // The process's own descriptors, not a path of the instrument.
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (!descriptors) {
+        qDebug() << "Body read past its deadline: the process's descriptors cannot be listed";
+        return false;
+    }
+    bool shut = false;
+    while (const dirent* entry = readdir(descriptors)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(descriptors))
+            continue;
+        sockaddr_storage address{};
+        socklen_t size = sizeof address;
+        End local;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&address), &size) != 0 || !Describe(address, &local) ||
+            local.port != read.localPort)
+            continue;
+        size = sizeof address;
+        End peer;
+        if (getpeername(int(fd), reinterpret_cast<sockaddr*>(&address), &size) != 0 || !Describe(address, &peer) ||
+            peer.port != read.peerPort)
+            continue;
+        if (read.peerAddress != peer.address && read.peerAddress != peer.mapped)
+            continue;
+        shut = shutdown(int(fd), SHUT_RD) == 0;
+        break;
+    }
+    closedir(descriptors);
+    if (!shut)
+        qDebug() << "Body read past its deadline: its connection's socket was not found";
+    return shut;
+}
