@@ -160,7 +160,8 @@ bool RestServerFileProcessor::ProcessFileUploadRequest(DataChunk* firstChunk)
 }
 
 bool RestServerFileProcessor::ProcessFileDownloadRequest(const QString& path, DataChunk** firstChunk,
-                                                         IDownloadContext** context, quint64 sequence)
+                                                         IDownloadContext** context, quint64 sequence,
+                                                         qint64* fileSize)
 {
     if (!firstChunk) {
         LogError(QStringLiteral("Chunk null pointer"), __FILE__, __LINE__);
@@ -188,6 +189,8 @@ bool RestServerFileProcessor::ProcessFileDownloadRequest(const QString& path, Da
         return false;
     }
     *firstChunk = new DataChunk(std::move(buffer), end);
+    if (fileSize)
+        *fileSize = info.size();
     if (!end && context) {
         auto* download = new RestServerFileDownloadContext(checked, ChunkSize);
         download->Construct(m_application);

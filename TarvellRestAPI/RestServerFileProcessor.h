@@ -72,10 +72,11 @@ public:
     bool ProcessFileUploadRequest(DataChunk* firstChunk);
     // Starts the download of a user file: *firstChunk receives its first piece and
     // *context, when the file does not fit in it, what produces the rest (its pieces
-    // carry the request's number). False, with both null, when the path is refused, the
-    // storage is exported or the file cannot be read.
+    // carry the request's number), and *fileSize, when asked for, the file's size as the
+    // download starts. False, with both null, when the path is refused, the storage is
+    // exported or the file cannot be read.
     bool ProcessFileDownloadRequest(const QString& path, DataChunk** firstChunk, IDownloadContext** context,
-                                    quint64 sequence = 0);
+                                    quint64 sequence = 0, qint64* fileSize = nullptr);
 
     // The parser's callbacks; each reaches the handler through the parser's user data and
     // lets the parser go on.

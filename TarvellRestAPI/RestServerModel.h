@@ -132,6 +132,8 @@ public:
     static int FilemgrUserMetadataHandler(mg_connection* connection, void* model);
     static int FilemgrUserFilesByPathHandler(mg_connection* connection, void* model);
     static int TechInfoHandler(mg_connection* connection, void* model);
+    // Any path that no route serves, registered after them.
+    static int UnroutedHandler(mg_connection* connection, void* model);
 
 public slots:
     // The GUI thread's side: processes every queued request and queues its reply.
@@ -193,7 +195,7 @@ private:
     Transfer TakeReply(quint64 sequence, RestServerResponseObject** reply);
     int SendReply(RestServerReplyWriter& out, RestServerResponseObject* reply, quint64 sequence);
     // Sends a piece in slices, as one HTTP chunk when chunked, the lead (the reply's
-    // header) in the same write as its first slice.
+    // header) in the same write as its first slice; of an empty piece only the lead.
     Transfer SendPiece(mg_connection* connection, const QByteArray& lead, const QByteArray& data, bool chunked,
                        quint64 sequence);
     // The answer of a server thread that lost the slot while its client's body or reply

@@ -1,7 +1,10 @@
 // civetweb's entry points into the REST server: one request handler per route, each
-// serving its request on the civetweb thread that calls it, and the log-message callback.
+// serving its request on the civetweb thread that calls it, one for the paths that no
+// route serves, and the log-message callback.
 
 #include "RestServerModel.h"
+
+#include "RestServerReplyWriter.h"
 
 #include <civetweb.h>
 
@@ -37,6 +40,20 @@ void RestServerModel::RegisterRoutes()
     };
     for (const Route& route : routes)
         mg_set_request_handler(m_context, route.pattern, route.handler, this);
+    // Last, so that civetweb tries it only for a path no route serves.
+    mg_set_request_handler(m_context, "**", &RestServerModel::UnroutedHandler, this);
+}
+
+int RestServerModel::UnroutedHandler(mg_connection* connection, void* /*model*/)
+{
+    // civetweb answers a path that no route serves with its own error page, and to HEAD
+    // it sends the page's body too. A HEAD gets that page's header alone; every other
+    // method is left to civetweb, whose reply stays as it was.
+    RestServerReplyWriter out(connection, false);
+    if (!out.HeadOnly())
+        return 0;
+    out.SendError(404, "Not Found");
+    return 404;
 }
 
 int RestServerModel::LogMessage(const mg_connection* /*connection*/, const char* message)

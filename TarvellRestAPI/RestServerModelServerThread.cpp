@@ -198,7 +198,7 @@ int RestServerModel::ReturnHttpMutexTimeout(mg_connection* connection)
     const mg_request_info* info = mg_get_request_info(connection);
     qDebug().nospace().noquote() << "Failed to unlock mutex for URI "
                                  << (info && info->request_uri ? info->request_uri : "");
-    mg_send_http_error(connection, 408, "%s", "Request timed out waiting on other requests");
+    RestServerReplyWriter(connection, false).SendError(408, "Request timed out waiting on other requests");
     return 408;
 }
 
@@ -330,25 +330,61 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
         }
         return code;
     }
+    const bool chunked = !first->LastChunk() && out.TakesChunks();
+    // The whole body's length, where the header announces one: below 0 for a body in
+    // pieces of no known length, which an HTTP/1.0 client reads until the close.
+    const long long length = first->LastChunk() ? first->Data().size() : chunked ? -1 : reply->BodyLength();
+    if (out.HeadOnly()) {
+        // The header the other methods would have, and nothing after it; the pieces of a
+        // download are not produced.
+        if (chunked)
+            out.SendChunkedOk(reply->HeaderMimeType());
+        else
+            SendPiece(connection, out.OkHeader(reply->HeaderMimeType(), length), QByteArray(), false, sequence);
+        if (!first->LastChunk())
+            AbandonRequest(sequence);
+        return code;
+    }
     if (first->LastChunk()) {
         // The header leaves with the first slice of the body.
-        SendPiece(connection, out.OkHeader(reply->HeaderMimeType(), first->Data().size()), first->Data(), false,
-                  sequence);
+        SendPiece(connection, out.OkHeader(reply->HeaderMimeType(), length), first->Data(), false, sequence);
         return code;
     }
 
-    // A body in pieces goes out chunked, one chunk per piece; the GUI thread produces the
-    // pieces after the first one while this thread sends.
-    out.SendChunkedOk(reply->HeaderMimeType());
-    Transfer sent = SendPiece(connection, QByteArray(), first->Data(), true, sequence);
+    // A body in pieces goes out chunked, one chunk per piece, to a client that reads
+    // chunks; to an HTTP/1.0 client as it is, the header announcing the file's length (no
+    // more of it is sent) or none. The GUI thread produces the pieces after the first one
+    // while this thread sends.
+    long long left = length;
+    const auto within = [&left](const QByteArray& data) {
+        if (left < 0)
+            return data;
+        const QByteArray sent = data.left(int(qMin<long long>(left, data.size())));
+        left -= sent.size();
+        return sent;
+    };
+    Transfer sent = Transfer::Done;
+    if (chunked) {
+        out.SendChunkedOk(reply->HeaderMimeType());
+        sent = SendPiece(connection, QByteArray(), first->Data(), true, sequence);
+    } else {
+        const QByteArray header = out.OkHeader(reply->HeaderMimeType(), length);
+        sent = SendPiece(connection, header, within(first->Data()), false, sequence);
+    }
     const auto cutOff = [this, sequence] { return !m_slot.Holds(sequence); };
     while (sent == Transfer::Done) {
+        if (left == 0) {
+            // The whole announced length went out: whatever a file that grew meanwhile
+            // still has is not wanted.
+            AbandonRequest(sequence);
+            return code;
+        }
         DataChunk* taken = nullptr;
         // The GUI thread abandons a download it cannot finish (the file vanished, the
         // storage was exported).
         if (!m_responseChunks.WaitForItemUnless(&taken, SharedQueue<DataChunk*>::Abandon::EndsWait, cutOff)) {
             // The download stalled or broke off: the client sees the body end without its
-            // last chunk when civetweb closes the connection.
+            // last chunk (or short of its length) when civetweb closes the connection.
             if (m_slot.Holds(sequence))
                 AbandonRequest(sequence);
             return code;
@@ -356,9 +392,10 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
         RecycledPiece piece(taken, PieceRecycler{&m_pool});
         if (piece->Sequence() != reply->Sequence())
             continue;
-        sent = SendPiece(connection, QByteArray(), piece->Data(), true, sequence);
+        sent = SendPiece(connection, QByteArray(), within(piece->Data()), chunked, sequence);
         if (sent == Transfer::Done && piece->LastChunk()) {
-            mg_send_chunk(connection, "", 0);
+            if (chunked)
+                mg_send_chunk(connection, "", 0);
             return code;
         }
     }
@@ -371,9 +408,12 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
 RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, const QByteArray& lead,
                                                      const QByteArray& data, bool chunked, quint64 sequence)
 {
-    // An empty chunk would end the body: an empty piece sends nothing.
-    if (data.isEmpty())
+    // An empty chunk would end the body: an empty piece sends nothing but its lead.
+    if (data.isEmpty()) {
+        if (!lead.isEmpty() && mg_write(connection, lead.constData(), size_t(lead.size())) != lead.size())
+            return Transfer::ClientGone;
         return Transfer::Done;
+    }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_pieceMilliseconds.load());
     if (!m_slot.SetDeadline(sequence, deadline))
         return Transfer::CutOff;

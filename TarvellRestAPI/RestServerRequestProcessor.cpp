@@ -480,12 +480,16 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessFilemgrUserFilesByP
     case RestServerRequestMethod::Get: {
         DataChunk* first = nullptr;
         IDownloadContext* download = nullptr;
+        qint64 size = -1;
         if (!m_fileProcessor->ProcessFileDownloadRequest(TakePath(request), &first, &download,
-                                                         request->Sequence())) {
+                                                         request->Sequence(), &size)) {
             delete first;
             return ErrorReply(404, QString::fromLatin1(FileReadFailure));
         }
-        return new RestServerResponseObject(200, first, QString(), download);
+        auto* reply = new RestServerResponseObject(200, first, QString(), download);
+        // A client that cannot read chunks is told the file's length instead.
+        reply->SetBodyLength(size);
+        return reply;
     }
     case RestServerRequestMethod::Delete: {
         QString path;

@@ -30,6 +30,11 @@ public:
     // "" for a reply without body.
     const char* HeaderMimeType() const;
 
+    // The length of the whole body when it comes in pieces and its length is known when
+    // the reply starts (a file's size); below 0 when it is not known.
+    qint64 BodyLength() const { return m_bodyLength; }
+    void SetBodyLength(qint64 length) { m_bodyLength = length; }
+
     // A download follows the first piece.
     bool DownloadRequired() const;
     // Produces the remaining pieces, on the GUI thread.
@@ -49,4 +54,5 @@ private:
     int m_mimeKind;
     IDownloadContext* m_downloadContext;
     quint64 m_sequence = 0;
+    qint64 m_bodyLength = -1;
 };

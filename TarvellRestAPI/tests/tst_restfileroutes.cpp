@@ -121,6 +121,7 @@ private slots:
     void bodyOfExactlyOnePiece();
     void downloads_data();
     void downloads();
+    void httpOneZeroClientStoresTheFileWhole();
     void refusedUploadsReplyUploadFailed_data();
     void refusedUploadsReplyUploadFailed();
     void clientVanishingMidUploadLeavesTheOldFile();
@@ -304,12 +305,17 @@ void tst_RestFileRoutes::downloads_data()
     QTest::addColumn<int>("size"); // -1: no such file
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QByteArray>("version");
 
-    QTest::newRow("one whole piece") << "a.bin" << 5000000 << OctetStream << false;
-    QTest::newRow("one byte more") << "b.bin" << 5000001 << OctetStream << true;
-    QTest::newRow("JSON file") << "c.json" << 0 << Json << false;
-    QTest::newRow("empty file") << "d.csv" << 0 << OctetStream << false;
-    QTest::newRow("missing") << "e.pdf" << -1 << Json << false;
+    QTest::newRow("one whole piece") << "a.bin" << 5000000 << OctetStream << false << QByteArray("1.1");
+    QTest::newRow("one byte more") << "b.bin" << 5000001 << OctetStream << true << QByteArray("1.1");
+    QTest::newRow("JSON file") << "c.json" << 0 << Json << false << QByteArray("1.1");
+    QTest::newRow("empty file") << "d.csv" << 0 << OctetStream << false << QByteArray("1.1");
+    QTest::newRow("missing") << "e.pdf" << -1 << Json << false << QByteArray("1.1");
+    // An HTTP/1.0 client cannot take chunks: the file in pieces goes out with its length.
+    QTest::newRow("one whole piece, HTTP/1.0") << "a.bin" << 5000000 << OctetStream << false << QByteArray("1.0");
+    QTest::newRow("one byte more, HTTP/1.0") << "b.bin" << 5000001 << OctetStream << false << QByteArray("1.0");
+    QTest::newRow("three pieces, HTTP/1.0") << "f.bin" << 12000000 << OctetStream << false << QByteArray("1.0");
 }
 
 void tst_RestFileRoutes::downloads()
@@ -318,6 +324,7 @@ void tst_RestFileRoutes::downloads()
     QFETCH(int, size);
     QFETCH(QByteArray, contentType);
     QFETCH(bool, chunked);
+    QFETCH(QByteArray, version);
     const QString path = Root() + "/acc/" + name;
     QByteArray content = Pattern(qMax(size, 0), size);
     if (name.endsWith(".json"))
@@ -325,7 +332,8 @@ void tst_RestFileRoutes::downloads()
     if (size >= 0)
         QVERIFY(Write(path, content));
 
-    const HttpReply reply = m_fixture->Get("/api/filemgr/v2/userfiles" + path.toUtf8());
+    const HttpReply reply = m_fixture->Send("GET /api/filemgr/v2/userfiles" + path.toUtf8() + " HTTP/" + version +
+                                            "\r\nHost: 127.0.0.1\r\n\r\n");
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.chunked, chunked);
     if (size < 0) {
@@ -340,6 +348,18 @@ void tst_RestFileRoutes::downloads()
     else
         QCOMPARE(reply.Header("Content-Length"), QByteArray::number(content.size()));
     QVERIFY(reply.body == content);
+}
+
+void tst_RestFileRoutes::httpOneZeroClientStoresTheFileWhole()
+{
+    // curl in HTTP/1.0 stores the body as it comes: the file, not its chunks' framing.
+    const QString path = Root() + "/acc/six.bin";
+    const QByteArray content = Pattern(6000000, 3);
+    QVERIFY(Write(path, content));
+    const CurlResult download = Curl({"-0", QString::fromLatin1(Url("/api/filemgr/v2/userfiles" + path.toUtf8()))});
+    QCOMPARE(download.exitCode, 0);
+    QCOMPARE(download.Header("Content-Length"), QByteArray("6000000"));
+    QCOMPARE(QProcess::execute(QStringLiteral("cmp"), {path, download.bodyPath}), 0);
 }
 
 void tst_RestFileRoutes::refusedUploadsReplyUploadFailed_data()

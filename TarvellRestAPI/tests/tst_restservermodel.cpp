@@ -14,12 +14,49 @@
 
 #include <civetweb.h>
 
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+
+namespace
+{
+// The port whose server side has its sends counted (0: none), and the count.
+std::atomic<int> g_countedPort{0};
+std::atomic<int> g_serverSends{0};
+
+int LocalPort(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return -1;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    return -1;
+}
+}
+
+// Every send of the test program, civetweb's included, passes here on its way to the C
+// library, so that a test can count the segments a reply leaves the server in.
+// (AddressSanitizer's own interceptor is a weak definition that this one replaces.)
+extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags)
+{
+    using Send = ssize_t (*)(int, const void*, size_t, int);
+    static const auto next = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "send"));
+    const int port = g_countedPort.load();
+    if (port != 0 && LocalPort(fd) == port)
+        ++g_serverSends;
+    return next(fd, buffer, length, flags);
+}
 
 namespace
 {
@@ -241,6 +278,8 @@ private slots:
     void replyShapes();
     void headersAreCivetwebsOwn_data();
     void headersAreCivetwebsOwn();
+    void headRepliesCarryNoBody_data();
+    void headRepliesCarryNoBody();
     void stalledDownloadEndsOnlyItsRequest();
     void busyGuiThreadGives500AndTheLateReplyReachesNobody();
     void busyServerGives408();
@@ -352,22 +391,31 @@ void tst_RestServerModel::replyShapes_data()
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QByteArray>("version");
 
     // An empty file is an empty body with status 200, not civetweb's error page.
     QTest::newRow("empty file") << int(ShapedProcessor::EmptyOk) << QList<QByteArray>() << 200
-                                << QByteArray("application/octet-stream; charset=utf-8") << QByteArray() << false;
+                                << QByteArray("application/octet-stream; charset=utf-8") << QByteArray() << false << QByteArray("1.1");
     QTest::newRow("empty reply with its own status")
         << int(ShapedProcessor::EmptyNotFound) << QList<QByteArray>() << 404 << QByteArray("text/plain")
-        << QByteArray() << false;
+        << QByteArray() << false << QByteArray("1.1");
     // An empty piece in the middle must not end the chunked body early.
     QTest::newRow("pieces with an empty one")
         << int(ShapedProcessor::Pieces) << QList<QByteArray>{"abc", "", "def", "gh"} << 200
-        << QByteArray("application/octet-stream; charset=utf-8") << QByteArray("abcdefgh") << true;
+        << QByteArray("application/octet-stream; charset=utf-8") << QByteArray("abcdefgh") << true << QByteArray("1.1");
     const QList<QByteArray> large{Pattern(300000, 'a'), Pattern(200000, 'b'), Pattern(70000, 'c')};
     QTest::newRow("large pieces") << int(ShapedProcessor::Pieces) << large << 200
-                                  << QByteArray("application/octet-stream; charset=utf-8") << large.join() << true;
+                                  << QByteArray("application/octet-stream; charset=utf-8") << large.join() << true << QByteArray("1.1");
     QTest::newRow("JSON first piece") << int(ShapedProcessor::Pieces) << QList<QByteArray>{"[1,2]", "rest"} << 200
-                                      << Json << QByteArray("[1,2]rest") << true;
+                                      << Json << QByteArray("[1,2]rest") << true << QByteArray("1.1");
+    // An HTTP/1.0 client cannot take chunks: a body in pieces of no known total length
+    // goes out as it is, ended by the close.
+    QTest::newRow("large pieces, HTTP/1.0") << int(ShapedProcessor::Pieces) << large << 200
+                                            << QByteArray("application/octet-stream; charset=utf-8") << large.join()
+                                            << false << QByteArray("1.0");
+    QTest::newRow("empty file, HTTP/1.0") << int(ShapedProcessor::EmptyOk) << QList<QByteArray>() << 200
+                                          << QByteArray("application/octet-stream; charset=utf-8") << QByteArray()
+                                          << false << QByteArray("1.0");
 }
 
 void tst_RestServerModel::replyShapes()
@@ -378,14 +426,16 @@ void tst_RestServerModel::replyShapes()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(bool, chunked);
+    QFETCH(QByteArray, version);
 
     ShapedProcessor* processor = nullptr;
     RestServerFixture* fixture = SharedServer(&processor);
     processor->shape = ShapedProcessor::Shape(shape);
     processor->pieces = pieces;
 
-    const HttpReply reply = fixture->Get("/info");
+    const HttpReply reply = fixture->Send("GET /info HTTP/" + version + "\r\nHost: 127.0.0.1\r\n\r\n");
     QCOMPARE(reply.status, status);
+    QVERIFY(reply.statusLine.startsWith("HTTP/" + version + " "));
     QVERIFY2(reply.Header("Content-Type").startsWith(contentType), reply.raw.left(300).constData());
     QCOMPARE(reply.chunked, chunked);
     if (chunked) {
@@ -404,6 +454,8 @@ void tst_RestServerModel::replyShapes()
     }
     if (shape == ShapedProcessor::EmptyOk)
         QCOMPARE(reply.Header("Content-Length"), QByteArray("0"));
+    if (shape == ShapedProcessor::Pieces && !chunked)
+        QVERIFY(reply.Header("Content-Length").isEmpty());
     if (shape == ShapedProcessor::EmptyNotFound)
         QVERIFY(reply.body.contains("File not found"));
 }
@@ -412,36 +464,51 @@ void tst_RestServerModel::headersAreCivetwebsOwn_data()
 {
     QTest::addColumn<int>("shape");
     QTest::addColumn<QByteArray>("request");
+    // The sends the server's side of the connection makes (-1: not counted).
+    QTest::addColumn<int>("sends");
 
     const QByteArray json = "{\n    \"activeWorkOrderId\": \"W1\"\n}\n";
     const QByteArray get = "GET /info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    QTest::newRow("whole") << int(ShapedProcessor::Whole) << get;
-    QTest::newRow("whole, HTTP/1.0") << int(ShapedProcessor::Whole) << QByteArray("GET /info HTTP/1.0\r\n\r\n");
-    QTest::newRow("empty file") << int(ShapedProcessor::EmptyOk) << get;
-    QTest::newRow("chunked") << int(ShapedProcessor::Pieces) << get;
+    // A reply whose length is known leaves in one write, its header with its body.
+    QTest::newRow("whole") << int(ShapedProcessor::Whole) << get << 1;
+    QTest::newRow("whole, HTTP/1.0") << int(ShapedProcessor::Whole) << QByteArray("GET /info HTTP/1.0\r\n\r\n") << 1;
+    QTest::newRow("empty file") << int(ShapedProcessor::EmptyOk) << get << 1;
+    // The route's answer to a method it does not serve, without its body.
+    QTest::newRow("HEAD") << int(ShapedProcessor::Whole) << QByteArray("HEAD /info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                          << 1;
+    QTest::newRow("chunked") << int(ShapedProcessor::Pieces) << get << -1;
     // After "100 Continue" civetweb writes no header of its own: the server writes it.
     QTest::newRow("whole after 100 Continue")
         << int(ShapedProcessor::Whole)
-        << HttpTestClient::Request("PUT", "/api/workflow/v1/active", json, "Expect: 100-continue\r\n");
+        << HttpTestClient::Request("PUT", "/api/workflow/v1/active", json, "Expect: 100-continue\r\n") << 2;
 }
 
 void tst_RestServerModel::headersAreCivetwebsOwn()
 {
     QFETCH(int, shape);
     QFETCH(QByteArray, request);
+    QFETCH(int, sends);
 
     ShapedProcessor* processor = nullptr;
     RestServerFixture* fixture = SharedServer(&processor);
     processor->shape = ShapedProcessor::Shape(shape);
     processor->pieces = {"{\"a\": 1}", "and more"};
+    g_serverSends = 0;
+    g_countedPort = fixture->port;
     const HttpReply ours = fixture->Send(request);
+    g_countedPort = 0;
     QVERIFY2(ours.status == 200, ours.raw.left(300).constData());
+    if (sends >= 0)
+        QCOMPARE(g_serverSends.load(), sends);
+    const bool head = request.startsWith("HEAD ");
+    const long long length = ours.chunked ? -1 : ours.Header("Content-Length").toLongLong();
+    if (!ours.chunked)
+        QCOMPARE(ours.body.size(), head ? 0 : int(length));
 
     // One reference for the rows of the table: civetweb takes a while to stop.
     if (!m_civetweb)
         m_civetweb = std::make_unique<CivetwebReference>();
-    const HttpReply reference =
-        m_civetweb->Exchange(request, ours.Header("Content-Type"), ours.chunked ? -1 : ours.body.size());
+    const HttpReply reference = m_civetweb->Exchange(request, ours.Header("Content-Type"), length);
     QByteArray date;
     QByteArray referenceDate;
     QCOMPARE(WithoutDate(ours, &date), WithoutDate(reference, &referenceDate));
@@ -450,6 +517,70 @@ void tst_RestServerModel::headersAreCivetwebsOwn()
     QVERIFY2(sent.isValid(), date.constData());
     QVERIFY2(qAbs(QDateTime(sent.date(), sent.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())) < 60,
              date.constData());
+}
+
+void tst_RestServerModel::headRepliesCarryNoBody_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    // The request whose reply the HEAD reply's header repeats.
+    QTest::addColumn<QByteArray>("twin");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("status");
+
+    // A method the route does not serve, answered by the route as OPTIONS is.
+    QTest::newRow("route's answer") << QByteArray("/info") << QByteArray("OPTIONS") << false << 200;
+    // civetweb's error page, while another request holds the server.
+    QTest::newRow("server busy") << QByteArray("/api/workflow/v1/active") << QByteArray("GET") << true << 408;
+    // civetweb's own page for a path that no route serves.
+    QTest::newRow("unknown path") << QByteArray("/nope") << QByteArray("GET") << false << 404;
+}
+
+void tst_RestServerModel::headRepliesCarryNoBody()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, twin);
+    QFETCH(bool, busy);
+    QFETCH(int, status);
+    RestServerFixture fixture;
+    RestServerLimits limits;
+    limits.requestMutexMilliseconds = 300;
+    limits.replyMilliseconds = 5000;
+    fixture.server->SetLimits(limits);
+    QVERIFY(fixture.Start());
+
+    const quint16 port = fixture.port;
+    const auto request = [port, path](const QByteArray& method) {
+        return std::async(std::launch::async, [port, path, method] {
+            return HttpTestClient(port).Exchange(method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 5000);
+        });
+    };
+    std::future<HttpReply> holder;
+    if (busy) {
+        // The GUI thread does not answer the first request for a while: it keeps the slot.
+        holder = request("GET");
+        HoldGuiThread(200);
+    }
+    auto headFuture = request("HEAD");
+    auto twinFuture = request(twin);
+    HttpReply head;
+    HttpReply other;
+    if (busy) {
+        HoldGuiThread(900);
+        head = headFuture.get();
+        other = twinFuture.get();
+        QCOMPARE(WhileServing<HttpReply>([&holder] { return holder.get(); }).status, 200);
+    } else {
+        head = WhileServing<HttpReply>([&headFuture] { return headFuture.get(); });
+        other = WhileServing<HttpReply>([&twinFuture] { return twinFuture.get(); });
+    }
+
+    QCOMPARE(head.status, status);
+    QVERIFY(!other.body.isEmpty());
+    // The header is the twin's, the same length announced if any, and nothing follows it.
+    QByteArray date;
+    QCOMPARE(WithoutDate(head, &date), WithoutDate(other, &date));
+    QVERIFY2(head.raw.endsWith("\r\n\r\n"), head.raw.constData());
+    QCOMPARE(head.body, QByteArray());
 }
 
 void tst_RestServerModel::stalledDownloadEndsOnlyItsRequest()
