@@ -234,8 +234,26 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
     // pieces is never waited for over a large one.
     body.slice = 1;
     Transfer outcome = Transfer::Done;
-    // A read still waiting for its slice when the deadline passes ends then.
-    const quint64 watch = m_readWatchdog.Watch(body.connection, deadline);
+    // A read still waiting for its slice when the deadline passes ends then. The watch
+    // ends with the piece, however the piece ends: one left behind would shut a later
+    // connection from the same client address and port.
+    struct Watch
+    {
+        RestServerReadWatchdog& watchdog;
+        const quint64 number;
+        bool ended = false;
+        // Whether the read was cut at the deadline.
+        bool End()
+        {
+            ended = true;
+            return watchdog.Unwatch(number);
+        }
+        ~Watch()
+        {
+            if (!ended)
+                watchdog.Unwatch(number);
+        }
+    } watch{m_readWatchdog, m_readWatchdog.Watch(body.connection, deadline)};
     while (filled < ChunkSize && !body.ended) {
         if (m_answeredSequence >= body.sequence) {
             outcome = Transfer::Answered;
@@ -268,7 +286,7 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
             break;
         }
     }
-    if (m_readWatchdog.Unwatch(watch) && outcome == Transfer::Done) {
+    if (watch.End() && outcome == Transfer::Done) {
         // The read ended at the deadline with the connection's reading side shut: the
         // client fell below the floor, whatever the read returned.
         m_slot.TakeBack(body.sequence, "its client fell below the floor");
