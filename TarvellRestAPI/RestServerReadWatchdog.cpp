@@ -113,6 +113,11 @@ void RestServerReadWatchdog::Run()
                 next = std::min(next, read.deadline);
             }
         }
+        // A read that ended before its deadline (nearly every one) still has the thread
+        // wake at that deadline: the reads after it, whose deadlines come later, then need
+        // not wake it, and a server answering many clients wakes it once per floor.
+        if (next == Clock::time_point::max() && m_wakeAt > now)
+            next = m_wakeAt;
         m_wakeAt = next;
         if (next == Clock::time_point::max())
             m_changed.wait(lock);
