@@ -327,7 +327,8 @@ void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
     const Timed& after = seen[3];
     Clock::time_point cutOffTime;
     QVERIFY(debug.WaitFor(cutOffLine, 0, &cutOffTime));
-    const qint64 cutOff = MsSince(origin) - MsSince(cutOffTime);
+    // Exactly, so that a reply in the same millisecond as the cut-off is not seen before it.
+    const qint64 cutOff = std::chrono::duration_cast<std::chrono::milliseconds>(cutOffTime - origin).count();
     // Not before the floor, and not long after it (the upload's floor starts once its
     // first piece is read).
     QVERIFY2(cutOff >= floorMs && cutOff < floorMs + 2500, qPrintable(QString::number(cutOff)));
