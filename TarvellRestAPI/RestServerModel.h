@@ -58,8 +58,9 @@ struct RestServerLimits
 // a piece, or the client's own server thread between two slices. The next client is
 // served at once; the server thread that lost the slot, once civetweb's read or write
 // returns, touches no queue again, answers its client if nothing went out yet, and ends.
-// A read of the body never outlasts its piece's deadline (RestServerReadWatchdog), so
-// that a trickling client frees its civetweb thread then. Body pieces travel in the
+// A read of the body, or a send of the reply, never outlasts its piece's deadline
+// (RestServerReadWatchdog), so that a client that trickles its body or reads its
+// download slowly frees its civetweb thread then. Body pieces travel in the
 // buffers of a small pool that the model owns.
 //
 // The model's code is in four files, one for each side of it: RestServerModel.cpp (its
@@ -67,8 +68,8 @@ struct RestServerLimits
 // one per route), RestServerModelServerThread.cpp (one HTTP request on its civetweb
 // thread: the slot, the body, the reply) and RestServerModelGuiThread.cpp (the GUI
 // thread's processing of each request). The request slot (RestServerRequestSlot), the
-// end of body reads at their deadline (RestServerReadWatchdog) and the start of a reply
-// on a connection (RestServerReplyWriter) are classes of their own.
+// end of body reads and reply sends at their deadline (RestServerReadWatchdog) and the
+// start of a reply on a connection (RestServerReplyWriter) are classes of their own.
 class RestServerModel : public QObject, public IApplicationSubModel, public IRestServerModel
 {
     Q_OBJECT
@@ -195,9 +196,10 @@ private:
     Transfer TakeReply(quint64 sequence, RestServerResponseObject** reply);
     int SendReply(RestServerReplyWriter& out, RestServerResponseObject* reply, quint64 sequence);
     // Sends a piece in slices, as one HTTP chunk when chunked, the lead (the reply's
-    // header) in the same write as its first slice; of an empty piece only the lead.
+    // header) in the same write as its first slice; of an empty piece only the lead. The
+    // body's last chunk follows when the piece ends a chunked body.
     Transfer SendPiece(mg_connection* connection, const QByteArray& lead, const QByteArray& data, bool chunked,
-                       quint64 sequence);
+                       quint64 sequence, bool endsBody = false);
     // The answer of a server thread that lost the slot while its client's body or reply
     // was on the way: the route's failure when nothing went out yet.
     int AnswerCutOffClient(RestServerReplyWriter& out, RestServerRequestUri route, RestServerRequestMethod method);
@@ -241,7 +243,8 @@ private:
 
     // Declared after the queues, which a slot taken back abandons.
     RestServerRequestSlot m_slot;
-    // Ends the body reads of clients that fall below the floor of their piece.
+    // Ends the body reads and reply sends of clients that fall below the floor of their
+    // piece.
     RestServerReadWatchdog m_readWatchdog;
     // The last request the GUI thread has answered.
     std::atomic<quint64> m_answeredSequence{0};

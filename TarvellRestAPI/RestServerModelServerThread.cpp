@@ -40,6 +40,27 @@ RestServerRequestMethod MethodOf(const char* text)
         return RestServerRequestMethod::Delete;
     return RestServerRequestMethod::Other;
 }
+
+// A read or send still under way when its piece's deadline passes ends then. The watch
+// ends with the piece, however the piece ends: one left behind would shut a later
+// connection from the same client address and port.
+struct Watch
+{
+    RestServerReadWatchdog& watchdog;
+    const quint64 number;
+    bool ended = false;
+    // Whether the read or send was cut at the deadline.
+    bool End()
+    {
+        ended = true;
+        return watchdog.Unwatch(number);
+    }
+    ~Watch()
+    {
+        if (!ended)
+            watchdog.Unwatch(number);
+    }
+};
 }
 
 int RestServerModel::HandleRequestAndSendResponse(mg_connection* connection, RestServerRequestUri route)
@@ -234,26 +255,8 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
     // pieces is never waited for over a large one.
     body.slice = 1;
     Transfer outcome = Transfer::Done;
-    // A read still waiting for its slice when the deadline passes ends then. The watch
-    // ends with the piece, however the piece ends: one left behind would shut a later
-    // connection from the same client address and port.
-    struct Watch
-    {
-        RestServerReadWatchdog& watchdog;
-        const quint64 number;
-        bool ended = false;
-        // Whether the read was cut at the deadline.
-        bool End()
-        {
-            ended = true;
-            return watchdog.Unwatch(number);
-        }
-        ~Watch()
-        {
-            if (!ended)
-                watchdog.Unwatch(number);
-        }
-    } watch{m_readWatchdog, m_readWatchdog.Watch(body.connection, deadline)};
+    // A read still waiting for its slice when the deadline passes ends then.
+    Watch watch{m_readWatchdog, m_readWatchdog.Watch(body.connection, deadline, RestServerReadWatchdog::Piece::Read)};
     while (filled < ChunkSize && !body.ended) {
         if (m_answeredSequence >= body.sequence) {
             outcome = Transfer::Answered;
@@ -410,12 +413,10 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
         RecycledPiece piece(taken, PieceRecycler{&m_pool});
         if (piece->Sequence() != reply->Sequence())
             continue;
-        sent = SendPiece(connection, QByteArray(), within(piece->Data()), chunked, sequence);
-        if (sent == Transfer::Done && piece->LastChunk()) {
-            if (chunked)
-                mg_send_chunk(connection, "", 0);
+        sent = SendPiece(connection, QByteArray(), within(piece->Data()), chunked, sequence,
+                         chunked && piece->LastChunk());
+        if (sent == Transfer::Done && piece->LastChunk())
             return code;
-        }
     }
     // The client went away mid-reply, or fell below the floor and lost the slot.
     if (sent == Transfer::ClientGone)
@@ -424,10 +425,11 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
 }
 
 RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, const QByteArray& lead,
-                                                     const QByteArray& data, bool chunked, quint64 sequence)
+                                                     const QByteArray& data, bool chunked, quint64 sequence,
+                                                     bool endsBody)
 {
     // An empty chunk would end the body: an empty piece sends nothing but its lead.
-    if (data.isEmpty()) {
+    if (data.isEmpty() && !endsBody) {
         if (!lead.isEmpty() && mg_write(connection, lead.constData(), size_t(lead.size())) != lead.size())
             return Transfer::ClientGone;
         return Transfer::Done;
@@ -436,11 +438,18 @@ RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, 
     if (!m_slot.SetDeadline(sequence, deadline))
         return Transfer::CutOff;
     Transfer outcome = Transfer::Done;
+    // A write still waiting for a client that reads too slowly when the deadline passes
+    // fails then, the connection shut: civetweb's write waits as long as the client takes
+    // any byte at all within civetweb's own time-out.
+    Watch watch{m_readWatchdog, m_readWatchdog.Watch(connection, deadline, RestServerReadWatchdog::Piece::Sent)};
     // The reply's header and the chunk's length go out in one write with the first slice:
     // each write is a segment that the client wakes for.
     QByteArray opening = lead;
-    if (chunked)
+    if (chunked && !data.isEmpty())
         opening += QByteArray::number(data.size(), 16) + "\r\n";
+    if (data.isEmpty() && !opening.isEmpty() &&
+        mg_write(connection, opening.constData(), size_t(opening.size())) != opening.size())
+        outcome = Transfer::ClientGone;
     for (int sent = 0; outcome == Transfer::Done && sent < data.size();) {
         const int length = qMin(SliceSize, data.size() - sent);
         bool written = false;
@@ -464,8 +473,18 @@ RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, 
             outcome = Transfer::CutOff;
         }
     }
-    if (outcome == Transfer::Done && chunked && mg_write(connection, "\r\n", 2) != 2)
+    if (outcome == Transfer::Done && chunked && !data.isEmpty() && mg_write(connection, "\r\n", 2) != 2)
         outcome = Transfer::ClientGone;
+    // The body's last chunk, within the same deadline: the client that stopped reading
+    // holds it as long as any other write.
+    if (outcome == Transfer::Done && endsBody && mg_send_chunk(connection, "", 0) < 0)
+        outcome = Transfer::ClientGone;
+    if (watch.End()) {
+        // The write ended at the deadline with the connection shut: the client fell below
+        // the floor, whatever the write returned.
+        m_slot.TakeBack(sequence, "its client fell below the floor");
+        outcome = Transfer::CutOff;
+    }
     m_slot.SetDeadline(sequence, Clock::time_point::max());
     return outcome;
 }

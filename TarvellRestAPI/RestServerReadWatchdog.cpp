@@ -56,18 +56,19 @@ RestServerReadWatchdog::~RestServerReadWatchdog()
     m_thread.join();
 }
 
-quint64 RestServerReadWatchdog::Watch(const mg_connection* connection, Clock::time_point deadline)
+quint64 RestServerReadWatchdog::Watch(const mg_connection* connection, Clock::time_point deadline, Piece piece)
 {
     const mg_request_info* info = mg_get_request_info(connection);
-    Read read{0, deadline, info ? info->server_port : -1, info ? info->remote_addr : "", info ? info->remote_port : -1};
+    Watched watched{0, deadline, piece, info ? info->server_port : -1, info ? info->remote_addr : "",
+                    info ? info->remote_port : -1};
     bool wake = false;
     quint64 watch = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        watch = read.watch = ++m_lastWatch;
-        m_reads.push_back(std::move(read));
-        // Reads follow each other with ever later deadlines: the watchdog thread is woken
-        // only when it would otherwise sleep past this one.
+        watch = watched.watch = ++m_lastWatch;
+        m_watched.push_back(std::move(watched));
+        // Reads and sends follow each other with ever later deadlines: the watchdog thread
+        // is woken only when it would otherwise sleep past this one.
         if (deadline < m_wakeAt) {
             m_wakeAt = deadline;
             wake = true;
@@ -81,12 +82,12 @@ quint64 RestServerReadWatchdog::Watch(const mg_connection* connection, Clock::ti
 bool RestServerReadWatchdog::Unwatch(quint64 watch)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto found =
-        std::find_if(m_reads.begin(), m_reads.end(), [watch](const Read& read) { return read.watch == watch; });
-    if (found == m_reads.end())
+    const auto found = std::find_if(m_watched.begin(), m_watched.end(),
+                                    [watch](const Watched& watched) { return watched.watch == watch; });
+    if (found == m_watched.end())
         return false;
     const bool shut = found->shut;
-    m_reads.erase(found);
+    m_watched.erase(found);
     return shut;
 }
 
@@ -96,26 +97,28 @@ void RestServerReadWatchdog::Run()
     while (!m_ending) {
         const Clock::time_point now = Clock::now();
         Clock::time_point next = Clock::time_point::max();
-        for (Read& read : m_reads) {
-            if (read.expired)
+        for (Watched& watched : m_watched) {
+            if (watched.expired)
                 continue;
-            if (read.deadline <= now) {
-                // Under the mutex: the server thread is still inside its read, which it
-                // leaves only through Unwatch, so the socket found is still its own.
-                read.expired = true;
+            if (watched.deadline <= now) {
+                // Under the mutex: the server thread is still inside its read or send,
+                // which it leaves only through Unwatch, so the socket found is still its
+                // own.
+                watched.expired = true;
                 try {
-                    read.shut = ShutReading(read);
+                    watched.shut = Shut(watched);
                 } catch (...) {
                     // Not even the debug line could be written (memory exhausted): the
-                    // read ends at civetweb's own time-out.
+                    // read or send ends at civetweb's own time-out.
                 }
             } else {
-                next = std::min(next, read.deadline);
+                next = std::min(next, watched.deadline);
             }
         }
-        // A read that ended before its deadline (nearly every one) still has the thread
-        // wake at that deadline: the reads after it, whose deadlines come later, then need
-        // not wake it, and a server answering many clients wakes it once per floor.
+        // A read or send that ended before its deadline (nearly every one) still has the
+        // thread wake at that deadline: the ones after it, whose deadlines come later,
+        // then need not wake it, and a server answering many clients wakes it once per
+        // floor.
         if (next == Clock::time_point::max() && m_wakeAt > now)
             next = m_wakeAt;
         m_wakeAt = next;
@@ -126,14 +129,15 @@ void RestServerReadWatchdog::Run()
     }
 }
 
-bool RestServerReadWatchdog::ShutReading(const Read& read)
+bool RestServerReadWatchdog::Shut(const Watched& watched)
 {
-    if (read.localPort <= 0 || read.peerPort <= 0)
+    if (watched.localPort <= 0 || watched.peerPort <= 0)
         return false;
+    const char* const what = watched.piece == Piece::Read ? "Body read" : "Reply sending";
     // The process's own descriptors, not a path of the instrument.
     DIR* descriptors = opendir("/proc/self/fd");
     if (!descriptors) {
-        qDebug() << "Body read past its deadline: the process's descriptors cannot be listed";
+        qDebug().nospace() << what << " past its deadline: the process's descriptors cannot be listed";
         return false;
     }
     bool shut = false;
@@ -146,20 +150,21 @@ bool RestServerReadWatchdog::ShutReading(const Read& read)
         socklen_t size = sizeof address;
         End local;
         if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&address), &size) != 0 || !Describe(address, &local) ||
-            local.port != read.localPort)
+            local.port != watched.localPort)
             continue;
         size = sizeof address;
         End peer;
         if (getpeername(int(fd), reinterpret_cast<sockaddr*>(&address), &size) != 0 || !Describe(address, &peer) ||
-            peer.port != read.peerPort)
+            peer.port != watched.peerPort)
             continue;
-        if (read.peerAddress != peer.address && read.peerAddress != peer.mapped)
+        if (watched.peerAddress != peer.address && watched.peerAddress != peer.mapped)
             continue;
-        shut = shutdown(int(fd), SHUT_RD) == 0;
+        // A send's client gets nothing more: the connection ends, the reply broken off.
+        shut = shutdown(int(fd), watched.piece == Piece::Read ? SHUT_RD : SHUT_RDWR) == 0;
         break;
     }
     closedir(descriptors);
     if (!shut)
-        qDebug() << "Body read past its deadline: its connection's socket was not found";
+        qDebug().nospace() << what << " past its deadline: its connection's socket was not found";
     return shut;
 }

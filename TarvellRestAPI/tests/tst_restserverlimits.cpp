@@ -9,8 +9,10 @@
 #include <QRegularExpression>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -111,6 +113,8 @@ struct Timed
     // The last byte of the request that went out.
     qint64 lastByteMs = -1;
     qint64 repliedMs = -1;
+    // A client reading its reply slowly: when it slowed down.
+    qint64 slowedMs = -1;
 };
 
 HttpReply Parsed(const QByteArray& raw)
@@ -155,6 +159,97 @@ Timed Trickle(quint16 port, const QByteArray& request, int firstBytes, int inter
     timed.reply = Parsed(raw);
     timed.reply.connected = true;
     return timed;
+}
+
+// A connection whose receive buffer is as small as the system allows, so that a reply fills
+// it and the server's send buffer at once, and the server's writes wait on what the
+// client reads.
+int ConnectWithSmallReceiveBuffer(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    // The system raises it to its least.
+    const int size = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the whole request and reads the first bytes of its reply as fast as they come (at
+// least the first that come, so that the reply has begun before it slows down), then 256
+// bytes every tenth of a second, as a client on a failing link or a broken tool: some
+// 2.5 KB/s, far below the floor, yet progress well within civetweb's own ten seconds.
+// Once the flag is up, or after the time given, reads the rest as fast as it comes until
+// the server closes.
+Timed ReadSlowly(quint16 port, const QByteArray& request, qint64 fastBytes, Clock::time_point origin,
+                 const std::atomic<bool>* enough, int slowMs)
+{
+    Timed timed;
+    const int fd = ConnectWithSmallReceiveBuffer(port);
+    if (fd < 0)
+        return timed;
+    timed.sentMs = MsSince(origin);
+    SendAll(fd, request.constData(), request.size());
+    timed.lastByteMs = MsSince(origin);
+    QByteArray raw;
+    char buffer[65536];
+    bool closed = false;
+    while (!closed && (raw.isEmpty() || raw.size() < fastBytes)) {
+        const qint64 wanted = qBound<qint64>(1, fastBytes - raw.size(), sizeof buffer);
+        pollfd poller{fd, POLLIN, 0};
+        const ssize_t n = ::poll(&poller, 1, 10000) > 0 ? ::recv(fd, buffer, size_t(wanted), 0) : 0;
+        if (n <= 0)
+            closed = true;
+        else
+            raw.append(buffer, int(n));
+    }
+    timed.slowedMs = MsSince(origin);
+    const Clock::time_point slowUntil = Clock::now() + std::chrono::milliseconds(slowMs);
+    while (!closed && !enough->load() && Clock::now() < slowUntil) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const ssize_t n = ::recv(fd, buffer, 256, MSG_DONTWAIT);
+        if (n > 0)
+            raw.append(buffer, int(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            closed = true;
+    }
+    if (!closed)
+        ReadRest(fd, &raw, Clock::now() + std::chrono::seconds(10));
+    timed.repliedMs = MsSince(origin);
+    ::close(fd);
+    timed.reply = Parsed(raw);
+    timed.reply.connected = true;
+    return timed;
+}
+
+// The request of a download of the file given.
+QByteArray DownloadRequest(const QString& path)
+{
+    return "GET /api/filemgr/v2/userfiles" + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// A file of the size given.
+bool WriteFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray(int(size), 'd')) == size;
+}
+
+// A download that ended before its whole body came: a chunked body without its last
+// chunk, or one short of its announced length.
+bool CutShort(const HttpReply& reply, qint64 fileSize)
+{
+    if (reply.status != 200 || reply.body.size() >= fileSize)
+        return false;
+    return reply.chunked ? !reply.complete : reply.Header("Content-Length").toLongLong() == fileSize;
 }
 
 // A whole request sent at the given time.
@@ -261,6 +356,9 @@ private slots:
     void initTestCase();
     void tricklerLosesTheSlotAtTheFloor_data();
     void tricklerLosesTheSlotAtTheFloor();
+    void slowReaderFreesItsThreadAtTheFloor_data();
+    void slowReaderFreesItsThreadAtTheFloor();
+    void tricklersLeaveAWorkerForTheOffice_data();
     void tricklersLeaveAWorkerForTheOffice();
     void bodyThatStopsIsAnsweredAfterTenSeconds();
     void refusedUploadIsNotReadToItsEnd();
@@ -358,14 +456,92 @@ void tst_RestServerLimits::tricklerLosesTheSlotAtTheFloor()
     QVERIFY(!fixture.paths->IsStorageLocked());
 }
 
+void tst_RestServerLimits::slowReaderFreesItsThreadAtTheFloor_data()
+{
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("fastBytes");
+
+    // The file in one piece, its length announced: the header leaves with its first slice.
+    // (The loopback's buffers take up to some 3 MB of a reply at once: the write of a
+    // smaller file would not wait on the reader.)
+    QTest::newRow("file in one piece") << qint64(RestServerModel::ChunkSize) << qint64(0);
+    // The file in chunks, read slowly from its first.
+    QTest::newRow("file in pieces") << qint64(12000000) << qint64(0);
+    // The first piece read at once, the second slowly: its floor starts as it is sent.
+    QTest::newRow("file in pieces, slow in the second") << qint64(12000000) << qint64(6000000);
+}
+
+void tst_RestServerLimits::slowReaderFreesItsThreadAtTheFloor()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, fastBytes);
+    // One civetweb thread instead of fifty, and a floor of 2.5 s per piece instead of
+    // 100 s: the office's client waits for the slow reader's thread, which must come free
+    // at the floor of the piece it is slow in, not when its slow write would have ended.
+    const int floorMs = 2500;
+    RestServerFixture fixture;
+    RestServerLimits limits;
+    limits.pieceMilliseconds = floorMs;
+    limits.serverThreads = 1;
+    fixture.server->SetLimits(limits);
+    QVERIFY(fixture.Start());
+    const QString path = fixture.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("large.bin"));
+    QVERIFY(WriteFile(path, fileSize));
+    const QByteArray download = DownloadRequest(path);
+    const QByteArray active = "GET /api/workflow/v1/active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const quint16 port = fixture.port;
+    DebugLines debug;
+    std::atomic<bool> officeServed{false};
+    std::atomic<bool>* served = &officeServed;
+    const Clock::time_point origin = Clock::now();
+    const std::vector<Timed> seen = Serve({
+        [=] { return ReadSlowly(port, download, fastBytes, origin, served, floorMs + 8000); },
+        // Queued in civetweb behind the slow reader, for the one thread.
+        [=] {
+            const Timed timed = ExchangeAt(port, active, origin, 300);
+            *served = true;
+            return timed;
+        },
+    });
+    const Timed& reader = seen[0];
+    const Timed& office = seen[1];
+    Clock::time_point cutOffTime;
+    QVERIFY(debug.WaitFor(QStringLiteral("Request slot taken back"), 0, &cutOffTime));
+    const qint64 cutOff = std::chrono::duration_cast<std::chrono::milliseconds>(cutOffTime - origin).count();
+    // Not before the floor of the piece, and at most a moment after it: the piece that is
+    // read slowly began to go out before the reader slowed down.
+    QVERIFY2(cutOff >= reader.sentMs + floorMs && cutOff < reader.slowedMs + floorMs + 1000,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(cutOff).arg(reader.sentMs).arg(reader.slowedMs)));
+    // The thread came free then: the office's client, queued for it, is served at once.
+    QCOMPARE(office.reply.status, 200);
+    QVERIFY2(office.repliedMs < reader.slowedMs + floorMs + 2000,
+             qPrintable(QStringLiteral("%1 %2").arg(office.repliedMs).arg(reader.slowedMs)));
+    // The slow reader sees its download end broken, never as a whole file.
+    QVERIFY2(CutShort(reader.reply, fileSize), qPrintable(QString::number(reader.reply.body.size())));
+    QVERIFY(!fixture.paths->IsStorageLocked());
+}
+
+void tst_RestServerLimits::tricklersLeaveAWorkerForTheOffice_data()
+{
+    QTest::addColumn<bool>("downloads");
+
+    // Clients that trickle their uploads: their threads wait in civetweb's read.
+    QTest::newRow("uploads trickled") << false;
+    // Clients that read their downloads slowly: their threads wait in civetweb's write.
+    QTest::newRow("downloads read slowly") << true;
+}
+
 void tst_RestServerLimits::tricklersLeaveAWorkerForTheOffice()
 {
+    QFETCH(bool, downloads);
     // More tricklers at once than civetweb has threads (three instead of fifty, and a
     // floor of 2.5 s instead of 100 s): each in turn takes the slot and loses it at its
-    // floor, and its thread is free again then, not when its slow read would have ended.
+    // floor, and its thread is free again then, not when its slow read or write would
+    // have ended.
     const int floorMs = 2500;
     const int threads = 3;
     const int tricklers = threads + 1;
+    const qint64 downloadSize = RestServerModel::ChunkSize;
     RestServerFixture fixture;
     RestServerLimits limits;
     limits.pieceMilliseconds = floorMs;
@@ -374,16 +550,29 @@ void tst_RestServerLimits::tricklersLeaveAWorkerForTheOffice()
     fixture.server->SetLimits(limits);
     QVERIFY(fixture.Start());
     const QString target = fixture.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("trickled.bin"));
+    const QString source = fixture.paths->GetDirectory(9).absoluteFilePath(QStringLiteral("download.bin"));
+    QVERIFY(WriteFile(source, downloadSize));
     int firstBytes = 0;
-    const QByteArray request = TrickledRequest(UploadHeadAtOnce, target, &firstBytes);
+    const QByteArray request =
+        downloads ? DownloadRequest(source) : TrickledRequest(UploadHeadAtOnce, target, &firstBytes);
     const QByteArray active = "GET /api/workflow/v1/active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const quint16 port = fixture.port;
+    std::atomic<bool> officeServed{false};
+    std::atomic<bool>* served = &officeServed;
     const Clock::time_point origin = Clock::now();
     std::vector<std::function<Timed()>> clients;
-    for (int i = 0; i < tricklers; ++i)
-        clients.push_back([=] { return Trickle(port, request, firstBytes, 2000, origin, 25000); });
+    for (int i = 0; i < tricklers; ++i) {
+        if (downloads)
+            clients.push_back([=] { return ReadSlowly(port, request, 0, origin, served, 25000); });
+        else
+            clients.push_back([=] { return Trickle(port, request, firstBytes, 2000, origin, 25000); });
+    }
     // The office's client, queued behind them for a thread.
-    clients.push_back([=] { return ExchangeAt(port, active, origin, 500); });
+    clients.push_back([=] {
+        const Timed timed = ExchangeAt(port, active, origin, 500);
+        *served = true;
+        return timed;
+    });
     const std::vector<Timed> seen = Serve(clients);
 
     // Every trickler had the slot for one floor, at most; the office's client then waits
@@ -391,10 +580,22 @@ void tst_RestServerLimits::tricklersLeaveAWorkerForTheOffice()
     const Timed& office = seen.back();
     QCOMPARE(office.reply.status, 200);
     QVERIFY2(office.repliedMs < (tricklers + 1) * floorMs + 2000, qPrintable(QString::number(office.repliedMs)));
+    int cutShort = 0;
     for (int i = 0; i < tricklers; ++i) {
-        QCOMPARE(seen[size_t(i)].reply.status, 200);
-        QCOMPARE(seen[size_t(i)].reply.body, ErrorBody("Upload failed"));
+        const HttpReply& reply = seen[size_t(i)].reply;
+        if (downloads) {
+            // A reader still within its floor when the office's client was served then
+            // read the rest at once, and got the whole file; the others see theirs broken
+            // off, never as a whole file.
+            cutShort += CutShort(reply, downloadSize);
+            QVERIFY2(CutShort(reply, downloadSize) || reply.body == QByteArray(int(downloadSize), 'd'),
+                     qPrintable(QString::number(reply.body.size())));
+        } else {
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.body, ErrorBody("Upload failed"));
+        }
     }
+    QVERIFY(!downloads || cutShort > 0);
     QVERIFY(!QFileInfo::exists(target));
 }
 
