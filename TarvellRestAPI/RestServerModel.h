@@ -3,7 +3,7 @@
 #include "IApplicationSubModel.h"
 #include "IRestServerModel.h"
 #include "PieceBufferPool.h"
-#include "RestServerReadWatchdog.h"
+#include "RestServerTransferWatchdog.h"
 #include "RestServerRequestMethod.h"
 #include "RestServerRequestSlot.h"
 #include "RestServerRequestUri.h"
@@ -59,7 +59,7 @@ struct RestServerLimits
 // served at once; the server thread that lost the slot, once civetweb's read or write
 // returns, touches no queue again, answers its client if nothing went out yet, and ends.
 // A read of the body, or a send of the reply, never outlasts its piece's deadline
-// (RestServerReadWatchdog), so that a client that trickles its body or reads its
+// (RestServerTransferWatchdog), so that a client that trickles its body or reads its
 // download slowly frees its civetweb thread then. Body pieces travel in the
 // buffers of a small pool that the model owns.
 //
@@ -68,7 +68,7 @@ struct RestServerLimits
 // one per route), RestServerModelServerThread.cpp (one HTTP request on its civetweb
 // thread: the slot, the body, the reply) and RestServerModelGuiThread.cpp (the GUI
 // thread's processing of each request). The request slot (RestServerRequestSlot), the
-// end of body reads and reply sends at their deadline (RestServerReadWatchdog) and the
+// end of body reads and reply sends at their deadline (RestServerTransferWatchdog) and the
 // start of a reply on a connection (RestServerReplyWriter) are classes of their own.
 class RestServerModel : public QObject, public IApplicationSubModel, public IRestServerModel
 {
@@ -245,7 +245,7 @@ private:
     RestServerRequestSlot m_slot;
     // Ends the body reads and reply sends of clients that fall below the floor of their
     // piece.
-    RestServerReadWatchdog m_readWatchdog;
+    RestServerTransferWatchdog m_transferWatchdog;
     // The last request the GUI thread has answered.
     std::atomic<quint64> m_answeredSequence{0};
 

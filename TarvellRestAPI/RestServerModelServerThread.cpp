@@ -46,7 +46,7 @@ RestServerRequestMethod MethodOf(const char* text)
 // connection from the same client address and port.
 struct Watch
 {
-    RestServerReadWatchdog& watchdog;
+    RestServerTransferWatchdog& watchdog;
     const quint64 number;
     bool ended = false;
     // Whether the read or send was cut at the deadline.
@@ -256,7 +256,7 @@ RestServerModel::Transfer RestServerModel::ReadBodyPiece(Body& body, DataChunk**
     body.slice = 1;
     Transfer outcome = Transfer::Done;
     // A read still waiting for its slice when the deadline passes ends then.
-    Watch watch{m_readWatchdog, m_readWatchdog.Watch(body.connection, deadline, RestServerReadWatchdog::Piece::Read)};
+    Watch watch{m_transferWatchdog, m_transferWatchdog.Watch(body.connection, deadline, RestServerTransferWatchdog::Piece::Read)};
     while (filled < ChunkSize && !body.ended) {
         if (m_answeredSequence >= body.sequence) {
             outcome = Transfer::Answered;
@@ -441,7 +441,7 @@ RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, 
     // A write still waiting for a client that reads too slowly when the deadline passes
     // fails then, the connection shut: civetweb's write waits as long as the client takes
     // any byte at all within civetweb's own time-out.
-    Watch watch{m_readWatchdog, m_readWatchdog.Watch(connection, deadline, RestServerReadWatchdog::Piece::Sent)};
+    Watch watch{m_transferWatchdog, m_transferWatchdog.Watch(connection, deadline, RestServerTransferWatchdog::Piece::Sent)};
     // The reply's header and the chunk's length go out in one write with the first slice:
     // each write is a segment that the client wakes for.
     QByteArray opening = lead;

@@ -1,4 +1,4 @@
-#include "RestServerReadWatchdog.h"
+#include "RestServerTransferWatchdog.h"
 
 #include <civetweb.h>
 
@@ -42,11 +42,11 @@ bool Describe(const sockaddr_storage& address, End* end)
 }
 }
 
-RestServerReadWatchdog::RestServerReadWatchdog() : m_thread([this] { Run(); })
+RestServerTransferWatchdog::RestServerTransferWatchdog() : m_thread([this] { Run(); })
 {
 }
 
-RestServerReadWatchdog::~RestServerReadWatchdog()
+RestServerTransferWatchdog::~RestServerTransferWatchdog()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -56,7 +56,7 @@ RestServerReadWatchdog::~RestServerReadWatchdog()
     m_thread.join();
 }
 
-quint64 RestServerReadWatchdog::Watch(const mg_connection* connection, Clock::time_point deadline, Piece piece)
+quint64 RestServerTransferWatchdog::Watch(const mg_connection* connection, Clock::time_point deadline, Piece piece)
 {
     const mg_request_info* info = mg_get_request_info(connection);
     Watched watched{0, deadline, piece, info ? info->server_port : -1, info ? info->remote_addr : "",
@@ -79,7 +79,7 @@ quint64 RestServerReadWatchdog::Watch(const mg_connection* connection, Clock::ti
     return watch;
 }
 
-bool RestServerReadWatchdog::Unwatch(quint64 watch)
+bool RestServerTransferWatchdog::Unwatch(quint64 watch)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = std::find_if(m_watched.begin(), m_watched.end(),
@@ -91,7 +91,7 @@ bool RestServerReadWatchdog::Unwatch(quint64 watch)
     return shut;
 }
 
-void RestServerReadWatchdog::Run()
+void RestServerTransferWatchdog::Run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_ending) {
@@ -129,7 +129,7 @@ void RestServerReadWatchdog::Run()
     }
 }
 
-bool RestServerReadWatchdog::Shut(const Watched& watched)
+bool RestServerTransferWatchdog::Shut(const Watched& watched)
 {
     if (watched.localPort <= 0 || watched.peerPort <= 0)
         return false;

@@ -35,15 +35,15 @@ struct mg_connection;
 // as the one socket whose local port and peer are the request's, and only when a
 // deadline has passed, so that a client that keeps to its floor costs one lock per piece
 // on either side.
-class RestServerReadWatchdog
+class RestServerTransferWatchdog
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    RestServerReadWatchdog();
-    ~RestServerReadWatchdog();
-    RestServerReadWatchdog(const RestServerReadWatchdog&) = delete;
-    RestServerReadWatchdog& operator=(const RestServerReadWatchdog&) = delete;
+    RestServerTransferWatchdog();
+    ~RestServerTransferWatchdog();
+    RestServerTransferWatchdog(const RestServerTransferWatchdog&) = delete;
+    RestServerTransferWatchdog& operator=(const RestServerTransferWatchdog&) = delete;
 
     // What the server thread does with the piece it has watched.
     enum class Piece
