@@ -429,11 +429,8 @@ RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, 
                                                      bool endsBody)
 {
     // An empty chunk would end the body: an empty piece sends nothing but its lead.
-    if (data.isEmpty() && !endsBody) {
-        if (!lead.isEmpty() && mg_write(connection, lead.constData(), size_t(lead.size())) != lead.size())
-            return Transfer::ClientGone;
+    if (data.isEmpty() && lead.isEmpty() && !endsBody)
         return Transfer::Done;
-    }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_pieceMilliseconds.load());
     if (!m_slot.SetDeadline(sequence, deadline))
         return Transfer::CutOff;
@@ -447,6 +444,7 @@ RestServerModel::Transfer RestServerModel::SendPiece(mg_connection* connection, 
     QByteArray opening = lead;
     if (chunked && !data.isEmpty())
         opening += QByteArray::number(data.size(), 16) + "\r\n";
+    // A lead without a body (the header of a reply to HEAD) goes out alone.
     if (data.isEmpty() && !opening.isEmpty() &&
         mg_write(connection, opening.constData(), size_t(opening.size())) != opening.size())
         outcome = Transfer::ClientGone;

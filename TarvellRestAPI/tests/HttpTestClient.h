@@ -19,10 +19,14 @@
 #include <functional>
 #include <future>
 
-// A connection to the server on the loopback port; -1 when refused.
-inline int ConnectLoopback(quint16 port)
+// A connection to the server on the loopback port; -1 when refused. With a receive buffer
+// size given, the connection's buffer is set to it before connecting (the system raises
+// a size below its least to that least).
+inline int ConnectLoopback(quint16 port, int receiveBuffer = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

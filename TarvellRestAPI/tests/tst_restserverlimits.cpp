@@ -166,21 +166,7 @@ Timed Trickle(quint16 port, const QByteArray& request, int firstBytes, int inter
 // client reads.
 int ConnectWithSmallReceiveBuffer(quint16 port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    // The system raises it to its least.
-    const int size = 1024;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return ConnectLoopback(port, 1024);
 }
 
 // Sends the whole request and reads the first bytes of its reply as fast as they come (at
