@@ -15,7 +15,6 @@
 #include "IPathInformation.h"
 #include "IPathManager.h"
 #include "ISiteInformation.h"
-#include "Job.h"
 #include "MetadataOptions.h"
 #include "QtJson.h"
 #include "ReportFileCommit.h"
@@ -52,6 +51,23 @@ bool RemoveIfPresent(const QString& path)
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
     return QFile::remove(path);
+}
+
+// How long the end of every antenna's and path's result file name is: "-A-Report.json",
+// "-M-Report.json".
+const int ReportSuffixLength = QStringLiteral("-A-Report.json").size();
+
+// Whether a result file's test configuration is that of the antenna, or of the path.
+bool ConfiguredFor(const QJsonObject& configuration, ISiteInformation* site)
+{
+    return configuration.value(QStringLiteral("siteId")).toString() == site->SiteIdentifier() &&
+           configuration.value(QStringLiteral("sector")).toString() == site->SectorIdentifier() &&
+           configuration.value(QStringLiteral("antenna")).toString() == site->AntennaPosition();
+}
+
+bool ConfiguredFor(const QJsonObject& configuration, IPathInformation* path)
+{
+    return configuration.value(QStringLiteral("pathId")).toString() == path->PathIdentifier();
 }
 }
 
@@ -265,32 +281,49 @@ bool CdmReportGenerator::RemoveWithMetadata(const QString& path)
 }
 
 bool CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
-                                                const std::function<QString(const QString&)>& fileName)
+                                                const std::function<QString(const QString&)>& fileName,
+                                                const std::function<bool(const QJsonObject&)>& isOwnTest)
 {
-    // The database keeps no work order per measurement: a work order's file holds the
-    // deleted measurement when its test time is the measurement's.
-    IJobParserModel* jobs = m_applicationModel ? m_applicationModel->GetJobParserModel() : nullptr;
-    if (!jobs)
+    // The database keeps no work order per measurement, and the jobs file need not name
+    // every work order whose file is in the folder (the job was deleted, the file cannot be
+    // read): the files are found by what they are. One is this antenna's (or path's) file
+    // of a work order when its name is the antenna's name for that work order and its test
+    // is configured for this antenna: names alone can meet ("S1-A-2-7-A-Report.json" is
+    // also antenna 2-7's own file). It holds the deleted measurement when its test time is
+    // the measurement's; a file of another measurement stays.
+    if (!measurementTime.isValid() || !reportFolder.exists())
         return true;
-    const QString testTime = CdmTimestamp::FormatUtc(measurementTime);
-    QStringList workOrders;
-    for (IJob* job : jobs->ReadJobs()) {
-        if (!job->WorkOrderId().isEmpty() && !workOrders.contains(job->WorkOrderId()))
-            workOrders << job->WorkOrderId();
-        ReleaseJob(job);
-    }
+    const QString own = fileName(QString());
+    if (own.size() <= ReportSuffixLength)
+        return true;
+    // "S1-A-2" + "-" + work order + "-A-Report.json".
+    const QString stem = own.left(own.size() - ReportSuffixLength) + QLatin1Char('-');
+    const QString suffix = own.right(ReportSuffixLength);
     bool removed = true;
-    for (const QString& workOrderId : workOrders) {
-        const QString name = fileName(workOrderId);
-        if (name.isEmpty())
+    for (const QString& name : reportFolder.entryList(QStringList{QStringLiteral("*.json")}, QDir::Files)) {
+        if (name.size() <= stem.size() + suffix.size() || !name.startsWith(stem, Qt::CaseSensitive) ||
+            !name.endsWith(suffix, Qt::CaseSensitive))
+            continue;
+        const QString workOrderId = name.mid(stem.size(), name.size() - stem.size() - suffix.size());
+        if (fileName(workOrderId) != name)
             continue;
         const QString path = reportFolder.filePath(name);
         const QJsonObject test = FirstTestOf(path);
-        if (test.value(QStringLiteral("results")).toObject().value(QStringLiteral("testTime")).toString() == testTime
-            && !testTime.isEmpty() && !RemoveWithMetadata(path))
+        if (!isOwnTest(test.value(QStringLiteral("configuration")).toObject()))
+            continue;
+        const QDateTime held = HeldMeasurementTime(path);
+        if (!held.isValid() || held.toSecsSinceEpoch() != measurementTime.toSecsSinceEpoch())
+            continue;
+        if (!RemoveWithMetadata(path))
             removed = false;
     }
     return removed;
+}
+
+QDateTime CdmReportGenerator::HeldMeasurementTime(const QString& resultFile)
+{
+    const QJsonObject results = FirstTestOf(resultFile).value(QStringLiteral("results")).toObject();
+    return CdmTimestamp::Parse(results.value(QStringLiteral("testTime")).toString());
 }
 
 template <class Measurement, class Information, class Replace>
@@ -320,11 +353,12 @@ bool CdmReportGenerator::ReplaceMeasurementCdm(const QDateTime& deletedTime, con
                                                const QDir& reportFolder,
                                                const std::function<bool(Measurement*)>& isSibling,
                                                const std::function<QString(const QString&)>& fileName,
+                                               const std::function<bool(const QJsonObject&)>& isOwnTest,
                                                const std::function<bool(Measurement*)>& write)
 {
     // A work order's file that still holds the deleted measurement leaves the deletion
     // unfinished: the office would go on fetching a result the technician deleted.
-    const bool workOrderFilesGone = RemoveWorkOrderFilesOf(deletedTime, reportFolder, fileName);
+    const bool workOrderFilesGone = RemoveWorkOrderFilesOf(deletedTime, reportFolder, fileName, isOwnTest);
 
     const qint64 targetTime = deletedTime.toSecsSinceEpoch();
     Measurement* replacement = nullptr;
@@ -378,6 +412,7 @@ bool CdmReportGenerator::ReplaceSiteMeasurementCdm(ISiteInformation* site, const
                    && otherSite->AntennaPosition() == site->AntennaPosition();
         },
         [site](const QString& workOrderId) { return CdmFileNames::Site(workOrderId, site); },
+        [site](const QJsonObject& configuration) { return ConfiguredFor(configuration, site); },
         [&](IAntennaAlignmentReportData* replacement) { return WriteSiteCdm(replacement, reportFolder, QString()); });
 }
 
@@ -403,6 +438,7 @@ bool CdmReportGenerator::ReplacePathMeasurementCdm(IPathInformation* path, const
     return ReplaceMeasurementCdm<IPathAlignmentReportData>(
         deletedTime, remaining, reportFolder, [](IPathAlignmentReportData*) { return true; },
         [path](const QString& workOrderId) { return CdmFileNames::Path(workOrderId, path); },
+        [path](const QJsonObject& configuration) { return ConfiguredFor(configuration, path); },
         [&](IPathAlignmentReportData* replacement) { return WritePathCdm(replacement, reportFolder, QString()); });
 }
 
@@ -411,8 +447,9 @@ bool CdmReportGenerator::RemoveSiteWorkOrderCdms(ISiteInformation* site, const Q
 {
     if (!site)
         return false;
-    return RemoveWorkOrderFilesOf(deletedTime, reportFolder,
-                                  [site](const QString& workOrderId) { return CdmFileNames::Site(workOrderId, site); });
+    return RemoveWorkOrderFilesOf(
+        deletedTime, reportFolder, [site](const QString& workOrderId) { return CdmFileNames::Site(workOrderId, site); },
+        [site](const QJsonObject& configuration) { return ConfiguredFor(configuration, site); });
 }
 
 bool CdmReportGenerator::RemovePathWorkOrderCdms(IPathInformation* path, const QDateTime& deletedTime,
@@ -420,8 +457,9 @@ bool CdmReportGenerator::RemovePathWorkOrderCdms(IPathInformation* path, const Q
 {
     if (!path)
         return false;
-    return RemoveWorkOrderFilesOf(deletedTime, reportFolder,
-                                  [path](const QString& workOrderId) { return CdmFileNames::Path(workOrderId, path); });
+    return RemoveWorkOrderFilesOf(
+        deletedTime, reportFolder, [path](const QString& workOrderId) { return CdmFileNames::Path(workOrderId, path); },
+        [path](const QJsonObject& configuration) { return ConfiguredFor(configuration, path); });
 }
 
 // --- screenshots ---

@@ -72,10 +72,15 @@ public:
                                    const QVector<IPathAlignmentReportData*>& remaining, const QDir& reportFolder);
     // Only the work orders' files of the antenna or path that hold its measurement taken
     // at `deletedTime` go, with their side files: what a deletion removes beside the
-    // antenna's or path's own file, once a later save has rewritten that one. True when
-    // none of them is left.
+    // antenna's or path's own file, once a later save has rewritten that one. They are
+    // found in the report folder, whatever work orders the jobs file names. True when none
+    // of them is left.
     bool RemoveSiteWorkOrderCdms(ISiteInformation* site, const QDateTime& deletedTime, const QDir& reportFolder);
     bool RemovePathWorkOrderCdms(IPathInformation* path, const QDateTime& deletedTime, const QDir& reportFolder);
+
+    // The time of the measurement a result file holds (its test's "testTime"); invalid
+    // when the file is missing or holds no such time.
+    static QDateTime HeldMeasurementTime(const QString& resultFile);
 
     // The building blocks of a document.
     QJsonObject CurrentAssetInfo();
@@ -128,6 +133,7 @@ private:
     bool ReplaceMeasurementCdm(const QDateTime& deletedTime, const QVector<Measurement*>& remaining,
                                const QDir& reportFolder, const std::function<bool(Measurement*)>& isSibling,
                                const std::function<QString(const QString&)>& fileName,
+                               const std::function<bool(const QJsonObject&)>& isOwnTest,
                                const std::function<bool(Measurement*)>& write);
     // The single test of a result file: the work order's own test where it has one (its
     // workflow id goes into the metadata), with the kind, configuration and results.
@@ -144,10 +150,13 @@ private:
     // Serialises, seals and replaces the file; then writes its metadata.
     bool WriteDocument(const QString& path, const QJsonObject& document, MetadataOptions* options);
     bool RemoveWithMetadata(const QString& path);
-    // Removes the files of the stored work orders of this antenna or path that hold the
-    // deleted measurement, taken at that time; false when one of them stays.
+    // Removes the work orders' files of this antenna or path that hold the deleted
+    // measurement, taken at that time; false when one of them stays. `fileName` names the
+    // antenna's or path's file of a work order (none: its own file), `isOwnTest` tells a
+    // test configured for this antenna or path.
     bool RemoveWorkOrderFilesOf(const QDateTime& measurementTime, const QDir& reportFolder,
-                                const std::function<QString(const QString&)>& fileName);
+                                const std::function<QString(const QString&)>& fileName,
+                                const std::function<bool(const QJsonObject& configuration)>& isOwnTest);
     QString ImageFilePath(IAlignmentReportData* measurement, IAlignmentInformation* information);
     QString ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information);
     QString ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information);

@@ -440,17 +440,40 @@ bool PdfReportGenerator::DeletePathScreenshots(PathAlignmentPdfReportData* data)
                              [this](const QString& message) { LogError(message, __LINE__); });
 }
 
+namespace
+{
+// A measurement stored before screenshots were JPEG files has its image under the older
+// name: KTX017.JPG was TVA017.PNG. Empty for a name that has no older form.
+QString OlderScreenshotName(const QString& imageName)
+{
+    static const QRegularExpression current(QStringLiteral("^KTX(\\d+)\\.JPG$"));
+    const QRegularExpressionMatch match = current.match(imageName);
+    if (!match.hasMatch())
+        return QString();
+    return QStringLiteral("TVA") + match.captured(1) + QStringLiteral(".PNG");
+}
+
+bool Stands(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.exists() || file.isSymLink();
+}
+}
+
 bool PdfReportGenerator::DeleteScreenshotFile(const QString& imageName, const QDir& folder)
 {
     if (QFile::remove(folder.filePath(imageName)))
         return true;
-    // A measurement stored before screenshots were JPEG files has its image under the
-    // older name: KTX017.JPG was TVA017.PNG.
-    static const QRegularExpression current(QStringLiteral("^KTX(\\d+)\\.JPG$"));
-    const QRegularExpressionMatch match = current.match(imageName);
-    if (!match.hasMatch())
+    const QString older = OlderScreenshotName(imageName);
+    return !older.isEmpty() && QFile::remove(folder.filePath(older));
+}
+
+bool PdfReportGenerator::ScreenshotFileRemains(const QString& imageName, const QDir& folder)
+{
+    if (imageName.isEmpty())
         return false;
-    return QFile::remove(folder.filePath(QStringLiteral("TVA") + match.captured(1) + QStringLiteral(".PNG")));
+    const QString older = OlderScreenshotName(imageName);
+    return Stands(folder.filePath(imageName)) || (!older.isEmpty() && Stands(folder.filePath(older)));
 }
 
 bool PdfReportGenerator::DeleteSitePdfReport(AntennaAlignmentPdfReportData* data, const QDir& folder)

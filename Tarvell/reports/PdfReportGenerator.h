@@ -104,6 +104,9 @@ public:
     bool DeletePathScreenshots(PathAlignmentPdfReportData* data);
     // The screenshot, or the older PNG of the same measurement; true when one was removed.
     bool DeleteScreenshotFile(const QString& imageName, const QDir& folder);
+    // Whether the screenshot, or the older PNG of the same measurement, is still in the
+    // folder: the names DeleteScreenshotFile removes.
+    static bool ScreenshotFileRemains(const QString& imageName, const QDir& folder);
     // True when the report's PDF is absent afterwards.
     bool DeleteSitePdfReport(AntennaAlignmentPdfReportData* data, const QDir& folder);
     bool DeletePathPdfReport(PathAlignmentPdfReportData* data, const QDir& folder);

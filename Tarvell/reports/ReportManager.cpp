@@ -242,19 +242,21 @@ bool ReportManager::ClearSyncMarkers(IAlignmentInformation* information, const Q
 }
 
 bool ReportManager::WriteReports(ReportTarget& target, IAlignmentReportData* measurement, const QDir& folder,
-                                 const QString& workOrderId)
+                                 const QString& workOrderId, bool writeResultFile)
 {
-    // The three reports about to be written are pending again before the first of them
-    // changes: the office cannot keep a report marked as fetched that the disk no longer
-    // holds, and if the save stops part-way it only fetches an unchanged report again. A
-    // marker that stays would mark a new report as fetched: nothing is written then.
-    if (!ClearSyncMarkers(target.Information(), target.CdmFileName(*m_cdmReportGenerator, workOrderId)))
+    // The reports about to be written are pending again before the first of them changes:
+    // the office cannot keep a report marked as fetched that the disk no longer holds, and
+    // if the save stops part-way it only fetches an unchanged report again. A marker that
+    // stays would mark a new report as fetched: nothing is written then. A result file
+    // that is not written keeps its marker.
+    const QString cdmName = writeResultFile ? target.CdmFileName(*m_cdmReportGenerator, workOrderId) : QString();
+    if (!ClearSyncMarkers(target.Information(), cdmName))
         return false;
     // Each generator gets its own copy of the work-order identifier: the PDF and CSV ones
     // may replace theirs with the work order that names the site.
     return target.WritePdf(*m_pdfReportGenerator, folder, workOrderId) &&
            target.WriteCsv(*m_csvReportGenerator, folder, workOrderId) &&
-           target.WriteCdm(*m_cdmReportGenerator, measurement, folder, workOrderId);
+           (!writeResultFile || target.WriteCdm(*m_cdmReportGenerator, measurement, folder, workOrderId));
 }
 
 bool ReportManager::SaveMeasurement(QString& error)

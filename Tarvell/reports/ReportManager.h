@@ -79,14 +79,16 @@ public:
     // it names, which a crash, a power cut or a failed write stopped between the database
     // and the last report. Their site's or path's PDF and CSV are rebuilt from the
     // database, with the screenshots there are, and the result file and side files they
-    // were writing are written as they would have written them; one log line tells each
-    // report rebuilt. An entry whose rebuilding was under way each of three times the
-    // program went down is set aside instead, and tried once more at each start that
-    // follows a pass that got through, three times at the most; every entry set aside that
-    // a start does not try is listed in the log. Called at start-up after the clean-up of
-    // orphaned reports; every save and deletion makes the same pass (without trying the
-    // entries set aside) before its own work, so that the reports of an interrupted save
-    // never end up newer than a later save's. Nothing while the partition is exported.
+    // were writing are written as they would have written them, except a result file that
+    // already holds a later measurement of the antenna or path, which stays as it is; one
+    // log line tells each report rebuilt. An entry whose rebuilding was under way each of
+    // three times the program went down is set aside instead, and tried once more at each
+    // start that follows a pass that got through, three times at the most; every entry set
+    // aside that a start does not try is listed in the log. Called at start-up after the
+    // clean-up of orphaned reports; every save and deletion makes the same pass (without
+    // trying the entries set aside) before its own work, so that the reports of an
+    // interrupted save never end up newer than a later save's. Nothing while the partition
+    // is exported.
     void RecoverInterruptedSaves();
 
     // Whether saves and deletions keep the journal (on unless a benchmark weighs it).
@@ -109,9 +111,10 @@ private:
     // The reports of a save once its measurement is stored: the markers of the three
     // reports go, then the PDF and CSV are rebuilt from the site's or path's report and
     // the result file of the measurement is written, each with its side file. False at
-    // the first that does not get written.
+    // the first that does not get written. Without `writeResultFile` the result file and
+    // its marker stay as they are (it holds a later measurement).
     bool WriteReports(ReportTarget& target, IAlignmentReportData* measurement, const QDir& folder,
-                      const QString& workOrderId);
+                      const QString& workOrderId, bool writeResultFile = true);
     // After the reports are written: observers, sync, the journal entry, job completion.
     void FinishSave(const SaveJournal::Entry& entry);
     // Makes the reports about to be rewritten pending again, on the disk before the first
@@ -158,12 +161,13 @@ private:
     // Finishes one journal entry.
     Recovery RecoverEntry(const SaveJournal::Entry& entry);
     // Saves wrote every report of theirs: the entries they cover (the same result file, a
-    // measurement no later) are finished, in the journal and among those set aside.
+    // measurement no later) are finished, in the journal and among those set aside, and
+    // their removal is on the card before this returns.
     void SettleCoveredEntries(IPathManager* paths, const QVector<SaveJournal::Entry>& written);
     // A deletion set aside whose antenna's reports a later save wrote: what only the
     // deletion does is done, the deleted measurement's screenshot and its work orders'
-    // result files removed (Written); NothingToDo when the deletion never reached the
-    // database; Failed while one of them stays.
+    // result files removed, on the card (Written); NothingToDo when the deletion never
+    // reached the database; Failed while one of them stays.
     Recovery SettleDeletion(const SaveJournal::Entry& entry);
     // Logs the text once per start: a failing entry is tried again at every save.
     void LogOncePerStart(const QString& text, int line);

@@ -1,5 +1,6 @@
 #include "ReportManager.h"
 
+#include "AtomicFile.h"
 #include "CdmReportGenerator.h"
 #include "PdfReportGenerator.h"
 #include "ReportTarget.h"
@@ -10,8 +11,6 @@
 #include "CdmTimestamp.h"
 #include "IAlignmentDatabaseManager.h"
 #include "IPathManager.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -277,8 +276,9 @@ void ReportManager::FinishSetAsideEntries(const QVector<SaveJournal::Entry>& bef
         }
         // The try returned: the entry does not bring the program down, its reports only
         // cannot be written yet (a full card). It goes back to the journal, to be tried at
-        // every save and start from the next one on.
-        Entry back = tried;
+        // every save and start from the next one on, with the tries that did bring the
+        // program down, and no more, counted against it.
+        Entry back = entry;
         back.attempts = 0;
         back.resting = false;
         if (journal.Put(back) && setAside.Remove(tried)) {
@@ -342,12 +342,20 @@ ReportManager::Recovery ReportManager::RecoverEntry(const SaveJournal::Entry& en
         return Recovery::NothingToDo;
     }
     target.Folder(paths, true);
+    // A result file that holds a later measurement of the antenna (or path) stays as it
+    // is: the entry's measurement is older than what the office already has. Its time,
+    // not the journal, tells: an entry can come back that a later save settled.
+    const QString cdmName = target.CdmFileName(*m_cdmReportGenerator, entry.workOrderId);
+    const QDateTime held = CdmReportGenerator::HeldMeasurementTime(folder.filePath(cdmName));
+    const bool resultFileIsLater =
+        !cdmName.isEmpty() && held.isValid() && held.toSecsSinceEpoch() > entry.measuredAt.toSecsSinceEpoch();
     ScreenshotFiles::Scope screenshots;
-    if (!WriteReports(target, saved, folder, entry.workOrderId))
+    if (!WriteReports(target, saved, folder, entry.workOrderId, !resultFileIsLater))
         return Recovery::Failed;
     LogRebuilt(folder, target.PdfName());
     LogRebuilt(folder, target.CsvName());
-    LogRebuilt(folder, target.CdmFileName(*m_cdmReportGenerator, entry.workOrderId));
+    if (!resultFileIsLater)
+        LogRebuilt(folder, cdmName);
     return Recovery::Written;
 }
 
@@ -355,6 +363,7 @@ void ReportManager::SettleCoveredEntries(IPathManager* paths, const QVector<Save
 {
     if (!paths || written.isEmpty())
         return;
+    bool settledAny = false;
     for (const SaveJournal::Book book : {SaveJournal::Book::Pending, SaveJournal::Book::SetAside}) {
         SaveJournal journal = Journal(paths, book);
         if (!journal.HasEntries())
@@ -377,11 +386,19 @@ void ReportManager::SettleCoveredEntries(IPathManager* paths, const QVector<Save
                                                          "result files are removed")
                               : QStringLiteral("it never reached the database, and ") + settled;
             }
-            if (journal.Remove(entry) && book == SaveJournal::Book::SetAside)
+            if (!journal.Remove(entry))
+                continue;
+            settledAny = true;
+            if (book == SaveJournal::Book::SetAside)
                 LogError(QStringLiteral("No longer set aside: ") + EntryText(entry) + QStringLiteral("; ") + settled,
                          __LINE__);
         }
     }
+    // A settled entry that came back after a power cut would be finished again, its older
+    // measurement written over the later save's, whose own entry is gone: the removals
+    // are on the card before the pass returns.
+    if (settledAny)
+        Journal(paths).Flush();
 }
 
 ReportManager::Recovery ReportManager::SettleDeletion(const SaveJournal::Entry& entry)
@@ -396,8 +413,13 @@ ReportManager::Recovery ReportManager::SettleDeletion(const SaveJournal::Entry& 
         return Recovery::NothingToDo;
     const QDir folder = target.Folder(Paths(), false);
     m_pdfReportGenerator->DeleteScreenshotFile(entry.screenshot, folder);
-    const bool screenshotGone = entry.screenshot.isEmpty() || !QFileInfo::exists(folder.filePath(entry.screenshot));
-    if (!target.RemoveWorkOrderCdms(*m_cdmReportGenerator, entry.measuredAt, folder) || !screenshotGone)
+    const bool workOrderFilesGone = target.RemoveWorkOrderCdms(*m_cdmReportGenerator, entry.measuredAt, folder);
+    // The removals are on the card before the entry leaves the journal: else a power cut
+    // could leave the deleted measurement's files with no entry to remove them.
+    if (folder.exists())
+        AtomicFile::SyncFolder(folder.absolutePath());
+    // The screenshot is gone when neither of the names the deletion removes stands.
+    if (!workOrderFilesGone || PdfReportGenerator::ScreenshotFileRemains(entry.screenshot, folder))
         return Recovery::Failed;
     return Recovery::Written;
 }

@@ -165,6 +165,11 @@ bool SaveJournal::Clear()
     return !QFileInfo::exists(m_path) || QFile::remove(m_path);
 }
 
+bool SaveJournal::Flush() const
+{
+    return AtomicFile::SyncFolder(QFileInfo(m_path).absolutePath());
+}
+
 bool SaveJournal::Write(const QVector<Entry>& entries)
 {
     QJsonArray list;

@@ -95,10 +95,13 @@ public:
     bool Update(const Entry& entry);
     // Takes out the first entry of the same operation; the file goes with its last entry.
     // Not flushed: an entry the disk still holds after a power cut only has the reports
-    // rebuilt once more.
+    // rebuilt once more. An entry that another save settled must not come back (its
+    // measurement would be written over the later one): Flush after taking it out.
     bool Remove(const Entry& entry);
     // Removes the file, whatever it holds.
     bool Clear();
+    // Puts on the disk what Remove and Clear did: the journal's folder is flushed.
+    bool Flush() const;
 
 private:
     bool Replace(const Entry& entry, bool addWhenMissing);

@@ -634,6 +634,87 @@ private slots:
         QCOMPARE(f.jobs.LoggedMessages(), (QStringList{"NULL report data", "Index out of bounds", "Index out of bounds"}));
     }
 
+    // The measurement of antenna 2 taken at 10:00 is deleted. A result file beside it
+    // that holds it for a work order goes, whatever the jobs file says of that work order:
+    // the file is known by its name and the test it holds. A file of another antenna (one
+    // whose name begins like antenna 2's, or even reads as antenna 2's for a work order)
+    // or of another measurement stays.
+    void aWorkOrderFileIsFoundByWhatItIs_data()
+    {
+        QTest::addColumn<QString>("jobs");
+        QTest::addColumn<QString>("sector");
+        QTest::addColumn<QString>("antenna");
+        QTest::addColumn<QString>("workOrderId");
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        const QDateTime deleted = At(10, 0);
+        QTest::newRow("its work order in the jobs file")
+            << "listed" << "A" << "2" << "WO7" << deleted << "S1-A-2-WO7-A-Report.json" << true;
+        QTest::newRow("its job deleted")
+            << "none" << "A" << "2" << "WO7" << deleted << "S1-A-2-WO7-A-Report.json" << true;
+        QTest::newRow("the jobs file unreadable")
+            << "unreadable" << "A" << "2" << "WO-7" << deleted << "S1-A-2-WO-7-A-Report.json" << true;
+        QTest::newRow("another measurement of antenna 2")
+            << "none" << "A" << "2" << "WO7" << At(9, 0) << "S1-A-2-WO7-A-Report.json" << false;
+        QTest::newRow("antenna 20, the same time and work order")
+            << "none" << "A" << "20" << "WO7" << deleted << "S1-A-20-WO7-A-Report.json" << false;
+        QTest::newRow("antenna 2-WO7, a name that reads as antenna 2's")
+            << "none" << "A" << "2-WO7" << "" << deleted << "S1-A-2-WO7-A-Report.json" << false;
+        QTest::newRow("sector A-2, a name that reads as antenna 2's")
+            << "none" << "A-2" << "X" << "" << deleted << "S1-A-2-X-A-Report.json" << false;
+    }
+
+    void aWorkOrderFileIsFoundByWhatItIs()
+    {
+        QFETCH(QString, jobs);
+        QFETCH(QString, sector);
+        QFETCH(QString, antenna);
+        QFETCH(QString, workOrderId);
+        QFETCH(QDateTime, time);
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        Fixture f;
+        if (jobs == QLatin1String("listed"))
+            QVERIFY(f.jobs.PutJobs(QJsonArray{WorkOrder(workOrderId, QJsonArray{SiteTest("S1", "A", "2")})}));
+        SiteMeasurement beside(sector, antenna, time);
+        QVERIFY(f.generator.WriteSiteCdm(&beside.data, f.SiteFolder(), workOrderId));
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath(name)));
+        if (jobs == QLatin1String("unreadable"))
+            QVERIFY(JobsFixture::Put(f.jobs.JobsPath(), "{\"cdm\": [{\"workflow\": "));
+        f.metadata.deleted.clear();
+
+        SiteMeasurement target(QStringLiteral("A"), QStringLiteral("2"), At(10, 0));
+        QVector<IAntennaAlignmentReportData*> measurements{&target.data};
+        QVERIFY(f.generator.RemoveSiteMeasurementCdm(&measurements, 0, f.SiteFolder()));
+        QCOMPARE(QFileInfo::exists(f.SiteFolder().filePath(name)), !removed);
+        QCOMPARE(f.metadata.deleted.contains(f.SiteFolder().filePath(name)), removed);
+
+        // What a later save settles for a deletion set aside finds the same files.
+        QVERIFY(f.generator.WriteSiteCdm(&beside.data, f.SiteFolder(), workOrderId));
+        QVERIFY(f.generator.RemoveSiteWorkOrderCdms(&target.site, At(10, 0), f.SiteFolder()));
+        QCOMPARE(QFileInfo::exists(f.SiteFolder().filePath(name)), !removed);
+        QCOMPARE(f.jobs.paths->Held(), 0);
+    }
+
+    // A path's work-order file holding the deleted measurement goes without a jobs file;
+    // one holding another measurement stays.
+    void aPathWorkOrderFileIsFoundByWhatItIs()
+    {
+        Fixture f;
+        PathMeasurement deleted(At(10, 0), 1);
+        PathMeasurement other(At(9, 0), 2);
+        QVERIFY(f.generator.WritePathCdm(&deleted.data, f.PathFolder(), QStringLiteral("WO7")));
+        QVERIFY(f.generator.WritePathCdm(&other.data, f.PathFolder(), QStringLiteral("WO8")));
+        QVector<IPathAlignmentReportData*> measurements{&deleted.data, &other.data};
+        QVERIFY(f.generator.RemovePathMeasurementCdm(&measurements, 0, f.PathFolder()));
+        QVERIFY(!QFileInfo::exists(f.PathFolder().filePath(QStringLiteral("P9-WO7-M-Report.json"))));
+        QVERIFY(QFileInfo::exists(f.PathFolder().filePath(QStringLiteral("P9-WO8-M-Report.json"))));
+        QCOMPARE(FirstTest(JobsFixture::Read(f.PathFolder().filePath(QStringLiteral("P9-M-Report.json"))))
+                     .value("results").toObject().value("testTime").toString(),
+                 QStringLiteral("2019-03-04T09:00:00Z"));
+    }
+
     void removingAPathMeasurement()
     {
         Fixture f;

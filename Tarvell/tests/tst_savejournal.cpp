@@ -16,6 +16,7 @@
 #include "IReportSelector.h"
 #include "SaveSteps.h"
 #include "SaveJournal.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QJsonArray>
@@ -59,6 +60,36 @@ QStringList Messages(const FakeLogManager& log)
         messages << entry.message;
     return messages;
 }
+
+// A path as the storage-call recorder gives it, in its canonical form: its folder resolved
+// (the file itself may be gone by now).
+QString Canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+// The place of the first recorded call of that kind on that file or folder from `from` on;
+// -1 when there is none.
+int CallAt(const QVector<StorageCalls::Call>& calls, StorageCalls::Call::Kind kind, const QString& path, int from = 0)
+{
+    const QString wanted = Canonical(path);
+    for (int i = qMax(from, 0); i < calls.size(); ++i)
+        if (calls.at(i).kind == kind && calls.at(i).succeeded && Canonical(calls.at(i).path) == wanted)
+            return i;
+    return -1;
+}
+
+// The card under a folder full while it lives (StorageCalls).
+class FullCard
+{
+public:
+    explicit FullCard(const QString& folder) { StorageCalls::LimitWrites(folder, 0); }
+    ~FullCard() { StorageCalls::LimitWrites(QString(), -1); }
+    FullCard(const FullCard&) = delete;
+    FullCard& operator=(const FullCard&) = delete;
+};
 
 QMap<QString, QByteArray> FilesOf(const QDir& folder)
 {
@@ -553,30 +584,50 @@ private slots:
     }
 
     // A try of an entry set aside that returns without bringing the program down (its
-    // report cannot be written yet) shows that the entry is no danger: it goes back to the
-    // journal, tried at every save and start, and is finished once the report can be
-    // written.
+    // report cannot be written yet: the card is full, or a folder stands at its name)
+    // shows that the entry is no danger: it goes back to the journal, tried at every save
+    // and start, with the tries that did bring the program down and no more counted
+    // against it, and is finished once the report can be written.
+    void aSetAsideEntryThatOnlyFailsGoesBackToTheJournal_data()
+    {
+        QTest::addColumn<bool>("fullCard");
+        QTest::newRow("a full card") << true;
+        QTest::newRow("a folder at the report's name") << false;
+    }
+
     void aSetAsideEntryThatOnlyFailsGoesBackToTheJournal()
     {
+        QFETCH(bool, fullCard);
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
-        QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
+        QVERIFY(QDir().mkpath(f.SiteFolder().absolutePath()));
+        if (!fullCard)
+            QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
         SaveJournal journal(f.Reports().absolutePath());
         SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
         SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
         entry.attempts = 3;
+        // Two of its tries brought the program down; the third is due.
+        entry.retries = 2;
         QVERIFY(setAside.Add(entry));
-        f.manager.RecoverInterruptedSaves();
+        {
+            std::unique_ptr<FullCard> card(fullCard ? new FullCard(f.SiteFolder().absolutePath()) : nullptr);
+            f.manager.RecoverInterruptedSaves();
+            QVERIFY(!fullCard || StorageCalls::RefusedWrites() > 0);
+        }
         QVERIFY(!setAside.HasEntries());
         bool readable = false;
         const QVector<SaveJournal::Entry> entries = journal.Entries(&readable);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().attempts, 0);
+        QCOMPARE(entries.first().retries, 2);
+        QVERIFY(!entries.first().resting);
         QCOMPARE(Messages(f.log).filter(QStringLiteral("S1 A 2")),
                  QStringList{"Back in the save journal: the save of site S1 A 2 measured 2026-03-05T09:05:00Z; it "
                              "did not stop the program but could not be finished yet"});
 
-        QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
+        if (!fullCard)
+            QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
         SiteInformation other(QStringLiteral("O1"), QStringLiteral("A"), QStringLiteral("1"), 0.0f, 0.0f, 0.0f);
         f.aligner.site = &other;
         QVERIFY(f.Save());
@@ -692,6 +743,49 @@ private slots:
                  QStringList{"No longer set aside: " + text + "; " + settled});
     }
 
+    // A set-aside deletion's screenshot counts as gone by both names a deletion removes,
+    // the current one and the older TVA…PNG: while the older one cannot be removed the
+    // deletion stays set aside; once it goes, the next save settles the deletion.
+    void aDeletionIsSettledOnlyOnceItsOlderScreenshotIsGone()
+    {
+        ReportFixture f;
+        f.gps.geolocation.UpdateDateAndTime(At(1));
+        QVERIFY(f.Save());
+        f.gps.geolocation.UpdateDateAndTime(At(5));
+        QVERIFY(f.Save());
+        const QDir folder = f.SiteFolder();
+        const auto report = f.SiteReport();
+        const int index = report->AlignmentData()->at(0)->Time() == At(5) ? 0 : 1;
+        const QString screenshot = report->AlignmentData()->at(index)->ScreenShotFilename();
+        QVERIFY(screenshot.startsWith(QLatin1String("KTX")) && QFileInfo::exists(folder.filePath(screenshot)));
+        // The measurement's image under its older name, which cannot be removed.
+        const QString older = folder.filePath("TVA" + screenshot.mid(3).replace(".JPG", ".PNG"));
+        QVERIFY(Put(older + QStringLiteral("/kept")));
+
+        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+        entry.kind = SaveJournal::Entry::Kind::Deletion;
+        entry.screenshot = screenshot;
+        entry.attempts = 3;
+        entry.retries = 3;
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        QVERIFY(setAside.Add(entry));
+        QString name = QStringLiteral("S1");
+        QVERIFY(f.stored->database->DeleteReportsBySiteAndIndex(name, index));
+
+        f.gps.geolocation.UpdateDateAndTime(At(9));
+        QVERIFY(f.Save());
+        QVERIFY(setAside.HasEntries());
+        QVERIFY(!QFileInfo::exists(folder.filePath(screenshot)));
+        const QString text = QStringLiteral("the deletion of the measurement of site S1 A 2 of 2026-03-05T09:05:00Z");
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("S1 A 2 of")),
+                 QStringList{"Could not remove what is left of " + text + "; it stays set aside"});
+
+        QVERIFY(QDir(older).removeRecursively());
+        f.gps.geolocation.UpdateDateAndTime(At(10));
+        QVERIFY(f.Save());
+        QVERIFY(!setAside.HasEntries());
+    }
+
     // A result file written again from the database carries the measurement's UTC time, as
     // the save wrote it, in a zone that is not UTC: rebuilt by the journal, or rewritten
     // from the next newest measurement when the newest is deleted.
@@ -731,6 +825,215 @@ private slots:
         QVERIFY(QFileInfo::exists(cdm));
         QCOMPARE(TestTimeOf(cdm), saved);
         QCOMPARE(QJsonDocument::fromJson(Read(side)).object()["info"].toObject()["testTime"].toString(), saved);
+    }
+
+    // An entry of S1 A 2 measured at 5 is set aside; a later save of the antenna, at 9, is
+    // left in the journal (the card was full). The start writes the later save's reports
+    // and settles the earlier entry, whose file goes with it: the journal's folder is
+    // flushed after that, before the pass returns, so that a power cut cannot bring the
+    // settled entry back. A set-aside deletion settled by a later save removes the deleted
+    // measurement's screenshot and work-order result file, flushed before its entry goes.
+    void aSettledEntryIsOnTheCardBeforeThePassReturns_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::newRow("a save settled at the start") << false;
+        QTest::newRow("a deletion settled by a save") << true;
+    }
+
+    void aSettledEntryIsOnTheCardBeforeThePassReturns()
+    {
+        QFETCH(bool, deletion);
+        ReportFixture f;
+        const QDir folder = f.SiteFolder();
+        SaveJournal journal(f.Reports().absolutePath());
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        const QString workOrderFile = folder.filePath("S1-A-2-WO-7-A-Report.json");
+        QString screenshot;
+        if (deletion) {
+            const QJsonArray jobs = {JobJson::WorkOrder("WO-7", QJsonArray{JobJson::SiteTest("S1", "A", "2")})};
+            QVERIFY(Put(f.paths->GetDirectory(12).filePath("tarvell-jobs.json"),
+                        QJsonDocument(QJsonObject{{"cdm", jobs}}).toJson()));
+            QVERIFY(f.SelectFirstWorkOrder());
+            f.gps.geolocation.UpdateDateAndTime(At(5));
+            QVERIFY(f.Save());
+            f.aligner.SetJobMode(false);
+            const auto report = f.SiteReport();
+            screenshot = report->AlignmentData()->first()->ScreenShotFilename();
+            QVERIFY(QFileInfo::exists(folder.filePath(screenshot)));
+            SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+            entry.kind = SaveJournal::Entry::Kind::Deletion;
+            entry.screenshot = screenshot;
+            entry.attempts = 3;
+            entry.retries = 3;
+            QVERIFY(setAside.Add(entry));
+            QString name = QStringLiteral("S1");
+            QVERIFY(f.stored->database->DeleteReportsBySiteAndIndex(name, 0));
+        } else {
+            f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+            f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(9));
+            SaveJournal::Entry earlier = SiteSave(QStringLiteral("S1"), At(5));
+            earlier.attempts = 3;
+            earlier.retries = 3;
+            QVERIFY(setAside.Add(earlier));
+            QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(9))));
+        }
+
+        StorageCalls::Record(f.Reports().absolutePath());
+        if (deletion) {
+            f.gps.geolocation.UpdateDateAndTime(At(9));
+            QVERIFY(f.Save());
+        } else {
+            f.manager.RecoverInterruptedSaves();
+        }
+        const QVector<StorageCalls::Call> calls = StorageCalls::Recorded();
+        StorageCalls::StopRecording();
+
+        QVERIFY(!journal.HasEntries());
+        QVERIFY(!setAside.HasEntries());
+        QCOMPARE(TestTimeOf(folder.filePath("S1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(9)));
+        using Kind = StorageCalls::Call::Kind;
+        const int settled = CallAt(calls, Kind::Remove, setAside.FilePath());
+        QVERIFY(settled >= 0);
+        QVERIFY2(CallAt(calls, Kind::Sync, f.Reports().absolutePath(), settled + 1) > settled,
+                 "the settled entry's removal is not flushed");
+        if (deletion) {
+            QVERIFY(!QFileInfo::exists(workOrderFile));
+            QVERIFY(!QFileInfo::exists(folder.filePath(screenshot)));
+            const int removed = qMax(CallAt(calls, Kind::Remove, workOrderFile),
+                                     CallAt(calls, Kind::Remove, folder.filePath(screenshot)));
+            QVERIFY(CallAt(calls, Kind::Remove, workOrderFile) >= 0);
+            QVERIFY(CallAt(calls, Kind::Remove, folder.filePath(screenshot)) >= 0);
+            const int flushed = CallAt(calls, Kind::Sync, folder.absolutePath(), removed + 1);
+            QVERIFY2(flushed > removed && flushed < settled,
+                     "the deleted measurement's files are not flushed before its entry goes");
+        }
+    }
+
+    // An entry whose measurement is older than the one its result file holds (a settled
+    // entry that came back, say) has its site's PDF and CSV rebuilt, and leaves the result
+    // file as it is, side file and fetched mark and all: the office keeps the later
+    // measurement.
+    void anOlderEntryLeavesALaterResultFileAsItIs_data()
+    {
+        QTest::addColumn<bool>("setAsideFirst");
+        QTest::addColumn<QString>("workOrderId");
+        QTest::newRow("in the journal") << false << QString();
+        QTest::newRow("set aside, and tried at the start") << true << QString();
+        QTest::newRow("of a work order") << false << QStringLiteral("WO-7");
+    }
+
+    void anOlderEntryLeavesALaterResultFileAsItIs()
+    {
+        QFETCH(bool, setAsideFirst);
+        QFETCH(QString, workOrderId);
+        ReportFixture f;
+        if (!workOrderId.isEmpty()) {
+            const QJsonArray jobs = {JobJson::WorkOrder(workOrderId, QJsonArray{JobJson::SiteTest("S1", "A", "2")})};
+            QVERIFY(Put(f.paths->GetDirectory(12).filePath("tarvell-jobs.json"),
+                        QJsonDocument(QJsonObject{{"cdm", jobs}}).toJson()));
+            QVERIFY(f.SelectFirstWorkOrder());
+        }
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        f.gps.geolocation.UpdateDateAndTime(At(9));
+        QVERIFY(f.Save());
+        const QDir folder = f.SiteFolder();
+        const QString cdm = folder.filePath(workOrderId.isEmpty() ? QStringLiteral("S1-A-2-A-Report.json")
+                                                                  : QStringLiteral("S1-A-2-WO-7-A-Report.json"));
+        QCOMPARE(TestTimeOf(cdm), CdmTimestamp::FormatUtc(At(9)));
+        QVERIFY(f.sync.MarkFileSynced(cdm));
+        const QMap<QString, QByteArray> before = FilesOf(folder);
+
+        SaveJournal journal(f.Reports().absolutePath());
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        SaveJournal::Entry older = SiteSave(QStringLiteral("S1"), At(5), workOrderId);
+        if (setAsideFirst) {
+            older.attempts = 3;
+            QVERIFY(setAside.Add(older));
+        } else {
+            QVERIFY(journal.Add(older));
+        }
+        f.manager.RecoverInterruptedSaves();
+
+        QVERIFY(!journal.HasEntries());
+        QVERIFY(!setAside.HasEntries());
+        const QMap<QString, QByteArray> after = FilesOf(folder);
+        for (const QString& name : {QFileInfo(cdm).fileName(), QFileInfo(MetadataManager::MetadataFilePath(cdm)).fileName(),
+                                    "." + QFileInfo(cdm).fileName() + ".sync"})
+            QVERIFY2(after.contains(name) && after.value(name) == before.value(name), qPrintable(name));
+        QCOMPARE(Read(folder.filePath("S1-A-Report.csv")).count("\r\n"), 1 + 2);
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("Rebuilt")),
+                 QStringList({"Rebuilt after an interrupted save: " + folder.filePath("S1-A-Report.pdf"),
+                              "Rebuilt after an interrupted save: " + folder.filePath("S1-A-Report.csv")}));
+    }
+
+    // A measurement saved for work order WO-7 whose job was deleted first, or whose jobs
+    // file cannot be read, is deleted: live, or by a set-aside deletion that a later save
+    // settles. Its work-order result file goes with it all the same, found in the report
+    // folder by its name and the test time it holds, and the office is no longer offered
+    // it.
+    void aDeletedMeasurementTakesItsWorkOrderFileWhateverTheJobs_data()
+    {
+        QTest::addColumn<bool>("jobDeleted");
+        QTest::addColumn<bool>("settledBySave");
+        QTest::newRow("job deleted, measurement deleted") << true << false;
+        QTest::newRow("jobs file unreadable, measurement deleted") << false << false;
+        QTest::newRow("job deleted, deletion settled by a save") << true << true;
+        QTest::newRow("jobs file unreadable, deletion settled by a save") << false << true;
+    }
+
+    void aDeletedMeasurementTakesItsWorkOrderFileWhateverTheJobs()
+    {
+        QFETCH(bool, jobDeleted);
+        QFETCH(bool, settledBySave);
+        ReportFixture f;
+        const QString jobsFile = f.paths->GetDirectory(12).filePath("tarvell-jobs.json");
+        const QJsonArray jobs = {JobJson::WorkOrder("WO-7", QJsonArray{JobJson::SiteTest("S1", "A", "2")})};
+        QVERIFY(Put(jobsFile, QJsonDocument(QJsonObject{{"cdm", jobs}}).toJson()));
+        f.gps.geolocation.UpdateDateAndTime(At(1));
+        QVERIFY(f.Save());
+        QVERIFY(f.SelectFirstWorkOrder());
+        f.gps.geolocation.UpdateDateAndTime(At(5));
+        QVERIFY(f.Save());
+        f.aligner.SetJobMode(false);
+        const QDir folder = f.SiteFolder();
+        const QString workOrderFile = folder.filePath("S1-A-2-WO-7-A-Report.json");
+        QCOMPARE(TestTimeOf(workOrderFile), CdmTimestamp::FormatUtc(At(5)));
+        if (jobDeleted) {
+            QVERIFY(f.jobs.DeleteSelectedJob());
+            QVERIFY(f.jobs.Jobs()->isEmpty());
+        } else {
+            QVERIFY(Put(jobsFile, "{\"cdm\": [{\"workflow\": "));
+        }
+
+        SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+        if (settledBySave) {
+            const auto report = f.SiteReport();
+            const int index = report->AlignmentData()->at(0)->Time() == At(5) ? 0 : 1;
+            SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+            entry.kind = SaveJournal::Entry::Kind::Deletion;
+            entry.screenshot = report->AlignmentData()->at(index)->ScreenShotFilename();
+            entry.attempts = 3;
+            entry.retries = 3;
+            QVERIFY(setAside.Add(entry));
+            QString name = QStringLiteral("S1");
+            QVERIFY(f.stored->database->DeleteReportsBySiteAndIndex(name, index));
+            f.gps.geolocation.UpdateDateAndTime(At(9));
+            QVERIFY(f.Save());
+        } else {
+            QString name = QStringLiteral("S1");
+            QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
+            while (f.browser.CurrentSiteMeasurement()->Time() != At(5))
+                QVERIFY(f.browser.NextMeasurement());
+            f.manager.DeleteMeasurement();
+        }
+
+        QCOMPARE(f.SiteMeasurementCount(), settledBySave ? 2 : 1);
+        QVERIFY(!QFileInfo::exists(workOrderFile));
+        QVERIFY(!QFileInfo::exists(MetadataManager::MetadataFilePath(workOrderFile)));
+        for (const QJsonValue& document : f.sync.AllFiles())
+            QVERIFY(!document.toObject().value("fileUri").toString().contains(QLatin1String("WO-7")));
+        QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
+        QVERIFY(!setAside.HasEntries());
     }
 
     // A file at the journal's name that is no journal is dropped with a line in the log.
