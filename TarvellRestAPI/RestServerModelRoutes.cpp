@@ -52,6 +52,11 @@ int RestServerModel::UnroutedHandler(mg_connection* connection, void* /*model*/)
     RestServerReplyWriter out(connection, false);
     if (!out.HeadOnly())
         return 0;
+    // The connection closes after the reply, as civetweb's page closes it and as the
+    // header says: civetweb would otherwise read a body the HEAD announced to its end
+    // before the next request, with no deadline, and a client that trickled it would hold
+    // a civetweb thread for as long as it went on.
+    mg_disable_connection_keep_alive(connection);
     out.SendError(404, "Not Found");
     return 404;
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -113,8 +114,13 @@ struct Timed
     // The last byte of the request that went out.
     qint64 lastByteMs = -1;
     qint64 repliedMs = -1;
-    // A client reading its reply slowly: when it slowed down.
+    // A client reading its reply slowly: when it slowed down, and how many bytes of the
+    // reply it had then.
     qint64 slowedMs = -1;
+    qint64 receivedFast = 0;
+    // When the server let the connection go (closed it); -1 when it did not within the
+    // client's bound.
+    qint64 closedMs = -1;
 };
 
 HttpReply Parsed(const QByteArray& raw)
@@ -161,6 +167,52 @@ Timed Trickle(quint16 port, const QByteArray& request, int firstBytes, int inter
     return timed;
 }
 
+// Sends the request's head at once and then one byte of its body per interval, whatever
+// the server answers meanwhile, as a client that holds the server on purpose, until the
+// server lets the connection go or the time given runs out.
+Timed TrickleUntilLetGo(quint16 port, const QByteArray& head, int intervalMs, Clock::time_point origin, int boundMs)
+{
+    Timed timed;
+    const int fd = ConnectLoopback(port);
+    if (fd < 0)
+        return timed;
+    timed.sentMs = MsSince(origin);
+    SendAll(fd, head.constData(), head.size());
+    timed.lastByteMs = MsSince(origin);
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(boundMs);
+    Clock::time_point nextByte = Clock::now() + std::chrono::milliseconds(intervalMs);
+    QByteArray raw;
+    char buffer[65536];
+    while (Clock::now() < until) {
+        const Clock::time_point wake = qMin(nextByte, until);
+        const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, int(qMax<qint64>(waitMs, 0))) > 0) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                timed.closedMs = MsSince(origin);
+                break;
+            }
+            if (raw.isEmpty())
+                timed.repliedMs = MsSince(origin);
+            raw.append(buffer, int(n));
+            continue;
+        }
+        if (Clock::now() < nextByte)
+            continue;
+        if (!SendAll(fd, "x", 1)) {
+            timed.closedMs = MsSince(origin);
+            break;
+        }
+        timed.lastByteMs = MsSince(origin);
+        nextByte += std::chrono::milliseconds(intervalMs);
+    }
+    ::close(fd);
+    timed.reply = Parsed(raw);
+    timed.reply.connected = true;
+    return timed;
+}
+
 // A connection whose receive buffer is as small as the system allows, so that a reply fills
 // it and the server's send buffer at once, and the server's writes wait on what the
 // client reads.
@@ -198,6 +250,7 @@ Timed ReadSlowly(quint16 port, const QByteArray& request, qint64 fastBytes, Cloc
             raw.append(buffer, int(n));
     }
     timed.slowedMs = MsSince(origin);
+    timed.receivedFast = raw.size();
     const Clock::time_point slowUntil = Clock::now() + std::chrono::milliseconds(slowMs);
     while (!closed && !enough->load() && Clock::now() < slowUntil) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -346,8 +399,16 @@ private slots:
     void slowReaderFreesItsThreadAtTheFloor();
     void tricklersLeaveAWorkerForTheOffice_data();
     void tricklersLeaveAWorkerForTheOffice();
+    void tricklerOfAnyMethodIsLetGo_data();
+    void tricklerOfAnyMethodIsLetGo();
+    void headTricklersToNoRouteLeaveAWorkerForTheOffice();
     void bodyThatStopsIsAnsweredAfterTenSeconds();
     void refusedUploadIsNotReadToItsEnd();
+    void cleanupTestCase();
+
+private:
+    // One server for the rows of a table, started once (civetweb takes a while to stop).
+    std::unique_ptr<RestServerFixture> m_shared;
 };
 
 void tst_RestServerLimits::initTestCase()
@@ -491,6 +552,11 @@ void tst_RestServerLimits::slowReaderFreesItsThreadAtTheFloor()
     });
     const Timed& reader = seen[0];
     const Timed& office = seen[1];
+    // The reader had what it meant to read fast before it slowed down: the piece it is
+    // slow in is the one the row names (a loaded machine that sent the first piece slower
+    // than its floor would have the row test the first piece instead).
+    QVERIFY2(reader.receivedFast >= fastBytes,
+             qPrintable(QStringLiteral("%1 of %2 bytes").arg(reader.receivedFast).arg(fastBytes)));
     Clock::time_point cutOffTime;
     QVERIFY(debug.WaitFor(QStringLiteral("Request slot taken back"), 0, &cutOffTime));
     const qint64 cutOff = std::chrono::duration_cast<std::chrono::milliseconds>(cutOffTime - origin).count();
@@ -583,6 +649,92 @@ void tst_RestServerLimits::tricklersLeaveAWorkerForTheOffice()
     }
     QVERIFY(!downloads || cutShort > 0);
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void tst_RestServerLimits::tricklerOfAnyMethodIsLetGo_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("routed");
+
+    const QList<QByteArray> methods{"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
+    for (const QByteArray& method : methods) {
+        QTest::newRow(method + " routed") << method << QByteArray("/info") << true;
+        QTest::newRow(method + " no route") << method << QByteArray("/no/such/route") << false;
+    }
+}
+
+void tst_RestServerLimits::tricklerOfAnyMethodIsLetGo()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(bool, routed);
+    // A client that announces a body and trickles it, whatever it asks, is let go: by the
+    // floor of the piece on a route (2 s instead of 100 s), at once where no route serves
+    // the path, whose reply reads nothing of the body.
+    const int floorMs = 2000;
+    const int leaveMs = routed ? floorMs + 1500 : 2000;
+    if (!m_shared) {
+        m_shared = std::make_unique<RestServerFixture>();
+        RestServerLimits limits;
+        limits.pieceMilliseconds = floorMs;
+        m_shared->server->SetLimits(limits);
+        QVERIFY(m_shared->Start());
+    }
+    RestServerFixture& fixture = *m_shared;
+    const QByteArray head = RequestHead(method, path, 100000);
+    const quint16 port = fixture.port;
+    const Clock::time_point origin = Clock::now();
+    const Timed trickler = Serve({[=] { return TrickleUntilLetGo(port, head, 500, origin, floorMs + 8000); }})[0];
+
+    QVERIFY2(trickler.closedMs >= 0, qPrintable(QStringLiteral("still held, %1 bytes answered").arg(trickler.reply.raw.size())));
+    QVERIFY2(trickler.closedMs - trickler.sentMs < leaveMs, qPrintable(QString::number(trickler.closedMs - trickler.sentMs)));
+    QVERIFY2(trickler.reply.status != 0, trickler.reply.raw.constData());
+    if (method == "HEAD") {
+        QVERIFY2(trickler.reply.raw.endsWith("\r\n\r\n"), trickler.reply.raw.constData());
+        QCOMPARE(trickler.reply.body, QByteArray());
+    }
+    // civetweb's own refusal where no route serves the path (404, or 405 to a method that
+    // would change a file).
+    if (!routed)
+        QVERIFY2(trickler.reply.status == 404 || trickler.reply.status == 405, trickler.reply.statusLine.constData());
+    // The server serves on.
+    QCOMPARE(fixture.Get("/api/workflow/v1/active").status, 200);
+}
+
+void tst_RestServerLimits::headTricklersToNoRouteLeaveAWorkerForTheOffice()
+{
+    // More clients than civetweb has threads (three instead of fifty) trickle the body of a
+    // HEAD to a path that no route serves: each is answered and let go at once, and the
+    // office's client, queued behind them for a thread, is served meanwhile.
+    const int threads = 3;
+    const int tricklers = threads + 1;
+    const int boundMs = 12000;
+    RestServerFixture fixture;
+    RestServerLimits limits;
+    limits.serverThreads = threads;
+    fixture.server->SetLimits(limits);
+    QVERIFY(fixture.Start());
+    const QByteArray head = RequestHead("HEAD", "/no/such/route", 100000);
+    const QByteArray active = "GET /api/workflow/v1/active HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const quint16 port = fixture.port;
+    const Clock::time_point origin = Clock::now();
+    std::vector<std::function<Timed()>> clients;
+    for (int i = 0; i < tricklers; ++i)
+        clients.push_back([=] { return TrickleUntilLetGo(port, head, 1500, origin, boundMs); });
+    clients.push_back([=] { return ExchangeAt(port, active, origin, 500); });
+    const std::vector<Timed> seen = Serve(clients);
+
+    const Timed& office = seen.back();
+    QCOMPARE(office.reply.status, 200);
+    QVERIFY2(office.repliedMs - office.sentMs < 2000, qPrintable(QString::number(office.repliedMs - office.sentMs)));
+    for (int i = 0; i < tricklers; ++i) {
+        const Timed& trickler = seen[size_t(i)];
+        QCOMPARE(trickler.reply.status, 404);
+        QCOMPARE(trickler.reply.body, QByteArray());
+        QVERIFY2(trickler.closedMs >= 0 && trickler.closedMs - trickler.sentMs < 2000,
+                 qPrintable(QStringLiteral("client %1: %2 ms").arg(i).arg(trickler.closedMs - trickler.sentMs)));
+    }
 }
 
 void tst_RestServerLimits::bodyThatStopsIsAnsweredAfterTenSeconds()
@@ -696,6 +848,11 @@ void tst_RestServerLimits::refusedUploadIsNotReadToItsEnd()
     QVERIFY(!QFileInfo::exists(target));
     // The next client is served.
     QCOMPARE(fixture.Get("/api/workflow/v1/active").status, 200);
+}
+
+void tst_RestServerLimits::cleanupTestCase()
+{
+    m_shared.reset();
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestServerLimits)
