@@ -10,6 +10,7 @@
 #include <civetweb.h>
 
 #include <QDebug>
+#include <QMetaObject>
 #include <QTimer>
 
 #include <malloc.h>
@@ -32,6 +33,11 @@ RestServerModel::RestServerModel(std::unique_ptr<RestServerRequestProcessor> pro
     , m_slot([this] {
         AbandonTransfers();
         m_responses.Wake();
+    })
+    , m_transferWatchdog([this](const QString& message, const char* sourceFile, int line) {
+        // The log is written on the GUI thread only: the message goes there.
+        QMetaObject::invokeMethod(
+            this, [this, message, sourceFile, line] { LogError(message, sourceFile, line); }, Qt::QueuedConnection);
     })
 {
     m_processor->SetPiecePool(&m_pool);

@@ -244,7 +244,7 @@ private:
     // Declared after the queues, which a slot taken back abandons.
     RestServerRequestSlot m_slot;
     // Ends the body reads and reply sends of clients that fall below the floor of their
-    // piece.
+    // piece; one it cannot end goes to the instrument's log.
     RestServerTransferWatchdog m_transferWatchdog;
     // The last request the GUI thread has answered.
     std::atomic<quint64> m_answeredSequence{0};

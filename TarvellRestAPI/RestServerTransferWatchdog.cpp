@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -42,7 +43,8 @@ bool Describe(const sockaddr_storage& address, End* end)
 }
 }
 
-RestServerTransferWatchdog::RestServerTransferWatchdog() : m_thread([this] { Run(); })
+RestServerTransferWatchdog::RestServerTransferWatchdog(LogError logError)
+    : m_logError(std::move(logError)), m_thread([this] { Run(); })
 {
 }
 
@@ -106,10 +108,22 @@ void RestServerTransferWatchdog::Run()
                 // own.
                 watched.expired = true;
                 try {
-                    watched.shut = Shut(watched);
+                    const char* why = "";
+                    watched.shut = Shut(watched, &why);
+                    if (!watched.shut) {
+                        // The read or send goes on as civetweb lets it: for as long as its
+                        // client keeps it alive, its server thread serves nobody else.
+                        const QString message =
+                            QStringLiteral("REST %1 past its deadline not ended: %2; its server thread may stay held")
+                                .arg(QLatin1String(watched.piece == Piece::Read ? "body read" : "reply sending"),
+                                     QLatin1String(why));
+                        qDebug().noquote() << message;
+                        if (m_logError)
+                            m_logError(message, __FILE__, __LINE__);
+                    }
                 } catch (...) {
-                    // Not even the debug line could be written (memory exhausted): the
-                    // read or send ends at civetweb's own time-out.
+                    // Not even the report could be made (memory exhausted): the read or
+                    // send ends at civetweb's own time-out.
                 }
             } else {
                 next = std::min(next, watched.deadline);
@@ -129,17 +143,19 @@ void RestServerTransferWatchdog::Run()
     }
 }
 
-bool RestServerTransferWatchdog::Shut(const Watched& watched)
+bool RestServerTransferWatchdog::Shut(const Watched& watched, const char** why)
 {
-    if (watched.localPort <= 0 || watched.peerPort <= 0)
+    if (watched.localPort <= 0 || watched.peerPort <= 0) {
+        *why = "civetweb gave no address of its connection";
         return false;
-    const char* const what = watched.piece == Piece::Read ? "Body read" : "Reply sending";
+    }
     // The process's own descriptors, not a path of the instrument.
     DIR* descriptors = opendir("/proc/self/fd");
     if (!descriptors) {
-        qDebug().nospace() << what << " past its deadline: the process's descriptors cannot be listed";
+        *why = "the process's descriptors cannot be listed";
         return false;
     }
+    *why = "its connection's socket was not found";
     bool shut = false;
     while (const dirent* entry = readdir(descriptors)) {
         char* end = nullptr;
@@ -161,10 +177,10 @@ bool RestServerTransferWatchdog::Shut(const Watched& watched)
             continue;
         // A send's client gets nothing more: the connection ends, the reply broken off.
         shut = shutdown(int(fd), watched.piece == Piece::Read ? SHUT_RD : SHUT_RDWR) == 0;
+        if (!shut)
+            *why = "its connection's socket could not be shut";
         break;
     }
     closedir(descriptors);
-    if (!shut)
-        qDebug().nospace() << what << " past its deadline: its connection's socket was not found";
     return shut;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,13 +36,18 @@ struct mg_connection;
 // hand out a connection's socket; the watchdog finds it among the process's descriptors
 // as the one socket whose local port and peer are the request's, and only when a
 // deadline has passed, so that a client that keeps to its floor costs one lock per piece
-// on either side.
+// on either side. When it cannot find the socket, the read or send goes on as civetweb
+// lets it, and its server thread may stay held by the client: the watchdog says so in
+// the instrument's log.
 class RestServerTransferWatchdog
 {
 public:
     using Clock = std::chrono::steady_clock;
+    // Writes a fault to the instrument's log, with the source file and line that found
+    // it; called on the watchdog's thread.
+    using LogError = std::function<void(const QString& message, const char* sourceFile, int line)>;
 
-    RestServerTransferWatchdog();
+    explicit RestServerTransferWatchdog(LogError logError = LogError());
     ~RestServerTransferWatchdog();
     RestServerTransferWatchdog(const RestServerTransferWatchdog&) = delete;
     RestServerTransferWatchdog& operator=(const RestServerTransferWatchdog&) = delete;
@@ -81,10 +88,11 @@ private:
     };
 
     void Run();
-    // Shuts the socket of the read or send given, as its piece asks; false when none was
-    // found.
-    static bool Shut(const Watched& watched);
+    // Shuts the socket of the read or send given, as its piece asks; false, with *why
+    // saying what was missing, when it could not.
+    static bool Shut(const Watched& watched, const char** why);
 
+    LogError m_logError;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     // The reads and sends watched just now.

@@ -10,6 +10,7 @@
 #include "TarvellTest.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <civetweb.h>
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -56,6 +58,22 @@ extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags)
     if (port != 0 && LocalPort(fd) == port)
         ++g_serverSends;
     return next(fd, buffer, length, flags);
+}
+
+// The port whose server-side connections do not name their client (0: none), so that the
+// transfer watchdog cannot find their socket among the process's descriptors.
+std::atomic<int> g_hiddenPeersPort{0};
+
+extern "C" int getpeername(int fd, sockaddr* address, socklen_t* length) noexcept
+{
+    using GetPeerName = int (*)(int, sockaddr*, socklen_t*);
+    static const auto next = reinterpret_cast<GetPeerName>(dlsym(RTLD_NEXT, "getpeername"));
+    const int port = g_hiddenPeersPort.load();
+    if (port != 0 && LocalPort(fd) == port) {
+        errno = ENOTCONN;
+        return -1;
+    }
+    return next(fd, address, length);
 }
 
 namespace
@@ -289,6 +307,8 @@ private slots:
     void vanishingClientsEndOnlyTheirRequest();
     void failuresReachTheLogWithTheirText_data();
     void failuresReachTheLogWithTheirText();
+    void transferLeftPastItsDeadlineReachesTheLog_data();
+    void transferLeftPastItsDeadlineReachesTheLog();
     void startAndStop();
     void shutdownMidRequestStopsPromptly();
     void cleanupTestCase();
@@ -833,6 +853,71 @@ void tst_RestServerModel::failuresReachTheLogWithTheirText()
     processor->shape = ShapedProcessor::EmptyOk;
     QCOMPARE(fixture->Get("/info").status, 200);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void tst_RestServerModel::transferLeftPastItsDeadlineReachesTheLog_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("logged");
+
+    // The client announces a body and sends none of it.
+    QTest::newRow("body read") << QByteArray("POST /info HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n")
+                               << QStringLiteral("REST body read past its deadline not ended");
+    // The client reads none of a reply larger than the connection's buffers.
+    QTest::newRow("reply sending") << QByteArray("GET /info HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                                   << QStringLiteral("REST reply sending past its deadline not ended");
+}
+
+void tst_RestServerModel::transferLeftPastItsDeadlineReachesTheLog()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, logged);
+    // A read or send that the watchdog cannot end at its deadline goes on as civetweb lets
+    // it, its server thread held by the client: the instrument's log says so.
+    ThreadNotingLog log;
+    ShapedProcessor* processor = nullptr;
+    auto fixture = ShapedServer(&processor);
+    fixture->app.logManager = &log;
+    processor->shape = ShapedProcessor::Whole;
+    processor->pieces = {Pattern(RestServerModel::ChunkSize, 'a')};
+    const int floorMs = 1000;
+    RestServerLimits limits;
+    limits.pieceMilliseconds = floorMs;
+    fixture->server->SetLimits(limits);
+    QVERIFY(fixture->Start());
+    const quint16 port = fixture->port;
+    g_hiddenPeersPort = port;
+    const auto unhide = qScopeGuard([] { g_hiddenPeersPort = 0; });
+
+    // Sends the request, then neither sends nor reads, its receive buffer as small as the
+    // system allows, until the log has spoken (or well after the floor), and goes away.
+    std::atomic<bool> spoken{false};
+    auto client = std::async(std::launch::async, [port, request, &spoken] {
+        const int fd = ConnectLoopback(port, 1024);
+        SendAll(fd, request.constData(), request.size());
+        QElapsedTimer clock;
+        clock.start();
+        while (!spoken && clock.elapsed() < floorMs + 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(fd);
+    });
+    // Written by the GUI thread, which owns the log.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.errors.isEmpty(), floorMs + 1500);
+    spoken = true;
+    QCOMPARE(log.errors.size(), 1);
+    QVERIFY2(log.errors[0].message.startsWith(logged + ": its connection's socket was not found"),
+             qPrintable(log.errors[0].message));
+    QVERIFY(log.errors[0].message.endsWith(QStringLiteral("its server thread may stay held")));
+    QCOMPARE(log.threads[0], QCoreApplication::instance()->thread());
+    WhileServing<bool>([&client] {
+        client.get();
+        return true;
+    });
+
+    // Once the client went away, its thread serves the next one.
+    processor->shape = ShapedProcessor::EmptyOk;
+    QCOMPARE(fixture->Get("/info").status, 200);
+    QCOMPARE(log.errors.size(), 1);
 }
 
 void tst_RestServerModel::startAndStop()
