@@ -49,8 +49,11 @@ void tst_RestServerRequestSlot::everyWaiterIsServedInTurn()
     // Eight clients, as the office's sync tool may open, each taking the slot again and
     // again: a release wakes one waiter, and no waiter is left asleep on a free slot. The
     // slot promises no order among its waiters, only that the slot never stays free while
-    // one of them waits: a client that asked before the last holder released is admitted
-    // soon after that release, not when its own patience runs out.
+    // one of them waits: a client that asked before a holder released is admitted soon
+    // after that release, the first one it waited through, not after a later one (which
+    // would hide a wake lost on the first) nor when its own patience runs out.
+    const int clientCount = 8;
+    const int requestsEach = 200;
     std::atomic<int> takenBack{0};
     RestServerRequestSlot slot([&takenBack] { ++takenBack; });
     const milliseconds patience(10000);
@@ -58,15 +61,18 @@ void tst_RestServerRequestSlot::everyWaiterIsServedInTurn()
     std::atomic<int> holders{0};
     std::atomic<int> overlaps{0};
     std::atomic<int> refusals{0};
-    // When the last holder released, and the longest a client that asked before some
-    // release waited after it to be admitted (written by each holder in turn).
-    std::atomic<Clock::rep> releasedAt{Clock::time_point::min().time_since_epoch().count()};
+    // When each release came, in order, and how many came so far (written by each holder
+    // in turn); the longest a client waited to be admitted after the first release it
+    // waited through.
+    std::vector<std::atomic<Clock::rep>> releases(size_t(clientCount * requestsEach));
+    std::atomic<int> released{0};
     std::atomic<Clock::rep> longestAfterRelease{0};
     std::vector<std::future<void>> clients;
-    for (int client = 0; client < 8; ++client) {
+    for (int client = 0; client < clientCount; ++client) {
         clients.push_back(std::async(std::launch::async, [&] {
-            for (int request = 0; request < 200; ++request) {
-                const Clock::time_point asked = Clock::now();
+            for (int request = 0; request < requestsEach; ++request) {
+                // A release counted from here on came while this client waited.
+                const int releasedBefore = released.load();
                 const quint64 sequence = slot.Acquire(patience);
                 const Clock::time_point admitted = Clock::now();
                 if (!sequence) {
@@ -75,9 +81,11 @@ void tst_RestServerRequestSlot::everyWaiterIsServedInTurn()
                 }
                 if (++holders != 1)
                     ++overlaps;
-                const Clock::time_point released{Clock::duration(releasedAt.load())};
-                if (asked < released) {
-                    const Clock::rep after = (admitted - released).count();
+                const int releasedSince = released.load();
+                if (releasedSince > releasedBefore) {
+                    const Clock::time_point firstWaitedThrough{
+                        Clock::duration(releases[size_t(releasedBefore)].load())};
+                    const Clock::rep after = (admitted - firstWaitedThrough).count();
                     if (after > longestAfterRelease.load())
                         longestAfterRelease = after;
                 }
@@ -85,7 +93,8 @@ void tst_RestServerRequestSlot::everyWaiterIsServedInTurn()
                 slot.SetDeadline(sequence, Clock::now() + milliseconds(100000));
                 slot.SetDeadline(sequence, Clock::time_point::max());
                 --holders;
-                releasedAt = Clock::now().time_since_epoch().count();
+                releases[size_t(releasedSince)] = Clock::now().time_since_epoch().count();
+                released = releasedSince + 1;
                 slot.Release(sequence);
             }
         }));
