@@ -50,6 +50,7 @@
 #include <QMetaMethod>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -414,11 +415,15 @@ private:
 // from left to right, the status icons by name ("[passed]", "[not passed]").
 QStringList shownRows(QListWidget* list)
 {
+    // Each icon as the list paints it: through a pixmap, whose premultiplied pixels do not
+    // always give back the picture's own where it is partly transparent (how they round
+    // depends on the processor's instructions), then in the form the engine compares.
+    const auto painted = [](const QString& picture) {
+        return QPixmap(picture).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
     static const QMap<QString, QImage> icons{
-        {QStringLiteral("passed"),
-         QImage(QStringLiteral(":/icons/selected-icon-32.png")).convertToFormat(QImage::Format_ARGB32)},
-        {QStringLiteral("not passed"),
-         QImage(QStringLiteral(":/icons/Actions-edit-delete-icon-32.png")).convertToFormat(QImage::Format_ARGB32)}};
+        {QStringLiteral("passed"), painted(QStringLiteral(":/icons/selected-icon-32.png"))},
+        {QStringLiteral("not passed"), painted(QStringLiteral(":/icons/Actions-edit-delete-icon-32.png"))}};
     ReadingPaintDevice device(list->viewport()->size(), icons);
     list->viewport()->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
     QStringList rows;
