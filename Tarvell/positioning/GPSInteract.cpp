@@ -82,6 +82,7 @@ QByteArray GPSInteract::sendAndReceiveMessage(const QByteArray& command, int tim
     socket->waitForBytesWritten(writtenTimeout);
     socket->waitForReadyRead(scaled(timeout));
     const QByteArray reply = socket->readAll();
+    replyArrival = reply.isEmpty() ? std::chrono::steady_clock::time_point() : std::chrono::steady_clock::now();
     // Whatever follows the reply soon after (its tail, or unasked output) is thrown
     // away here rather than read as the next command's reply.
     receiveMessage(500, 1);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 class QTcpSocket;
 
 // The byte link to the dual-antenna receiver: a TCP client that writes ASCII command
@@ -41,6 +43,10 @@ public:
     // and then drains twice (500 ms each) so that late bytes do not pass for the next
     // reply. Empty, with nothing sent, when the connection is not there in time.
     QByteArray sendAndReceiveMessage(const QByteArray& command, int timeout, int writtenTimeout);
+    // When the last reply of sendAndReceiveMessage began to arrive, on the monotonic
+    // clock (before its drains); the clock's epoch while no reply has come. A reply that
+    // tells the time is that old by the time the conversation ends.
+    std::chrono::steady_clock::time_point lastReplyArrival() const { return replyArrival; }
 
     // Learns the receiver's name for this connection from its answer to an empty line
     // (the answer without its last byte; empty when there is none).
@@ -57,6 +63,7 @@ private:
 
     QTcpSocket* socket;
     QByteArray connectionName;
+    std::chrono::steady_clock::time_point replyArrival{};
     DebugFileLogger logger;
     int waitDivisor;
 };

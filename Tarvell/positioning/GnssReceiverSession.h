@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -60,7 +61,10 @@ public:
     LocationData getLocation();
     double getAltitude();
     double getElevation();
-    QByteArray getTimeString();
+    // The time and date reply from its first field on; empty when there is none. With
+    // answeredAt, also when that reply arrived on the monotonic clock (the clock's epoch
+    // without a reply): the conversation goes on for a second after it.
+    QByteArray getTimeString(std::chrono::steady_clock::time_point* answeredAt = nullptr);
     double getTimezoneOffset();
 
     // Block-format queries and the tracking quality.

@@ -131,11 +131,14 @@ double GnssReceiverSession::getElevation()
     return altitude;
 }
 
-QByteArray GnssReceiverSession::getTimeString()
+QByteArray GnssReceiverSession::getTimeString(std::chrono::steady_clock::time_point* answeredAt)
 {
     // Another sentence's fields would pass for a time and a date.
     const QByteArray reply = query(enocCommand("ZDA"));
-    return NmeaFields::isSentence(reply, "ZDA") ? NmeaFields::timeString(reply) : QByteArray();
+    const bool isTime = NmeaFields::isSentence(reply, "ZDA");
+    if (answeredAt)
+        *answeredAt = isTime ? transport.lastReplyArrival() : std::chrono::steady_clock::time_point();
+    return isTime ? NmeaFields::timeString(reply) : QByteArray();
 }
 
 double GnssReceiverSession::getTimezoneOffset()

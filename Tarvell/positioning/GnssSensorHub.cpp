@@ -151,9 +151,12 @@ void GnssSensorHub::updateSatelliteInfo()
 
 void GnssSensorHub::getDateTime()
 {
-    const QByteArray text = auxSession.getTimeString();
+    std::chrono::steady_clock::time_point answeredAt;
+    const QByteArray text = auxSession.getTimeString(&answeredAt);
     std::lock_guard<std::mutex> lock(hubMutex);
     storeDateTime(text, fix);
+    // The time goes with the moment it was told, so that the GUI thread moves it on.
+    timeAnsweredAt = answeredAt;
 }
 
 void GnssSensorHub::getAzimuth()
@@ -185,6 +188,7 @@ GnssHubSnapshot GnssSensorHub::handOverSnapshot() const
     snapshot.signalQuality = signalQuality;
     snapshot.twoAntennaTracking = twoAntennaTracking;
     snapshot.receiverStores = receiverStores;
+    snapshot.timeAnsweredAt = timeAnsweredAt;
     return snapshot;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -117,7 +118,9 @@ private:
     QByteArray satellitesInView;
     QByteArray rawMeasurements;
     std::uint64_t receiverStores = 0;
+    std::chrono::steady_clock::time_point timeAnsweredAt{};
 
-    // Guards fix, signalQuality, twoAntennaTracking, receiverStores and the four texts.
+    // Guards fix, signalQuality, twoAntennaTracking, receiverStores, timeAnsweredAt and
+    // the four texts.
     mutable std::mutex hubMutex;
 };

@@ -236,6 +236,13 @@ void GpsModel::Tick()
     if (dualAntenna) {
         m_snapshot = m_hub.handOverSnapshot();
         m_fix = m_snapshot.fix;
+        // How long ago the receiver told the time the record holds: published, the time
+        // moves on by as much.
+        m_fixTimeAgeMs = m_snapshot.timeAnsweredAt == std::chrono::steady_clock::time_point()
+            ? -1
+            : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                    - m_snapshot.timeAnsweredAt)
+                  .count();
         bool becameStale = false;
         if (m_snapshot.receiverStores != m_lastHubReceiverStores) {
             m_lastHubReceiverStores = m_snapshot.receiverStores;
@@ -253,6 +260,8 @@ void GpsModel::Tick()
         if (becameStale)
             WithdrawSatelliteCounts();
     } else {
+        // The serial receiver's time comes in its own sentences, every second.
+        m_fixTimeAgeMs = 0;
         PumpReceiver();
         if (m_startupJobCounter < SlowJobTicks) {
             ++m_startupJobCounter;

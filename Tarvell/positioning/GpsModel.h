@@ -53,10 +53,19 @@ public:
     // Failed connection checks of the dual-antenna receiver after which it is given up.
     static constexpr int MaxFailedConnectionChecks = 9;
     static constexpr int SatelliteLogLimit = 3000;
+    // The dual-antenna receiver tells the time once per pass of its conversations (some
+    // 8.5 s); the time published in between is its last time moved on by the time since
+    // it came. A time that old without a new answer is no longer the receiver's.
+    static constexpr qint64 MaxReceiverTimeAgeMs = 30000;
 
     // The seconds the system clock is set to for the date and time of a fix: its fields
     // taken as UTC, whatever the local time zone.
     static time_t ClockSeconds(const QDateTime& dateTime);
+    // The UTC date and time, in whole seconds, that a fix record's time and date stand
+    // for ageMs after the receiver told them; invalid when they are not valid, not
+    // plausible (a receiver that has not found its time yet), never told (ageMs
+    // negative) or told too long ago.
+    static QDateTime FixDateTime(const KLT_NMEA_Accumulator_t& fix, qint64 ageMs);
 
     // Connects the dual-antenna receiver's two sessions and starts the worker threads.
     // waitDivisor shortens every receiver wait by that factor; the program uses 1.
@@ -188,6 +197,9 @@ private:
     bool m_dualAntennaGivenUp = false;
     std::uint64_t m_lastHubReceiverStores = 0;
     GnssHubSnapshot m_snapshot;
+    // How long ago, in milliseconds, the receiver told the time that the fix record holds;
+    // -1 when it has not told one.
+    qint64 m_fixTimeAgeMs = 0;
     // The last text written to the last position file by this run.
     QByteArray m_savedPositionText;
 

@@ -121,19 +121,29 @@ void GpsModel::SaveCurrentPosition()
     paths->UnlockStorage();
 }
 
+QDateTime GpsModel::FixDateTime(const KLT_NMEA_Accumulator_t& fix, qint64 ageMs)
+{
+    if (!fix.timeValid || !fix.dateValid || !std::isfinite(fix.seconds) || fix.seconds < 0.0f || fix.seconds >= 60.0f)
+        return QDateTime();
+    if (ageMs < 0 || ageMs > MaxReceiverTimeAgeMs)
+        return QDateTime();
+    const QDate date(fix.year, fix.month, fix.day);
+    const int milliseconds = int(fix.seconds * 1000.0f);
+    const QTime time(fix.hour, fix.minute, milliseconds / 1000, milliseconds % 1000);
+    if (!date.isValid() || !time.isValid() || date.year() < EarliestPlausibleYear)
+        return QDateTime();
+    // The time the receiver told, moved on by the time since it told it: held as it was,
+    // it would lag by up to a pass of the receiver's conversations, and the clock would be
+    // stepped back to it. Whole seconds, the fraction cut off.
+    const QDateTime told(date, time, Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(told.addMSecs(ageMs).toSecsSinceEpoch(), Qt::UTC);
+}
+
 void GpsModel::PublishDateTime()
 {
-    QDateTime dateTime;
-    if (m_fix.timeValid && m_fix.dateValid && std::isfinite(m_fix.seconds) && m_fix.seconds >= 0.0f
-        && m_fix.seconds < 60.0f) {
-        const QDate date(m_fix.year, m_fix.month, m_fix.day);
-        const QTime time(m_fix.hour, m_fix.minute, int(m_fix.seconds));
-        if (date.isValid() && time.isValid() && date.year() >= EarliestPlausibleYear)
-            dateTime = QDateTime(date, time, Qt::UTC);
-    }
-
-    // A garbled or not yet known receiver time is no time: it is neither shown nor
-    // given to the system clock.
+    QDateTime dateTime = FixDateTime(m_fix, m_fixTimeAgeMs);
+    // A garbled, not yet known or long untold receiver time is no time: it is neither
+    // shown nor given to the system clock.
     if (!dateTime.isValid()) {
         if (!m_suspended)
             m_geolocation->InvalidateDateAndTime();

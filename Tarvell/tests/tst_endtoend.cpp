@@ -1315,9 +1315,21 @@ private:
                                    : QStringLiteral("SELECT COUNT(*) FROM AntennaAlignment;");
         const int rows = sqlite(count).toInt() + 1;
         SavePopupView* result = nullptr;
+        const qint64 tapped = QDateTime::currentSecsSinceEpoch();
         EndToEnd::tapSaveAndSeeReportSaved(&result);
+        const qint64 saved = QDateTime::currentSecsSinceEpoch();
         QVERIFY(result);
         QCOMPARE(sqlite(count), QString::number(rows));
+        // The measurement carries the receiver's time of the save, which the receiver
+        // tells only every few seconds: a second or so behind at the most, never earlier
+        // than the save before it.
+        const QString table = path ? QStringLiteral("PathAlignment") : QStringLiteral("AntennaAlignment");
+        const qint64 measured =
+            sqlite(QStringLiteral("SELECT LinuxTimeUTC FROM %1 ORDER BY rowid DESC LIMIT 1;").arg(table)).toLongLong();
+        QVERIFY2(measured >= tapped - 1 && measured <= saved,
+                 qPrintable(QStringLiteral("measured at %1, tapped at %2, saved by %3").arg(measured).arg(tapped).arg(saved)));
+        QVERIFY2(measured >= m_lastMeasuredAt, qPrintable(QStringLiteral("%1 after %2").arg(measured).arg(m_lastMeasuredAt)));
+        m_lastMeasuredAt = measured;
         const QString name = shownTarget.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(": "), 1);
         if (path) {
             ++m_pathMeasurements;
@@ -1647,6 +1659,8 @@ private:
     int m_pathMeasurements = 0;
     QMap<QString, int> m_savesOfSite;
     QMap<QString, int> m_savesOfPath;
+    // The time of the day's last measurement, in seconds since the epoch.
+    qint64 m_lastMeasuredAt = 0;
 };
 
 // The instrument started again after the day's power-off, in the same root: it lists the

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -554,6 +555,30 @@ private slots:
         fix = rig.fix();
         QVERIFY(fix.timeValid && !fix.dateValid);
         QCOMPARE((QList<int>{fix.hour, fix.minute}), (QList<int>{8, 15}));
+    }
+
+    // The time goes to the GUI thread with the moment its reply arrived, not the end of
+    // the conversation, which waits out two reads after it: the time published later is
+    // moved on from there. A reply that tells no time tells no moment either.
+    void theTimeGoesWithTheMomentItWasTold()
+    {
+        Rig rig;
+        GnssSensorHub& hub = rig.makeHub();
+        QVERIFY(hub.handOverSnapshot().timeAnsweredAt == std::chrono::steady_clock::time_point());
+        const auto asked = std::chrono::steady_clock::now();
+        hub.getDateTime();
+        const auto ended = std::chrono::steady_clock::now();
+        const GnssHubSnapshot snapshot = hub.handOverSnapshot();
+        QVERIFY(snapshot.fix.timeValid && snapshot.fix.dateValid);
+        QVERIFY(snapshot.timeAnsweredAt >= asked);
+        // Two reads of 500 ms, shortened tenfold here, follow the reply.
+        const auto afterTheReply = std::chrono::duration_cast<std::chrono::milliseconds>(ended - snapshot.timeAnsweredAt);
+        QVERIFY2(afterTheReply.count() >= 90, qPrintable(QString::number(afterTheReply.count())));
+
+        rig.receiver.SetCannedReply("enoc, IP11, ZDA\r\n", "$GPGGA,,,,,,,,,,,,,,*56\r\n");
+        hub.getDateTime();
+        QVERIFY(!hub.handOverSnapshot().fix.timeValid);
+        QVERIFY(hub.handOverSnapshot().timeAnsweredAt == std::chrono::steady_clock::time_point());
     }
 
     // A dead or unplugged accelerometer must not leave its last angles standing as

@@ -21,6 +21,7 @@
 #include "PreferencesModel.h"
 #include "ReceiverSimulator.h"
 #include "SimulatedI2cBus.h"
+#include "SystemClock.h"
 #include "SystemClockEffect.h"
 #include "TarvellTest.h"
 
@@ -149,9 +150,10 @@ public:
     }
 
     // Creates the model (its threads start at once) and wires it as the application does.
-    GpsModel& start()
+    // A divisor of 1 gives the receiver's conversations the instrument's own pace.
+    GpsModel& start(int waitDivisor = Quick)
     {
-        model = std::make_unique<GpsModel>(Quick);
+        model = std::make_unique<GpsModel>(waitDivisor);
         model->Construct(&application);
         model->CompleteStartup();
         model->SetOrientation(&orientation);
@@ -644,6 +646,107 @@ private slots:
         QVERIFY(!bench.model->GetGeolocation()->DateAndTimeIsValid());
         QVERIFY(bench.clock.set().isEmpty());
         QVERIFY(bench.calibration.received.isEmpty());
+    }
+
+    // The date and time a fix stands for: the receiver's time, fraction and all, moved on
+    // by the time since it told it, in whole seconds; none when it was never told or too
+    // long ago, or when the receiver has no plausible time.
+    void fixDateTime_data()
+    {
+        QTest::addColumn<QDateTime>("told");
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime told(QDate(2026, 12, 9), QTime(12, 34, 56, 780), Qt::UTC);
+        const auto at = [](int hour, int minute, int second) {
+            return QDateTime(QDate(2026, 12, 9), QTime(hour, minute, second), Qt::UTC);
+        };
+        QTest::newRow("just told") << told << qint64(0) << at(12, 34, 56);
+        QTest::newRow("its fraction carries over") << told << qint64(300) << at(12, 34, 57);
+        QTest::newRow("a pass of conversations later") << told << qint64(8500) << at(12, 35, 5);
+        QTest::newRow("into the new year")
+            << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58, 500), Qt::UTC) << qint64(1500)
+            << QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0), Qt::UTC);
+        QTest::newRow("at the limit") << told << qint64(GpsModel::MaxReceiverTimeAgeMs) << at(12, 35, 26);
+        QTest::newRow("untold too long") << told << qint64(GpsModel::MaxReceiverTimeAgeMs + 1) << QDateTime();
+        QTest::newRow("never told") << told << qint64(-1) << QDateTime();
+        QTest::newRow("no plausible year")
+            << QDateTime(QDate(2010, 1, 6), QTime(0, 0, 19), Qt::UTC) << qint64(0) << QDateTime();
+    }
+
+    void fixDateTime()
+    {
+        QFETCH(QDateTime, told);
+        QFETCH(qint64, ageMs);
+        QFETCH(QDateTime, expected);
+        KLT_NMEA_Accumulator_t fix{};
+        fix.timeValid = 1;
+        fix.dateValid = 1;
+        fix.hour = std::uint8_t(told.time().hour());
+        fix.minute = std::uint8_t(told.time().minute());
+        fix.seconds = float(told.time().second()) + float(told.time().msec()) / 1000.0f;
+        fix.day = std::uint8_t(told.date().day());
+        fix.month = std::uint8_t(told.date().month());
+        fix.year = std::uint16_t(told.date().year());
+        const QDateTime published = GpsModel::FixDateTime(fix, ageMs);
+        QCOMPARE(published, expected);
+        if (expected.isValid())
+            QCOMPARE(published.timeSpec(), Qt::UTC);
+
+        // A time or a date the receiver did not give is no time at any age.
+        fix.timeValid = 0;
+        QVERIFY(!GpsModel::FixDateTime(fix, 0).isValid());
+        fix.timeValid = 1;
+        fix.dateValid = 0;
+        QVERIFY(!GpsModel::FixDateTime(fix, 0).isValid());
+    }
+
+    // At the instrument's own pace the receiver tells the time once per pass of its
+    // conversations, some 8.5 s apart. The time published on every tick in between keeps
+    // up with the receiver's clock (here the host's, as the system clock is): it never
+    // lags by a second or more beyond the cut fraction, and the clock, right all along, is
+    // never set.
+    void thePublishedTimeKeepsUpWithTheReceiver()
+    {
+        Bench bench(baseScenario().WithUtcNow());
+        SimulatedSystemClock hostClock;
+        ScopedEffect<ISystemClock> clockEffect(DeviceEffects::Clock(), &hostClock);
+        GpsModel& model = bench.start(1);
+        IMutableGeolocation* geolocation = model.GetGeolocation();
+        const int positionSession = 1;
+        const auto timeQuestions = [&bench] {
+            int asked = 0;
+            for (const QByteArray& line : bench.simulator.ReceivedCommands(positionSession))
+                asked += line.contains("ZDA") ? 1 : 0;
+            return asked;
+        };
+
+        QDeadlineTimer deadline(30000);
+        while (!geolocation->DateAndTimeIsValid() && !deadline.hasExpired()) {
+            model.Tick();
+            QThread::msleep(200);
+        }
+        QVERIFY(geolocation->DateAndTimeIsValid());
+        const int askedBefore = timeQuestions();
+        const QDateTime first = geolocation->DateAndTime();
+        QElapsedTimer watch;
+        watch.start();
+        while (watch.elapsed() < 10000) {
+            QThread::msleep(200);
+            model.Tick();
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            QVERIFY(geolocation->DateAndTimeIsValid());
+            const qint64 lagMs = geolocation->DateAndTime().msecsTo(now);
+            QVERIFY2(lagMs >= -100 && lagMs < 1500,
+                     qPrintable(QStringLiteral("published %1, receiver %2")
+                                    .arg(geolocation->DateAndTime().toString(Qt::ISODate),
+                                         now.toString(Qt::ISODateWithMs))));
+        }
+        // Ten seconds on with at most two answers of the time in between: it moved on by
+        // itself.
+        QVERIFY2(timeQuestions() - askedBefore <= 2, qPrintable(QString::number(timeQuestions() - askedBefore)));
+        QVERIFY(first.secsTo(geolocation->DateAndTime()) >= 9);
+        QCOMPARE(hostClock.SetCount(), 0);
+        QVERIFY(bench.log.errors.isEmpty());
     }
 
     void storesTheReceiversIdentification()
