@@ -48,6 +48,18 @@ SaveJournal::Entry SiteSave(const QString& site, const QDateTime& time, const QS
     return entry;
 }
 
+// The deletion of site S1 A 2's measurement taken at `time`, whose screenshot is
+// `screenshot`, as the set-aside file holds it after three crashed tries.
+SaveJournal::Entry SetAsideSiteDeletion(const QDateTime& time, const QString& screenshot)
+{
+    SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), time);
+    entry.kind = SaveJournal::Entry::Kind::Deletion;
+    entry.screenshot = screenshot;
+    entry.attempts = 3;
+    entry.retries = 3;
+    return entry;
+}
+
 QString TestTimeOf(const QString& cdmFile)
 {
     return CdmResultsOf(Read(cdmFile)).value(QLatin1String("testTime")).toString();
@@ -718,11 +730,7 @@ private slots:
         const QString screenshot = report->AlignmentData()->at(index)->ScreenShotFilename();
         QVERIFY(QFileInfo::exists(folder.filePath(screenshot)));
 
-        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
-        entry.kind = SaveJournal::Entry::Kind::Deletion;
-        entry.screenshot = screenshot;
-        entry.attempts = 3;
-        entry.retries = 3;
+        const SaveJournal::Entry entry = SetAsideSiteDeletion(At(5), screenshot);
         SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
         QVERIFY(setAside.Add(entry));
         QString name = QStringLiteral("S1");
@@ -762,11 +770,7 @@ private slots:
         const QString older = folder.filePath("TVA" + screenshot.mid(3).replace(".JPG", ".PNG"));
         QVERIFY(Put(older + QStringLiteral("/kept")));
 
-        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
-        entry.kind = SaveJournal::Entry::Kind::Deletion;
-        entry.screenshot = screenshot;
-        entry.attempts = 3;
-        entry.retries = 3;
+        const SaveJournal::Entry entry = SetAsideSiteDeletion(At(5), screenshot);
         SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
         QVERIFY(setAside.Add(entry));
         QString name = QStringLiteral("S1");
@@ -860,11 +864,7 @@ private slots:
             const auto report = f.SiteReport();
             screenshot = report->AlignmentData()->first()->ScreenShotFilename();
             QVERIFY(QFileInfo::exists(folder.filePath(screenshot)));
-            SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
-            entry.kind = SaveJournal::Entry::Kind::Deletion;
-            entry.screenshot = screenshot;
-            entry.attempts = 3;
-            entry.retries = 3;
+            const SaveJournal::Entry entry = SetAsideSiteDeletion(At(5), screenshot);
             QVERIFY(setAside.Add(entry));
             QString name = QStringLiteral("S1");
             QVERIFY(f.stored->database->DeleteReportsBySiteAndIndex(name, 0));
@@ -1009,11 +1009,8 @@ private slots:
         if (settledBySave) {
             const auto report = f.SiteReport();
             const int index = report->AlignmentData()->at(0)->Time() == At(5) ? 0 : 1;
-            SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
-            entry.kind = SaveJournal::Entry::Kind::Deletion;
-            entry.screenshot = report->AlignmentData()->at(index)->ScreenShotFilename();
-            entry.attempts = 3;
-            entry.retries = 3;
+            const SaveJournal::Entry entry =
+                SetAsideSiteDeletion(At(5), report->AlignmentData()->at(index)->ScreenShotFilename());
             QVERIFY(setAside.Add(entry));
             QString name = QStringLiteral("S1");
             QVERIFY(f.stored->database->DeleteReportsBySiteAndIndex(name, index));
