@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <functional>
@@ -727,7 +728,7 @@ private slots:
         }
         QVERIFY(geolocation->DateAndTimeIsValid());
         const int askedBefore = timeQuestions();
-        const QDateTime first = geolocation->DateAndTime();
+        QSet<qint64> shown;
         QElapsedTimer watch;
         watch.start();
         while (watch.elapsed() < 10000) {
@@ -735,16 +736,17 @@ private slots:
             model.Tick();
             const QDateTime now = QDateTime::currentDateTimeUtc();
             QVERIFY(geolocation->DateAndTimeIsValid());
-            const qint64 lagMs = geolocation->DateAndTime().msecsTo(now);
+            const QDateTime published = geolocation->DateAndTime();
+            shown.insert(published.toSecsSinceEpoch());
+            const qint64 lagMs = published.msecsTo(now);
             QVERIFY2(lagMs >= -100 && lagMs < 1500,
                      qPrintable(QStringLiteral("published %1, receiver %2")
-                                    .arg(geolocation->DateAndTime().toString(Qt::ISODate),
-                                         now.toString(Qt::ISODateWithMs))));
+                                    .arg(published.toString(Qt::ISODate), now.toString(Qt::ISODateWithMs))));
         }
-        // Ten seconds on with at most two answers of the time in between: it moved on by
-        // itself.
+        // Ten seconds with at most two answers of the time in between, and a time shown for
+        // nearly every one of them: it moved on by itself.
         QVERIFY2(timeQuestions() - askedBefore <= 2, qPrintable(QString::number(timeQuestions() - askedBefore)));
-        QVERIFY(first.secsTo(geolocation->DateAndTime()) >= 9);
+        QVERIFY2(shown.size() >= 8, qPrintable(QString::number(shown.size())));
         QCOMPARE(hostClock.SetCount(), 0);
         QVERIFY(bench.log.errors.isEmpty());
     }
