@@ -3,6 +3,7 @@
 #include "AlignmentInformationType.h"
 
 #include <QString>
+#include <QtGlobal>
 
 class IPathInformation;
 class ISiteInformation;
@@ -17,6 +18,10 @@ class ISiteInformation;
 class CdmFileNames
 {
 public:
+    // The largest result file the program reads: a job's combined file with the
+    // screenshots of all its tasks stays far below it.
+    static constexpr qint64 MaximumFileBytes = 64 * 1024 * 1024;
+
     static QString Site(const QString& workOrderId, const QString& siteId, const QString& sector,
                         const QString& antenna);
     static QString Site(const QString& workOrderId, const ISiteInformation* site);

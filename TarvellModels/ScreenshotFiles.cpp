@@ -10,8 +10,8 @@
 
 namespace
 {
-// An entry the listing named without saying what it is: a symbolic link, or a file
-// system that leaves the kind unknown.
+// An entry the listing named without saying what it is: a file system that leaves the
+// kind unknown.
 constexpr int kUnresolved = -1;
 
 // One folder as listed: the kind of each name, and every name in lower case (made on
@@ -44,11 +44,12 @@ struct Answers
 
 thread_local Answers* t_answers = nullptr;
 
-// One look at the disk, following symbolic links.
+// One look at the disk. A symbolic link is no screenshot, whatever it points to: a picture
+// is never taken from outside the report folder through one.
 ScreenshotFiles::Kind KindOnDisk(const QString& folder, const QString& name)
 {
     struct stat status;
-    if (::stat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &status) != 0)
+    if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &status) != 0)
         return ScreenshotFiles::Kind::Missing;
     return S_ISREG(status.st_mode) ? ScreenshotFiles::Kind::File : ScreenshotFiles::Kind::Other;
 }
@@ -58,7 +59,6 @@ int KindOfEntry(unsigned char type)
     switch (type) {
     case DT_REG:
         return int(ScreenshotFiles::Kind::File);
-    case DT_LNK:
     case DT_UNKNOWN:
         return kUnresolved;
     default:

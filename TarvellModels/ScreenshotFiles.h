@@ -14,7 +14,9 @@
 //
 // Answers are those of the file system itself: a name that the folder lists only in
 // other letter case (a FAT partition finds it all the same), a symbolic link and an entry
-// of unknown kind are looked up one by one.
+// of unknown kind are looked up one by one. A symbolic link is never a screenshot: the
+// partition is written by whatever computer it is exported to, and a picture taken
+// through a link would carry another file into the reports.
 class ScreenshotFiles
 {
 public:
@@ -22,11 +24,11 @@ public:
     {
         Missing,
         File,
-        // A directory or another kind of entry that is no regular file.
+        // A directory, a symbolic link or another kind of entry that is no regular file.
         Other,
     };
 
-    // What `name` in `folder` is, following symbolic links.
+    // What `name` in `folder` is; a symbolic link is not followed.
     static Kind Look(const QString& folder, const QString& name);
     static bool Exists(const QString& folder, const QString& name) { return Look(folder, name) != Kind::Missing; }
     static bool IsFile(const QString& folder, const QString& name) { return Look(folder, name) == Kind::File; }

@@ -15,6 +15,7 @@
 #include "ISyncfileModel.h"
 #include "ITextSetting.h"
 #include "IViewManager.h"
+#include "PartitionFiles.h"
 #include "RestServerFileProcessor.h"
 #include "RestServerRequestObject.h"
 #include "RestServerResponseObject.h"
@@ -44,6 +45,8 @@ const char* const FileReadFailure = "File read failure";
 // System job templates and the technician's own ones.
 const int SystemTemplatesFolder = 10;
 const int UserTemplatesFolder = 11;
+// A template file is a few work orders; anything near this is none.
+const qint64 MaximumTemplateBytes = 16 * 1024 * 1024;
 
 QByteArray Indented(const QJsonObject& value)
 {
@@ -580,22 +583,37 @@ void RestServerRequestProcessor::AppendTemplatesInDirectory(const QDir& director
     if (!directory.exists())
         return;
     // In name order, so that the office sees the same list every time.
-    const QFileInfoList files =
-        directory.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    // The user's templates lie on the data partition: there only regular files of a
+    // template's size are read, a link is not followed and a FIFO not waited on. The
+    // system's own templates are read as the system installed them.
+    const QString partition = PartitionFiles::Root(m_application ? m_application->GetPathManager() : nullptr);
+    const bool onPartition = PartitionFiles::IsConfinedFolder(partition, directory.absolutePath());
+    const QFileInfoList files = directory.entryInfoList(
+        {QStringLiteral("*.json")}, onPartition ? QDir::Files | QDir::NoSymLinks : QDir::Files, QDir::Name);
     for (const QFileInfo& info : files) {
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        if (!ReadTemplateFile(info.absoluteFilePath(), onPartition, &bytes)) {
             qDebug().nospace().noquote() << "Template file: " << info.absoluteFilePath();
             LogError(QStringLiteral("Failed to open template file"), __FILE__, __LINE__);
             continue;
         }
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        const QJsonDocument document = QJsonDocument::fromJson(bytes);
         if (!document.isNull()) {
             for (const QJsonValue workOrder : document.object().value(QStringLiteral("cdm")).toArray())
                 templates->append(workOrder.toObject());
         }
-        file.close();
     }
+}
+
+bool RestServerRequestProcessor::ReadTemplateFile(const QString& path, bool onPartition, QByteArray* bytes)
+{
+    if (onPartition)
+        return PartitionFiles::Read(path, MaximumTemplateBytes, bytes) == PartitionFiles::ReadResult::Read;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return true;
 }
 
 RestServerResponseObject* RestServerRequestProcessor::ErrorReply(int code, const QString& message)

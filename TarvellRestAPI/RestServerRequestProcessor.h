@@ -99,6 +99,9 @@ public:
     static QJsonObject StripCdmImage(QJsonObject workOrder);
     // Appends the work orders of every template file in the folder, in name order.
     void AppendTemplatesInDirectory(const QDir& directory, QJsonArray* templates);
+    // A template file's bytes: on the data partition only from a regular file of a
+    // template's size.
+    static bool ReadTemplateFile(const QString& path, bool onPartition, QByteArray* bytes);
 
 private:
     RestServerResponseObject* ErrorReply(int code, const QString& message);

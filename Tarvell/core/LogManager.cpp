@@ -2,11 +2,13 @@
 
 #include "IApplicationModel.h"
 #include "IPathManager.h"
+#include "PartitionFiles.h"
 #include "ShellCommand.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimerEvent>
 
 #include <cstdarg>
@@ -72,11 +74,16 @@ bool LogManager::RemoveAllLogs()
     qDebug() << "Removing all application logs";
     paths->LockStorage();
 
+    // The mirror lies on the data partition: a link in its place goes, never what it
+    // points to.
+    MakePartitionFolder(paths, ApplicationLogsMirrorFolder);
     for (const int id : {ApplicationLogsFolder, ApplicationLogsMirrorFolder}) {
         const QDir folder = paths->GetDirectory(id);
         for (const QString& name : folder.entryList(RegularFiles)) {
-            QFile file(folder.filePath(name));
-            if (file.exists() && !file.remove()) {
+            const bool removed = id == ApplicationLogsMirrorFolder
+                                     ? PartitionFiles::Remove(PartitionFiles::Root(paths), folder.absolutePath(), name)
+                                     : QFile::remove(folder.filePath(name)) || !QFileInfo::exists(folder.filePath(name));
+            if (!removed) {
                 paths->UnlockStorage();
                 return false;
             }
@@ -202,9 +209,18 @@ bool LogManager::MirrorApplicationLogs()
     IPathManager* paths = Paths();
     if (!paths)
         return false;
+    // The mirror is a real folder on the partition, a link in its place (or in the place
+    // of the folder of the logs) removed, and whatever stands in it but a folder goes: a
+    // link there is removed itself, so that the copies are written beside it, never
+    // through it.
+    if (!MakePartitionFolder(paths, ApplicationLogsMirrorFolder))
+        return false;
     const QDir mirror = paths->GetDirectory(ApplicationLogsMirrorFolder);
-    for (const QString& name : mirror.entryList(RegularFiles)) {
-        if (!QFile::remove(mirror.filePath(name)))
+    const QString root = PartitionFiles::Root(paths);
+    for (const QString& name : mirror.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (PartitionFiles::KindOf(mirror.filePath(name)) == PartitionFiles::Kind::Folder)
+            continue;
+        if (!PartitionFiles::Remove(root, mirror.absolutePath(), name))
             return false;
     }
     const QDir logs = paths->GetDirectory(ApplicationLogsFolder);
@@ -222,12 +238,13 @@ bool LogManager::CopySystemLogs()
         return false;
     const QDir systemLogs = paths->GetDirectory(VolatileLogsFolder);
     const QDir copies = paths->GetDirectory(PartitionLogsFolder);
+    const QString root = PartitionFiles::Root(paths);
     for (const QString& name : systemLogs.entryList(RegularFiles)) {
         paths->LockStorage();
-        const QString copy = copies.filePath(name);
-        if (QFile::exists(copy))
-            QFile::remove(copy);
-        QFile::copy(systemLogs.filePath(name), copy);
+        // Into a real folder of the partition, over whatever stood at the name (a link
+        // is removed itself).
+        if (MakePartitionFolder(paths, PartitionLogsFolder) && PartitionFiles::Remove(root, copies.absolutePath(), name))
+            QFile::copy(systemLogs.filePath(name), copies.filePath(name));
         paths->UnlockStorage();
     }
     return MirrorApplicationLogs();
@@ -276,6 +293,11 @@ void LogManager::timerEvent(QTimerEvent* /*event*/)
     paths->LockStorage();
     MirrorApplicationLogs();
     paths->UnlockStorage();
+}
+
+bool LogManager::MakePartitionFolder(IPathManager* paths, int folderId)
+{
+    return PartitionFiles::MakeFolder(PartitionFiles::Root(paths), paths->GetDirectory(folderId).absolutePath());
 }
 
 IPathManager* LogManager::Paths() const

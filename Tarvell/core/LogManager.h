@@ -53,6 +53,9 @@ protected:
 
 private:
     IPathManager* Paths() const;
+    // Makes the folder of the data partition a real folder (a link in its place, or in
+    // the place of a folder above it, removed); whether it is one.
+    static bool MakePartitionFolder(IPathManager* paths, int folderId);
 
     IApplicationModel* m_applicationModel = nullptr;
     bool m_logOpen = false;

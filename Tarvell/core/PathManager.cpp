@@ -6,15 +6,14 @@
 #include "IPdfReportData.h"
 #include "IReportSelector.h"
 #include "ShellCommand.h"
+#include "PartitionFiles.h"
 #include "PathSafety.h"
 
 #include <QDebug>
 #include <QDirIterator>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <limits>
-#include <sys/stat.h>
 
 namespace
 {
@@ -50,8 +49,13 @@ const int CommandTimeoutMs = 30000;
 
 PathManager::PathManager()
 {
+    const QString partition = GetDirectory(DataPartitionFolder).absolutePath();
     for (int id = 0; id < DirectoryCount; ++id) {
         QDir folder = GetDirectory(id);
+        // The folders on the data partition are made as real folders: a link that a USB
+        // host left at one of their names goes first.
+        if (id != DataPartitionFolder && PartitionFiles::MakeFolder(partition, folder.absolutePath()))
+            continue;
         if (!folder.exists())
             folder.mkpath(QStringLiteral("."));
     }
@@ -242,9 +246,9 @@ qint64 PathManager::RunDiskUsage(const QDir& folder, bool* valid)
 
 void PathManager::MakeReportDirectory(const QString& absolutePath)
 {
-    // Encoded as every other file access of the program encodes it, so that the folder
-    // made here is the folder the report writers open.
-    if (::mkdir(QFile::encodeName(absolutePath).constData(), 0777) != 0 && errno != EEXIST)
+    // A link that stands in the folder's place (or in the reports folder's) goes and a
+    // folder is made there: reports are never written through a link to another folder.
+    if (!PartitionFiles::MakeFolder(GetDirectory(DataPartitionFolder).absolutePath(), absolutePath))
         qDebug() << "Directory creation failed";
 }
 
@@ -275,6 +279,15 @@ QDir PathManager::ResolveAndMake(ReportFolderKind kind, const QString& name)
 bool PathManager::RemoveResolved(const QDir& folder)
 {
     if (folder.dirName() == GetDirectory(DefaultReportFolder).dirName())
+        return false;
+    const QString path = folder.absolutePath();
+    // A link in the report folder's place is removed itself: what it points to is not the
+    // program's to empty.
+    if (PartitionFiles::KindOf(path) == PartitionFiles::Kind::Link)
+        return PartitionFiles::Remove(GetDirectory(DataPartitionFolder).absolutePath(), path);
+    // Only a folder inside the data partition is emptied (removeRecursively removes the
+    // links inside it as links).
+    if (!PartitionFiles::IsConfinedFolder(GetDirectory(DataPartitionFolder).absolutePath(), path))
         return false;
     return QDir(folder).removeRecursively();
 }

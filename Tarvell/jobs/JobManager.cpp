@@ -1,5 +1,6 @@
 #include "JobManager.h"
 
+#include "CdmFileNames.h"
 #include "IAlignmentTask.h"
 #include "IApplicationModel.h"
 #include "ICdmReportGenerator.h"
@@ -8,10 +9,10 @@
 #include "IPathManager.h"
 #include "IReportManager.h"
 #include "Job.h"
+#include "PartitionFiles.h"
 #include "StorageLockGuard.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,7 +104,7 @@ void JobManager::RefreshSiteJobCompletion(IJob* job)
         task->SetTaskStatus(AlignmentTaskStatus::Incomplete);
         const QString name = generator ? generator->SiteCdmFileName(job->WorkOrderId(), site) : QString();
         const QString path = folder.filePath(name);
-        if (!name.isEmpty() && QFile::exists(path))
+        if (!name.isEmpty() && PartitionFiles::IsRegularFile(path))
             task->SetTaskStatus(ResultFilePassed(path) ? AlignmentTaskStatus::Passed : AlignmentTaskStatus::Complete);
     }
 }
@@ -121,18 +122,18 @@ void JobManager::RefreshPathJobCompletion(IJob* job)
         task->SetTaskStatus(AlignmentTaskStatus::Incomplete);
         const QString name = generator ? generator->PathCdmFileName(job->WorkOrderId(), path) : QString();
         const QString file = folder.filePath(name);
-        if (!name.isEmpty() && QFile::exists(file))
+        if (!name.isEmpty() && PartitionFiles::IsRegularFile(file))
             task->SetTaskStatus(ResultFilePassed(file) ? AlignmentTaskStatus::Passed : AlignmentTaskStatus::Complete);
     }
 }
 
 bool JobManager::ResultFilePassed(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A result file on the partition is read only as a regular file of a result file's
+    // size: a link is not followed, a FIFO not waited on.
+    QByteArray bytes;
+    if (PartitionFiles::Read(path, CdmFileNames::MaximumFileBytes, &bytes) != PartitionFiles::ReadResult::Read)
         return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

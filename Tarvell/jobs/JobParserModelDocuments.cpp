@@ -11,12 +11,12 @@
 #include "IPreferencesModel.h"
 #include "IReportManager.h"
 #include "Job.h"
+#include "PartitionFiles.h"
 #include "QtJson.h"
 #include "StorageLockGuard.h"
 #include "WorkOrderJson.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QJsonDocument>
 
 // The job documents: a stored work order handed out with the results of its report files
@@ -207,15 +207,15 @@ QJsonObject JobParserModel::ReadFirstReportTest(const QDir& folder, const QStrin
     if (!found)
         return QJsonObject();
     *found = false;
-    QFile file(folder.filePath(fileName));
-    if (!file.exists())
-        return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly)) {
-        LogError(QStringLiteral("Failed to open cdm file"), __LINE__);
-        return QJsonObject();
+    // Only a regular result file of a result file's size is taken into the job: a link is
+    // not followed, a FIFO not waited on.
+    QByteArray bytes;
+    switch (PartitionFiles::Read(folder.filePath(fileName), CdmFileNames::MaximumFileBytes, &bytes)) {
+    case PartitionFiles::ReadResult::Missing: return QJsonObject();
+    case PartitionFiles::ReadResult::Read: break;
+    default: LogError(QStringLiteral("Failed to open cdm file"), __LINE__); return QJsonObject();
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonArray tests = document.object().value(QLatin1String("tests")).toArray();
     if (tests.isEmpty() || !tests.first().isObject())
         return QJsonObject();

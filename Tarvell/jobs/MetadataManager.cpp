@@ -13,6 +13,7 @@
 #include "ITextSetting.h"
 #include "JobsFile.h"
 #include "MetadataOptions.h"
+#include "PartitionFiles.h"
 #include "PathSafety.h"
 #include "QtJson.h"
 #include "StorageLockGuard.h"
@@ -333,13 +334,13 @@ QJsonObject MetadataManager::GetMetadata(QString path, bool* found)
         return QJsonObject();
 
     const QString sidePath = MetadataFilePath(resolved);
-    if (QFileInfo::exists(sidePath)) {
+    if (PartitionFiles::KindOf(sidePath) != PartitionFiles::Kind::Missing) {
+        // Only a regular side file of a side file's size is read: a link is not followed,
+        // a FIFO not waited on.
         QJsonObject document;
-        QFile side(sidePath);
-        if (side.size() <= MaximumSideFileBytes && side.open(QIODevice::ReadOnly)) {
-            document = QJsonDocument::fromJson(side.readAll()).object();
-            side.close();
-        }
+        QByteArray bytes;
+        if (PartitionFiles::Read(sidePath, MaximumSideFileBytes, &bytes) == PartitionFiles::ReadResult::Read)
+            document = QJsonDocument::fromJson(bytes).object();
         *found = QFileInfo::exists(resolved);
         return document;
     }
@@ -355,14 +356,12 @@ bool MetadataManager::DeleteMetadata(QString path)
     StorageLockGuard lock(Paths());
     if (!lock)
         return false;
-    QString resolved;
-    if (!IsUserFile(path, &resolved))
+    if (!IsUserFile(path, nullptr))
         return false;
     // True once no side file stands there, so that no report is replaced beside a side
-    // file that describes the one it replaces.
-    const QString side = MetadataFilePath(resolved);
-    const QFileInfo sideFile(side);
-    return (!sideFile.exists() && !sideFile.isSymLink()) || QFile::remove(side);
+    // file that describes the one it replaces. The side file of the name given goes, a link
+    // as a link, never one that a link in the report's place leads to.
+    return PartitionFiles::Remove(PartitionFiles::Root(Paths()), MetadataFilePath(path));
 }
 
 QJsonObject MetadataManager::GetTechInfo()

@@ -12,8 +12,11 @@ QString Find(const QDir& folder, const QString& pattern, bool* found)
     if (!found)
         return QString();
     *found = false;
-    const QStringList names = folder.entryList(QStringList{pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                               QDir::Name | QDir::IgnoreCase);
+    // Regular files only: the partition is written by whatever computer it is exported
+    // to, and a link or a folder taken for the file would be read and moved off the
+    // partition with what it points to.
+    const QStringList names =
+        folder.entryList(QStringList{pattern}, QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     if (names.isEmpty())
         return QString();
     *found = true;

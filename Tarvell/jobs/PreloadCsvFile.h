@@ -9,8 +9,8 @@
 namespace PreloadCsvFile
 {
 // The entry of the folder's top level whose name matches the wildcard pattern (letter
-// case ignored), the first by name without regard to case; files and folders count,
-// hidden entries do not. *found tells whether there was one; the result is the
+// case ignored), the first by name without regard to case; only regular files count,
+// not links, folders, FIFOs or devices, nor hidden entries. *found tells whether there was one; the result is the
 // folder's absolute path, "/" and the entry's name, or empty.
 QString Find(const QDir& folder, const QString& pattern, bool* found);
 

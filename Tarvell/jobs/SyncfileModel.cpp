@@ -5,6 +5,7 @@
 #include "ILogManager.h"
 #include "IMetadataManager.h"
 #include "IPathManager.h"
+#include "PartitionFiles.h"
 #include "PathSafety.h"
 #include "StorageLockGuard.h"
 
@@ -184,12 +185,12 @@ bool SyncfileModel::ClearReportSyncMarkers(IAlignmentInformation* information, Q
         names << cdmFileName;
     bool removed = false;
     bool stays = false;
+    const QString root = PartitionFiles::Root(paths);
     for (const QString& name : names) {
         const QString marker = folder.filePath(SyncMarkerName(name));
-        const QFileInfo file(marker);
-        if (!file.exists() && !file.isSymLink())
+        if (PartitionFiles::KindOf(marker) == PartitionFiles::Kind::Missing)
             continue;
-        if (QFile::remove(marker)) {
+        if (PartitionFiles::Remove(root, marker)) {
             removed = true;
         } else {
             // A new report beside this marker would count as fetched: the caller writes

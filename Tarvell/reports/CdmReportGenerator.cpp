@@ -16,6 +16,7 @@
 #include "IPathManager.h"
 #include "ISiteInformation.h"
 #include "MetadataOptions.h"
+#include "PartitionFiles.h"
 #include "QtJson.h"
 #include "ReportFileCommit.h"
 
@@ -36,22 +37,20 @@ namespace
 {
 QJsonObject FirstTestOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file of a result file's size: a link is not followed, a FIFO not
+    // waited on.
+    QByteArray bytes;
+    if (PartitionFiles::Read(path, CdmFileNames::MaximumFileBytes, &bytes) != PartitionFiles::ReadResult::Read)
         return QJsonObject();
-    const QJsonArray tests = QJsonDocument::fromJson(file.readAll()).object().value(TestsKey).toArray();
+    const QJsonArray tests = QJsonDocument::fromJson(bytes).object().value(TestsKey).toArray();
     return tests.isEmpty() ? QJsonObject() : tests.first().toObject();
 }
 
 // What a result file names for a measurement without its screenshot.
 const QString NoImage = QStringLiteral("---");
+// More than any screenshot the instrument writes (a JPEG of the 800 x 480 screen).
+const qint64 MaximumScreenshotBytes = 8 * 1024 * 1024;
 
-bool RemoveIfPresent(const QString& path)
-{
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return true;
-    return QFile::remove(path);
-}
 
 // How long the end of every antenna's and path's result file name is: "-A-Report.json",
 // "-M-Report.json".
@@ -205,7 +204,7 @@ bool CdmReportGenerator::WriteJobCdm(IJob* job)
     // marked as fetched. A marker that stays would mark the new file as fetched: nothing
     // is written then.
     const QString marker = folder.filePath(QLatin1Char('.') + name + QStringLiteral(".sync"));
-    const bool marked = QFileInfo::exists(marker) || QFileInfo(marker).isSymLink();
+    const bool marked = PartitionFiles::KindOf(marker) != PartitionFiles::Kind::Missing;
     if (!RemoveIfPresent(marker)) {
         LogError(QStringLiteral("The sync marker of the job's result file could not be removed"), __LINE__);
         return false;
@@ -259,11 +258,13 @@ void CdmReportGenerator::BuildCdmChecksum(QByteArray* text)
 
 bool CdmReportGenerator::RemoveCdmFiles(IPdfReportData* /*report*/, const QDir& reportFolder)
 {
-    if (!reportFolder.exists())
+    // Nothing is listed through a link in the report folder's place, nor outside the
+    // partition.
+    if (!PartitionFiles::IsConfinedFolder(PartitionRoot(), reportFolder.absolutePath()) || !reportFolder.exists())
         return true;
     const QStringList files = reportFolder.entryList(QStringList{QStringLiteral("*.json")}, QDir::Files);
     for (const QString& file : files) {
-        if (!QFile::remove(reportFolder.filePath(file))) {
+        if (!PartitionFiles::Remove(PartitionRoot(), reportFolder.absolutePath(), file)) {
             LogError(QStringLiteral("Failed to remove CDM file"), __LINE__);
             return false;
         }
@@ -291,7 +292,8 @@ bool CdmReportGenerator::RemoveWorkOrderFilesOf(const QDateTime& measurementTime
     // is configured for this antenna: names alone can meet ("S1-A-2-7-A-Report.json" is
     // also antenna 2-7's own file). It holds the deleted measurement when its test time is
     // the measurement's; a file of another measurement stays.
-    if (!measurementTime.isValid() || !reportFolder.exists())
+    if (!measurementTime.isValid() || !reportFolder.exists() ||
+        !PartitionFiles::IsConfinedFolder(PartitionRoot(), reportFolder.absolutePath()))
         return true;
     const QString own = fileName(QString());
     if (own.size() <= ReportSuffixLength)
@@ -475,18 +477,21 @@ QString CdmReportGenerator::ImageFilePath(IAlignmentReportData* measurement, IAl
 QString CdmReportGenerator::ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information)
 {
     const QString path = ImageFilePath(measurement, information);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !PartitionFiles::IsRegularFile(path))
         return NoImage;
     return measurement->ScreenShotFilename().section(QLatin1Char('.'), 0, 0);
 }
 
 QString CdmReportGenerator::ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information)
 {
+    // The screenshot goes into a file that the office fetches: only the regular file that
+    // the save wrote is, never what a link in its place points to, nor more than any
+    // screenshot weighs.
     const QString path = ImageFilePath(measurement, information);
-    QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (path.isEmpty() || PartitionFiles::Read(path, MaximumScreenshotBytes, &bytes) != PartitionFiles::ReadResult::Read)
         return QString();
-    return QString::fromLatin1(file.readAll().toBase64());
+    return QString::fromLatin1(bytes.toBase64());
 }
 
 QString CdmReportGenerator::SiteImageName(IAntennaAlignmentReportData* measurement)
@@ -507,6 +512,16 @@ QString CdmReportGenerator::SiteImageData(IAntennaAlignmentReportData* measureme
 QString CdmReportGenerator::PathImageData(IPathAlignmentReportData* measurement)
 {
     return measurement ? ImageData(measurement, measurement->PathInformation()) : QString();
+}
+
+bool CdmReportGenerator::RemoveIfPresent(const QString& path) const
+{
+    return PartitionFiles::Remove(PartitionRoot(), path);
+}
+
+QString CdmReportGenerator::PartitionRoot() const
+{
+    return PartitionFiles::Root(m_applicationModel ? m_applicationModel->GetPathManager() : nullptr);
 }
 
 void CdmReportGenerator::LogError(const QString& message, int line) const

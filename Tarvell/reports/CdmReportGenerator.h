@@ -160,6 +160,10 @@ private:
     QString ImageFilePath(IAlignmentReportData* measurement, IAlignmentInformation* information);
     QString ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information);
     QString ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information);
+    // Removes the entry inside a report folder of the data partition; true when none stands
+    // there afterwards (PartitionFiles::Remove).
+    bool RemoveIfPresent(const QString& path) const;
+    QString PartitionRoot() const;
     void LogError(const QString& message, int line) const;
 
     IApplicationModel* m_applicationModel = nullptr;

@@ -8,6 +8,7 @@
 #include "IMetadataManager.h"
 #include "IReportRowFormatter.h"
 #include "MetadataOptions.h"
+#include "PartitionFiles.h"
 #include "PathAlignmentPdfReportData.h"
 #include "ReportFileCommit.h"
 #include "ScreenshotFiles.h"
@@ -202,9 +203,9 @@ bool CsvReportGenerator::DeleteCsvReport(IPdfReportData* reportData, const QDir&
     return RemoveFileIfPresent(folder.filePath(reportData->FileName(kSuffix)));
 }
 
-bool CsvReportGenerator::RemoveFileIfPresent(const QString& path)
+bool CsvReportGenerator::RemoveFileIfPresent(const QString& path) const
 {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return true;
-    return QFile::remove(path);
+    return PartitionFiles::Remove(PartitionFiles::Root(m_applicationModel ? m_applicationModel->GetPathManager()
+                                                                          : nullptr),
+                                  path);
 }

@@ -49,7 +49,9 @@ private:
     // and writes the file's metadata.
     bool WriteReport(const QString& path, const QString& text, const QString& name, AlignmentInformationType type,
                      QString& workOrderId);
-    static bool RemoveFileIfPresent(const QString& path);
+    // Removes the entry inside a report folder of the data partition; true when none stands
+    // there afterwards (PartitionFiles::Remove).
+    bool RemoveFileIfPresent(const QString& path) const;
 
     IApplicationModel* m_applicationModel = nullptr;
 };

@@ -11,12 +11,14 @@
 #include "IReportMeasurementManager.h"
 #include "IReportSelector.h"
 #include "MetadataOptions.h"
+#include "PartitionFiles.h"
 #include "PathAlignmentPdfReportData.h"
 #include "PdfFileStreamCipher.h"
 #include "PdfReportLayout.h"
 #include "ReportFileCommit.h"
 #include "ScreenshotFiles.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,7 @@
 #include <openssl/provider.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -135,11 +138,26 @@ void PdfReportGenerator::Construct(IApplicationModel* model)
         return;
     const QDir resources = paths->GetDirectory(3);
     titleImagePath = resources.filePath(QStringLiteral("TitleImage2.png"));
-    if (!QFileInfo::exists(titleImagePath))
-        QImage(QStringLiteral(":/pdf/TitleImageSplash.jpg")).save(titleImagePath);
+    PutResourceImage(titleImagePath, QStringLiteral(":/pdf/TitleImageSplash.jpg"));
     logoImagePath = resources.filePath(QStringLiteral("LogoImageCorvane.png"));
-    if (!QFileInfo::exists(logoImagePath))
-        QImage(QStringLiteral(":/pdf/LogoImageSplashCorvane.jpg")).save(logoImagePath);
+    PutResourceImage(logoImagePath, QStringLiteral(":/pdf/LogoImageSplashCorvane.jpg"));
+}
+
+void PdfReportGenerator::PutResourceImage(const QString& path, const QString& builtIn)
+{
+    // A picture the technician put there stays; anything else at its name (a link, a
+    // folder) is no picture to take, and the program's own takes its place, written whole
+    // rather than through whatever stood there.
+    if (PartitionFiles::IsRegularFile(path))
+        return;
+    PartitionFiles::MakeFolder(PartitionRoot(), QFileInfo(path).absolutePath());
+    if (!PartitionFiles::Remove(PartitionRoot(), path))
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (QImage(builtIn).save(&buffer, "PNG"))
+        AtomicFile::Write(path, bytes);
 }
 
 void PdfReportGenerator::Shutdown()
@@ -242,9 +260,12 @@ bool PdfReportGenerator::AppendChecksum(const QString& path)
 
 bool PdfReportGenerator::RemoveFileIfPresent(const QString& path)
 {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return true;
-    return QFile::remove(path);
+    return PartitionFiles::Remove(PartitionRoot(), path);
+}
+
+QString PdfReportGenerator::PartitionRoot() const
+{
+    return PartitionFiles::Root(applicationModel ? applicationModel->GetPathManager() : nullptr);
 }
 
 bool PdfReportGenerator::GenerateSiteReport(AntennaAlignmentPdfReportData* data, const QDir& folder,
@@ -414,9 +435,11 @@ bool DeleteScreenshots(IApplicationModel* model, IPdfReportData* data, const QVe
     if (!measurements || !paths)
         return false;
     const QDir folder = paths->GetReportDirectory(data);
+    const QString root = PartitionFiles::Root(paths);
     for (Measurement* measurement : *measurements) {
         const QString name = measurement->ScreenShotFilename();
-        if (!QFile::remove(folder.filePath(name)))
+        if (PartitionFiles::KindOf(folder.filePath(name)) == PartitionFiles::Kind::Missing ||
+            !PartitionFiles::Remove(root, folder.absolutePath(), name))
             logError(QStringLiteral("Error Attempting to delete ") + name
                      + QStringLiteral(", permission denied or does not exist"));
     }
@@ -453,27 +476,40 @@ QString OlderScreenshotName(const QString& imageName)
     return QStringLiteral("TVA") + match.captured(1) + QStringLiteral(".PNG");
 }
 
-bool Stands(const QString& path)
+// The names a measurement's screenshot may stand under: its own, and for a current name
+// the older one.
+QStringList ScreenshotNames(const QString& imageName)
 {
-    const QFileInfo file(path);
-    return file.exists() || file.isSymLink();
+    QStringList names;
+    if (imageName.isEmpty())
+        return names;
+    names << imageName;
+    const QString older = OlderScreenshotName(imageName);
+    if (!older.isEmpty())
+        names << older;
+    return names;
 }
 }
 
 bool PdfReportGenerator::DeleteScreenshotFile(const QString& imageName, const QDir& folder)
 {
-    if (QFile::remove(folder.filePath(imageName)))
-        return true;
-    const QString older = OlderScreenshotName(imageName);
-    return !older.isEmpty() && QFile::remove(folder.filePath(older));
+    // Both names go: a measurement whose image stands under both would otherwise keep
+    // the one left for good.
+    bool gone = !imageName.isEmpty();
+    for (const QString& name : ScreenshotNames(imageName))
+        gone = PartitionFiles::Remove(PartitionRoot(), folder.absolutePath(), name) && gone;
+    return gone;
 }
 
-bool PdfReportGenerator::ScreenshotFileRemains(const QString& imageName, const QDir& folder)
+bool PdfReportGenerator::ScreenshotFileRemains(const QString& imageName, const QDir& folder) const
 {
-    if (imageName.isEmpty())
+    // A folder outside the partition, or a link in its place, holds nothing of it.
+    if (!PartitionFiles::IsConfinedFolder(PartitionRoot(), folder.absolutePath()))
         return false;
-    const QString older = OlderScreenshotName(imageName);
-    return Stands(folder.filePath(imageName)) || (!older.isEmpty() && Stands(folder.filePath(older)));
+    const QStringList names = ScreenshotNames(imageName);
+    return std::any_of(names.cbegin(), names.cend(), [&folder](const QString& name) {
+        return PartitionFiles::KindOf(folder.filePath(name)) != PartitionFiles::Kind::Missing;
+    });
 }
 
 bool PdfReportGenerator::DeleteSitePdfReport(AntennaAlignmentPdfReportData* data, const QDir& folder)

@@ -93,7 +93,8 @@ public:
     bool SetDocumentInfo(PoDoFo::PdfStreamedDocument* document, const PoDoFo::PdfString& title);
     // Appends the checksum trailer to a closed PDF; every write is checked.
     bool AppendChecksum(const QString& path);
-    // True when no file was there, else whether it was removed.
+    // True when no file was there, else whether it was removed: the entry itself, inside a
+    // report folder of the data partition (PartitionFiles::Remove).
     bool RemoveFileIfPresent(const QString& path);
 
     // Removal of reports and screenshots, for the report deletions.
@@ -102,11 +103,11 @@ public:
     // Every screenshot of the report; false only without a holder or measurement list.
     bool DeleteSiteScreenshots(AntennaAlignmentPdfReportData* data);
     bool DeletePathScreenshots(PathAlignmentPdfReportData* data);
-    // The screenshot, or the older PNG of the same measurement; true when one was removed.
+    // The screenshot and the older PNG of the same measurement; true when neither stands.
     bool DeleteScreenshotFile(const QString& imageName, const QDir& folder);
     // Whether the screenshot, or the older PNG of the same measurement, is still in the
     // folder: the names DeleteScreenshotFile removes.
-    static bool ScreenshotFileRemains(const QString& imageName, const QDir& folder);
+    bool ScreenshotFileRemains(const QString& imageName, const QDir& folder) const;
     // True when the report's PDF is absent afterwards.
     bool DeleteSitePdfReport(AntennaAlignmentPdfReportData* data, const QDir& folder);
     bool DeletePathPdfReport(PathAlignmentPdfReportData* data, const QDir& folder);
@@ -165,6 +166,11 @@ private:
                               const PoDoFo::PdfString& heading, const PoDoFo::PdfString& name,
                               PdfReportAssets* assets);
     void LogError(const QString& message, int line);
+    // The root of the data partition, inside which alone files are removed.
+    QString PartitionRoot() const;
+    // The report resource at the path, as a regular file: the built-in picture is written
+    // there when none is.
+    void PutResourceImage(const QString& path, const QString& builtIn);
     static void FillFooterPageCells(ReportPdfFooterTableModel* model, int pageNumber);
 
     QString titleImagePath;

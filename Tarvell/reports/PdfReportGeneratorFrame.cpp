@@ -6,6 +6,7 @@
 #include "IManufacturerCalibrationModel.h"
 #include "IOrientation.h"
 #include "IPreferencesModel.h"
+#include "PartitionFiles.h"
 #include "PdfReportLayout.h"
 #include "ReportPdfFooterTableModel.h"
 #include "ReportPdfHeaderTableModel.h"
@@ -211,14 +212,15 @@ bool PdfReportGenerator::DrawReportTitle(PdfDocument* document, PdfPainter* pain
         const double width = area->GetWidth();
         const double height = area->GetHeight();
         // A missing file is found before the image object is made, so that no empty
-        // image is left in the document.
-        if (!QFileInfo::exists(titleImagePath))
+        // image is left in the document; what is no regular file (a link, a FIFO) is not
+        // taken from the partition.
+        if (!PartitionFiles::IsRegularFile(titleImagePath))
             throw PdfError(ePdfError_FileNotFound, __FILE__, __LINE__);
         PdfImage title(document);
         title.LoadFromFile(QFile::encodeName(titleImagePath).constData());
         painter->DrawImage(width - title.GetWidth() - 50.0, height - title.GetHeight(), &title);
 
-        if (!QFileInfo::exists(logoImagePath))
+        if (!PartitionFiles::IsRegularFile(logoImagePath))
             throw PdfError(ePdfError_FileNotFound, __FILE__, __LINE__);
         PdfImage logo(document);
         logo.LoadFromFile(QFile::encodeName(logoImagePath).constData());

@@ -65,7 +65,8 @@ bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector
         try {
             for (int slot = 0; slot < 9 && next < imageNames.size(); ++slot, ++next) {
                 const QString& imageName = imageNames.at(next);
-                if (QFileInfo(imageName).suffix().isEmpty() || !ScreenshotFiles::Exists(folder.path(), imageName))
+                // What is no regular file (a link, a folder) counts as missing.
+                if (QFileInfo(imageName).suffix().isEmpty() || !ScreenshotFiles::IsFile(folder.path(), imageName))
                     continue;
                 const QString file = folder.filePath(imageName);
                 if (!IsEmbeddableScreenshot(file)) {

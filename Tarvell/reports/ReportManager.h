@@ -152,6 +152,10 @@ private:
     // pass before it got through, and those that are not tried are listed in the log; a
     // failing entry is logged again once per start.
     void FinishJournal(bool atStart);
+    // What a reading of the book refused leaves it, each refused entry named once in the
+    // log and never acted on; a book that is no journal at all (a link, a FIFO, a file of
+    // more than 1 MiB, other text) goes whole. `name` is the book's for the log.
+    void DropRefusedEntries(SaveJournal& journal, const QString& name);
     void FinishPendingEntries(SaveJournal& journal, SaveJournal& setAside, JournalPass* pass);
     // The entries set aside that were so before the pass (`before`).
     void FinishSetAsideEntries(const QVector<SaveJournal::Entry>& before, SaveJournal& journal,

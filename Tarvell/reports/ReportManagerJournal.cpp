@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CdmReportGenerator.h"
 #include "PdfReportGenerator.h"
+#include "PartitionFiles.h"
 #include "ReportTarget.h"
 #include "SaveSteps.h"
 #include "ScreenshotFiles.h"
@@ -28,6 +29,9 @@
 namespace
 {
 const int ReportsFolder = 2;
+const int PartitionFolder = 9;
+// A book full of refused entries names this many of them in the log, and counts the rest.
+const int MaximumRefusedEntriesLogged = 10;
 // An entry whose finishing was under way when the program went down this many times in a
 // row is set aside, so that a report that brings the program down cannot do so at every
 // start.
@@ -132,18 +136,20 @@ void ReportManager::FinishJournal(bool atStart)
     StorageLockGuard lock(paths);
     if (!lock)
         return;
+    // The journal lives in the reports folder: a link in its place goes, and the folder is
+    // made again, so that the journal is neither read nor written through it.
+    PartitionFiles::MakeFolder(paths->GetDirectory(PartitionFolder).absolutePath(),
+                               paths->GetDirectory(ReportsFolder).absolutePath());
     SaveJournal journal = Journal(paths);
     SaveJournal setAside = Journal(paths, SaveJournal::Book::SetAside);
     if (!journal.HasEntries() && !setAside.HasEntries())
         return;
+    DropRefusedEntries(journal, QStringLiteral("The save journal"));
+    DropRefusedEntries(setAside, QStringLiteral("The set-aside save journal"));
 
     // The entries set aside before this pass: one that the pass sets aside now is tried
     // at the next start, once the pass got through.
-    bool readable = true;
-    const QVector<Entry> setAsideBefore = setAside.HasEntries() ? setAside.Entries(&readable) : QVector<Entry>();
-    if (!readable && atStart)
-        LogError(QStringLiteral("The set-aside save journal holds what is no journal entry: ") + setAside.FilePath(),
-                 __LINE__);
+    const QVector<Entry> setAsideBefore = setAside.HasEntries() ? setAside.Entries(nullptr) : QVector<Entry>();
 
     JournalPass pass;
     FinishPendingEntries(journal, setAside, &pass);
@@ -154,14 +160,55 @@ void ReportManager::FinishJournal(bool atStart)
     SettleCoveredEntries(paths, pass.written);
 }
 
+void ReportManager::DropRefusedEntries(SaveJournal& journal, const QString& name)
+{
+    if (!journal.HasEntries())
+        return;
+    const SaveJournal::Reading reading = journal.Read();
+    QString problem;
+    switch (reading.state) {
+    case SaveJournal::Reading::State::Absent: return;
+    case SaveJournal::Reading::State::Read: break;
+    case SaveJournal::Reading::State::NotRegular: problem = QStringLiteral("is not a regular file"); break;
+    case SaveJournal::Reading::State::TooLarge: problem = QStringLiteral("is larger than any journal"); break;
+    case SaveJournal::Reading::State::NotAJournal: problem = QStringLiteral("holds what is no journal"); break;
+    case SaveJournal::Reading::State::Unreadable:
+        // A card that fails to read now may read at the next pass: nothing is dropped.
+        LogOncePerStart(name + QStringLiteral(" cannot be read: ") + journal.FilePath(), __LINE__);
+        return;
+    }
+    if (!problem.isEmpty()) {
+        LogOncePerStart(name + QLatin1Char(' ') + problem + QStringLiteral("; it is dropped: ") + journal.FilePath(),
+                        __LINE__);
+        if (!journal.Clear())
+            LogOncePerStart(name + QStringLiteral(" could not be removed: ") + journal.FilePath(), __LINE__);
+        return;
+    }
+    if (reading.refused.isEmpty())
+        return;
+    // Each refused entry is named once; a book full of them does not push the rest of the
+    // small log out.
+    for (int i = 0; i < reading.refused.size(); ++i) {
+        if (i == MaximumRefusedEntriesLogged) {
+            LogOncePerStart(QStringLiteral("%1 more entries of %2 are refused and dropped")
+                                .arg(reading.refused.size() - i)
+                                .arg(name.at(0).toLower() + name.mid(1)),
+                            __LINE__);
+            break;
+        }
+        LogOncePerStart(name + QStringLiteral(" holds an entry that the program never writes; it is dropped, not "
+                                              "acted on: ") +
+                            reading.refused.at(i),
+                        __LINE__);
+    }
+    journal.Keep(reading.entries);
+}
+
 void ReportManager::FinishPendingEntries(SaveJournal& journal, SaveJournal& setAside, JournalPass* pass)
 {
     if (!journal.HasEntries())
         return;
-    bool readable = false;
-    const QVector<Entry> entries = journal.Entries(&readable);
-    if (!readable)
-        LogError(QStringLiteral("The save journal holds what is no journal entry; that part is dropped"), __LINE__);
+    const QVector<Entry> entries = journal.Entries(nullptr);
     for (const Entry& entry : entries) {
         // A later measurement of the same result file is written already: writing this
         // one now would put the older measurement back in it.
@@ -212,8 +259,6 @@ void ReportManager::FinishPendingEntries(SaveJournal& journal, SaveJournal& setA
                             QStringLiteral("; it is tried again at every save and start"),
                         __LINE__);
     }
-    if (!readable && entries.isEmpty())
-        journal.Clear();
 }
 
 void ReportManager::FinishSetAsideEntries(const QVector<SaveJournal::Entry>& before, SaveJournal& journal,
@@ -222,8 +267,7 @@ void ReportManager::FinishSetAsideEntries(const QVector<SaveJournal::Entry>& bef
     if (!setAside.HasEntries())
         return;
     IAlignmentDatabase* database = Database();
-    bool readable = false;
-    for (const Entry& entry : setAside.Entries(&readable)) {
+    for (const Entry& entry : setAside.Entries(nullptr)) {
         // One this pass set aside rests until the pass got through.
         const bool earlier = std::any_of(before.cbegin(), before.cend(),
                                          [&entry](const Entry& other) { return other.SameOperation(entry); });
@@ -298,8 +342,7 @@ void ReportManager::WakeSetAsideEntries(SaveJournal& setAside)
 {
     if (!setAside.HasEntries())
         return;
-    bool readable = false;
-    for (Entry entry : setAside.Entries(&readable)) {
+    for (Entry entry : setAside.Entries(nullptr)) {
         if (!entry.resting)
             continue;
         entry.resting = false;
@@ -337,7 +380,9 @@ ReportManager::Recovery ReportManager::RecoverEntry(const SaveJournal::Entry& en
     // goes when it is still empty.
     IAlignmentReportData* saved = target.MeasurementAt(entry.measuredAt);
     if (!saved) {
-        if (target.Measurements().isEmpty())
+        if (target.Measurements().isEmpty() &&
+            PartitionFiles::IsConfinedFolder(paths->GetDirectory(PartitionFolder).absolutePath(),
+                                             folder.absolutePath()))
             QDir().rmdir(folder.absolutePath());
         return Recovery::NothingToDo;
     }
@@ -368,8 +413,7 @@ void ReportManager::SettleCoveredEntries(IPathManager* paths, const QVector<Save
         SaveJournal journal = Journal(paths, book);
         if (!journal.HasEntries())
             continue;
-        bool readable = false;
-        for (const Entry& entry : journal.Entries(&readable)) {
+        for (const Entry& entry : journal.Entries(nullptr)) {
             if (!CoveredBy(written, entry, book))
                 continue;
             QString settled = QStringLiteral("a later save wrote its reports");
@@ -419,7 +463,7 @@ ReportManager::Recovery ReportManager::SettleDeletion(const SaveJournal::Entry& 
     if (folder.exists())
         AtomicFile::SyncFolder(folder.absolutePath());
     // The screenshot is gone when neither of the names the deletion removes stands.
-    if (!workOrderFilesGone || PdfReportGenerator::ScreenshotFileRemains(entry.screenshot, folder))
+    if (!workOrderFilesGone || m_pdfReportGenerator->ScreenshotFileRemains(entry.screenshot, folder))
         return Recovery::Failed;
     return Recovery::Written;
 }

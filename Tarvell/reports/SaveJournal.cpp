@@ -1,6 +1,8 @@
 #include "SaveJournal.h"
 
 #include "AtomicFile.h"
+#include "PartitionFiles.h"
+#include "PathSafety.h"
 #include "QtJson.h"
 
 #include <QDir>
@@ -9,6 +11,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cmath>
+#include <unistd.h>
+#include <limits>
 
 namespace
 {
@@ -40,29 +48,121 @@ QJsonObject ToJson(const SaveJournal::Entry& entry)
     return object;
 }
 
-bool FromJson(const QJsonValue& value, SaveJournal::Entry* entry)
+// A time in whole seconds between the years 1 and 9999: every time the program stores.
+const double EarliestSeconds = -62135596800.0;
+const double LatestSeconds = 253402300799.0;
+// What the log is told of a refused entry: enough to find it, not enough to fill the
+// small log that rotates.
+const int LoggedCharacters = 200;
+
+// One part of a file name: no "/" leads out of its folder, and "." or ".." is no name.
+bool IsSinglePart(const QString& name)
 {
-    const QJsonObject object = value.toObject();
-    const QString kind = object.value(QLatin1String("kind")).toString();
-    const QString mode = object.value(QLatin1String("mode")).toString();
-    const QJsonValue measuredAt = object.value(QLatin1String("measuredAt"));
-    if ((kind != QLatin1String("save") && kind != QLatin1String("deletion")) ||
-        (mode != QLatin1String("site") && mode != QLatin1String("path")) || !measuredAt.isDouble() ||
-        object.value(QLatin1String("identifier")).toString().isEmpty())
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// A text field: absent reads as empty; anything but a text refuses the entry.
+bool TextField(const QJsonObject& object, const char* key, QString* value)
+{
+    const QJsonValue field = object.value(QLatin1String(key));
+    value->clear();
+    if (field.isUndefined())
+        return true;
+    if (!field.isString())
         return false;
-    entry->kind = kind == QLatin1String("save") ? SaveJournal::Entry::Kind::Save : SaveJournal::Entry::Kind::Deletion;
-    entry->mode = mode == QLatin1String("path") ? AlignmentInformationType::Path : AlignmentInformationType::Site;
-    entry->identifier = object.value(QLatin1String("identifier")).toString();
-    entry->sector = object.value(QLatin1String("sector")).toString();
-    entry->antenna = object.value(QLatin1String("antenna")).toString();
-    entry->workOrderId = object.value(QLatin1String("workOrderId")).toString();
-    entry->measuredAt = QDateTime::fromSecsSinceEpoch(qint64(measuredAt.toDouble()), Qt::UTC);
-    entry->screenshot = object.value(QLatin1String("screenshot")).toString();
-    entry->attempts = object.value(QLatin1String("attempts")).toInt();
-    entry->retries = object.value(QLatin1String("retries")).toInt();
-    entry->resting = object.value(QLatin1String("resting")).toBool();
+    *value = field.toString();
     return true;
 }
+
+// A count: absent reads as 0; anything but a whole number from 0 on refuses the entry.
+bool CountField(const QJsonObject& object, const char* key, int* value)
+{
+    const QJsonValue field = object.value(QLatin1String(key));
+    *value = 0;
+    if (field.isUndefined())
+        return true;
+    const double number = field.toDouble(-1.0);
+    if (!field.isDouble() || !(number >= 0.0 && number <= double(std::numeric_limits<int>::max())) ||
+        std::floor(number) != number)
+        return false;
+    *value = int(number);
+    return true;
+}
+
+bool FromJson(const QJsonValue& value, SaveJournal::Entry* entry)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    const QJsonValue kind = object.value(QLatin1String("kind"));
+    const QJsonValue mode = object.value(QLatin1String("mode"));
+    const QJsonValue measuredAt = object.value(QLatin1String("measuredAt"));
+    const QJsonValue resting = object.value(QLatin1String("resting"));
+    if ((kind != QJsonValue(QLatin1String("save")) && kind != QJsonValue(QLatin1String("deletion"))) ||
+        (mode != QJsonValue(QLatin1String("site")) && mode != QJsonValue(QLatin1String("path"))))
+        return false;
+    const double seconds = measuredAt.toDouble(-1e300);
+    if (!measuredAt.isDouble() || !(seconds >= EarliestSeconds && seconds <= LatestSeconds) ||
+        std::floor(seconds) != seconds)
+        return false;
+    if (!resting.isUndefined() && !resting.isBool())
+        return false;
+    entry->kind = kind.toString() == QLatin1String("save") ? SaveJournal::Entry::Kind::Save
+                                                            : SaveJournal::Entry::Kind::Deletion;
+    entry->mode = mode.toString() == QLatin1String("path") ? AlignmentInformationType::Path
+                                                            : AlignmentInformationType::Site;
+    entry->measuredAt = QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
+    entry->resting = resting.toBool();
+    return TextField(object, "identifier", &entry->identifier) && TextField(object, "sector", &entry->sector) &&
+           TextField(object, "antenna", &entry->antenna) && TextField(object, "workOrderId", &entry->workOrderId) &&
+           TextField(object, "screenshot", &entry->screenshot) && CountField(object, "attempts", &entry->attempts) &&
+           CountField(object, "retries", &entry->retries) && entry->IsOwn();
+}
+
+// The entry as the file holds it, for one line of the log: control, format and line
+// separator characters written as \u escapes, and cut.
+QString LogText(const QJsonValue& value)
+{
+    QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    json = json.mid(1, json.size() - 2);
+    QString text;
+    for (const QChar c : QString::fromUtf8(json)) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            text += c;
+        if (text.size() > LoggedCharacters) {
+            int keep = LoggedCharacters;
+            if (text.at(keep - 1).isHighSurrogate())
+                --keep;
+            return text.left(keep) + QStringLiteral("...");
+        }
+    }
+    return text;
+}
+}
+
+bool SaveJournal::Entry::IsOwn() const
+{
+    static const QRegularExpression screenshotName(QStringLiteral("\\A(?:KTX[0-9]+\\.JPG|TVA[0-9]+\\.PNG)\\z"));
+    using Identifier = PathSafety::IdentifierKind;
+    if (!IsSinglePart(identifier) || !measuredAt.isValid() || attempts < 0 || retries < 0)
+        return false;
+    if (!workOrderId.isEmpty() && !PathSafety::IsSafeNameComponent(workOrderId))
+        return false;
+    if (mode == AlignmentInformationType::Path) {
+        if (!sector.isEmpty() || !antenna.isEmpty())
+            return false;
+    } else if (!PathSafety::IsUsableIdentifier(Identifier::Sector, sector) ||
+               !PathSafety::IsUsableIdentifier(Identifier::Antenna, antenna)) {
+        return false;
+    }
+    if (kind == Entry::Kind::Save)
+        return screenshot.isEmpty();
+    return screenshotName.match(screenshot).hasMatch();
 }
 
 bool SaveJournal::Entry::SameOperation(const Entry& other) const
@@ -86,31 +186,48 @@ SaveJournal::SaveJournal(const QString& folder, Book book)
 
 bool SaveJournal::HasEntries() const
 {
-    return QFileInfo::exists(m_path);
+    return PartitionFiles::KindOf(m_path) != PartitionFiles::Kind::Missing;
+}
+
+SaveJournal::Reading SaveJournal::Read() const
+{
+    Reading reading;
+    QByteArray bytes;
+    switch (PartitionFiles::Read(m_path, MaximumBytes, &bytes)) {
+    case PartitionFiles::ReadResult::Missing: reading.state = Reading::State::Absent; return reading;
+    case PartitionFiles::ReadResult::NotRegular: reading.state = Reading::State::NotRegular; return reading;
+    case PartitionFiles::ReadResult::TooLarge: reading.state = Reading::State::TooLarge; return reading;
+    case PartitionFiles::ReadResult::Failed: reading.state = Reading::State::Unreadable; return reading;
+    case PartitionFiles::ReadResult::Read: break;
+    }
+    const QJsonValue list = QJsonDocument::fromJson(bytes).object().value(EntriesKey);
+    if (!list.isArray()) {
+        reading.state = Reading::State::NotAJournal;
+        return reading;
+    }
+    reading.state = Reading::State::Read;
+    for (const QJsonValue& value : list.toArray()) {
+        Entry entry;
+        if (FromJson(value, &entry))
+            reading.entries.append(entry);
+        else
+            reading.refused.append(LogText(value));
+    }
+    return reading;
 }
 
 QVector<SaveJournal::Entry> SaveJournal::Entries(bool* readable) const
 {
-    QVector<Entry> entries;
+    const Reading reading = Read();
     if (readable)
-        *readable = true;
-    QFile file(m_path);
-    if (!file.exists())
-        return entries;
-    bool valid = file.size() <= MaximumBytes && file.open(QIODevice::ReadOnly);
-    const QJsonDocument document = valid ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
-    const QJsonValue list = document.object().value(EntriesKey);
-    valid = valid && list.isArray();
-    for (const QJsonValue& value : list.toArray()) {
-        Entry entry;
-        if (FromJson(value, &entry))
-            entries.append(entry);
-        else
-            valid = false;
-    }
-    if (readable)
-        *readable = valid;
-    return entries;
+        *readable = reading.state == Reading::State::Absent ||
+                    (reading.state == Reading::State::Read && reading.refused.isEmpty());
+    return reading.entries;
+}
+
+bool SaveJournal::Keep(const QVector<Entry>& entries)
+{
+    return entries.isEmpty() ? Clear() : Write(entries);
 }
 
 bool SaveJournal::Add(const Entry& entry)
@@ -154,7 +271,7 @@ bool SaveJournal::Remove(const Entry& entry)
     for (int i = 0; i < entries.size(); ++i) {
         if (entries.at(i).SameOperation(entry)) {
             entries.remove(i);
-            return entries.isEmpty() ? Clear() : Write(entries);
+            return Keep(entries);
         }
     }
     return false;
@@ -162,7 +279,9 @@ bool SaveJournal::Remove(const Entry& entry)
 
 bool SaveJournal::Clear()
 {
-    return !QFileInfo::exists(m_path) || QFile::remove(m_path);
+    // The name itself goes, whatever stands there; a link is never followed.
+    const QByteArray path = QFile::encodeName(m_path);
+    return ::unlink(path.constData()) == 0 || errno == ENOENT;
 }
 
 bool SaveJournal::Flush() const

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The saves and measurement deletions under way, in a small hidden file on the data
@@ -23,6 +24,11 @@
 //
 // Each file is "." + name, so that neither the office's report list nor the user-file
 // tree ever shows it, and it is replaced whole on every change (AtomicFile).
+//
+// Both files lie on the data partition, which any computer the instrument is plugged into
+// can write as USB mass storage: what they hold is outside input. A file is read only when
+// it is a regular file of at most 1 MiB, and an entry is taken only when each of its fields
+// is one the program itself writes (IsOwn); any other entry is refused, never acted on.
 class SaveJournal
 {
 public:
@@ -71,6 +77,14 @@ public:
 
         // The same operation, whatever the attempts.
         bool SameOperation(const Entry& other) const;
+        // Whether each field is one that the program itself writes, so that every file
+        // name made from it is one name inside the report folder that the entry names:
+        // the identifier a name of its own (no "/", not "." or ".."), a site's sector and
+        // antenna as the result files' names take them, a path's empty, the work order
+        // empty or a safe name, the screenshot empty for a save and "KTX<digits>.JPG" or
+        // "TVA<digits>.PNG" for a deletion, a time in whole seconds between the years 1
+        // and 9999, and the counts not negative.
+        bool IsOwn() const;
         // "site S1 A 2", "path P1": for the log.
         QString Describe() const;
     };
@@ -80,11 +94,39 @@ public:
 
     QString FilePath() const { return m_path; }
 
-    // Whether an entry waits: one look at the folder.
+    // What one reading of the file found.
+    struct Reading
+    {
+        enum class State
+        {
+            Absent,
+            Read,
+            // A link, a folder, a FIFO or a device: not opened.
+            NotRegular,
+            // Larger than any journal: not read past the limit.
+            TooLarge,
+            Unreadable,
+            // Not the journal's text (written by something else, cut short by a failing
+            // card).
+            NotAJournal
+        };
+        State state = State::Absent;
+        // The entries to act on, in the order they were added.
+        QVector<Entry> entries;
+        // The entries refused, each as the file holds it, for the log: control characters
+        // escaped and cut to some 200 characters.
+        QStringList refused;
+    };
+
+    // Whether anything stands at the file's name: one look at the folder.
     bool HasEntries() const;
-    // The entries in the order they were added. *readable is false when the file exists
-    // but is no journal (written by something else, cut short by a failing card).
+    Reading Read() const;
+    // The entries to act on, in the order they were added. *readable is false when the
+    // file exists but is no journal, or holds an entry that is refused.
     QVector<Entry> Entries(bool* readable) const;
+    // Writes only these entries (the file goes when there are none): what a reading
+    // refused leaves the file.
+    bool Keep(const QVector<Entry>& entries);
     // Adds the entry; it is on the disk when this returns true.
     bool Add(const Entry& entry);
     // Adds the entry, or replaces the one of the same operation: an entry moved between
@@ -98,7 +140,7 @@ public:
     // rebuilt once more. An entry that another save settled must not come back (its
     // measurement would be written over the later one): Flush after taking it out.
     bool Remove(const Entry& entry);
-    // Removes the file, whatever it holds.
+    // Removes the file, whatever it holds: a link as a link.
     bool Clear();
     // Puts on the disk what Remove and Clear did: the journal's folder is flushed.
     bool Flush() const;

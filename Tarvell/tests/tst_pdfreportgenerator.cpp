@@ -1152,19 +1152,26 @@ private slots:
         QVERIFY(!PageText(f.SitePdf(), 1).contains(QLatin1String("Antenna Alignment Report")));
     }
 
+    // Both names of the measurement's screenshot go, the current one and the older PNG;
+    // true when neither stands afterwards. A folder at one of the names stays.
     void deletingAScreenshot_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("present");
-        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("gone");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("current") << "KTX017.JPG" << QStringList{"KTX017.JPG", "TVA017.PNG"} << true
-                                 << QStringList{"TVA017.PNG"};
+        QTest::newRow("both names") << "KTX017.JPG" << QStringList{"KTX017.JPG", "TVA017.PNG"} << true
+                                    << QStringList{};
+        QTest::newRow("current") << "KTX017.JPG" << QStringList{"KTX017.JPG"} << true << QStringList{};
         QTest::newRow("legacy") << "KTX017.JPG" << QStringList{"TVA017.PNG"} << true << QStringList{};
+        QTest::newRow("legacy name given") << "TVA017.PNG" << QStringList{"TVA017.PNG", "KTX017.JPG"} << true
+                                           << QStringList{"KTX017.JPG"};
         QTest::newRow("four digits") << "KTX1017.JPG" << QStringList{"TVA1017.PNG", "TVA017.PNG"} << true
                                      << QStringList{"TVA017.PNG"};
-        QTest::newRow("neither") << "KTX017.JPG" << QStringList{"TVA018.PNG"} << false << QStringList{"TVA018.PNG"};
-        QTest::newRow("missing") << "MISSING" << QStringList{"TVA017.PNG", "KTX017.JPG"} << false
+        QTest::newRow("neither") << "KTX017.JPG" << QStringList{"TVA018.PNG"} << true << QStringList{"TVA018.PNG"};
+        QTest::newRow("a folder at the older name") << "KTX017.JPG" << QStringList{"KTX017.JPG", "TVA017.PNG/"}
+                                                    << false << QStringList{};
+        QTest::newRow("no name") << "" << QStringList{"TVA017.PNG", "KTX017.JPG"} << false
                                  << QStringList{"KTX017.JPG", "TVA017.PNG"};
     }
 
@@ -1172,14 +1179,19 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QStringList, present);
-        QFETCH(bool, removed);
+        QFETCH(bool, gone);
         QFETCH(QStringList, left);
         Fixture f;
         QDir folder(f.jobs.ReportFolder(QStringLiteral("S1-A-Report")));
-        for (const QString& file : present)
-            QVERIFY(JobsFixture::Put(folder.filePath(file), "x"));
-        QCOMPARE(f.generator.DeleteScreenshotFile(name, folder), removed);
+        for (const QString& file : present) {
+            if (file.endsWith(QLatin1Char('/')))
+                QVERIFY(folder.mkpath(file));
+            else
+                QVERIFY(JobsFixture::Put(folder.filePath(file), "x"));
+        }
+        QCOMPARE(f.generator.DeleteScreenshotFile(name, folder), gone);
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name), left);
+        QCOMPARE(f.generator.ScreenshotFileRemains(name, folder), !gone && !name.isEmpty());
     }
 
     void deletingReports()

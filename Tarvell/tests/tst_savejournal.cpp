@@ -22,10 +22,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <ctime>
+#include <sys/stat.h>
+#include <tuple>
 
 namespace
 {
@@ -166,6 +171,135 @@ bool KillAStart(const QString& root)
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
 }
+// Set in a child besides its root: the operation it runs and has killed as soon as the
+// database changed ("site save", "path deletion", "site last deletion" and so on).
+const char* const CutShortRoad = "TARVELL_CUT_SHORT_ROAD";
+
+// Shows the report's measurement taken at that time in the report browser.
+bool ShowMeasurementAt(ReportFixture& f, ReportMode mode, const QDateTime& time)
+{
+    QString name = mode == ReportMode::Path ? QStringLiteral("P1") : QStringLiteral("S1");
+    if (!f.browser.LoadReport(mode, name))
+        return false;
+    for (;;) {
+        const QDateTime shown = mode == ReportMode::Path
+                                    ? (f.browser.CurrentPathMeasurement() ? f.browser.CurrentPathMeasurement()->Time()
+                                                                          : QDateTime())
+                                    : (f.browser.CurrentSiteMeasurement() ? f.browser.CurrentSiteMeasurement()->Time()
+                                                                          : QDateTime());
+        if (shown == time)
+            return true;
+        if (!f.browser.NextMeasurement())
+            return false;
+    }
+}
+
+// A save at 9, or the deletion of the measurement at 5 (at 1, the only one, for the last
+// deletion), of S1 A 2 or of P1, killed once the database took it.
+int CutShortOperation(const QString& road)
+{
+    ReportFixture f(false);
+    const ReportMode mode = road.startsWith(QLatin1String("path")) ? ReportMode::Path : ReportMode::Site;
+    if (mode == ReportMode::Path)
+        f.aligner.mode = AlignmentInformationType::Path;
+    f.gps.geolocation.UpdateDateAndTime(At(9));
+    SaveSteps::Observe([](SaveStep step) {
+        if (step == SaveStep::MeasurementStored || step == SaveStep::MeasurementDeleted)
+            ::raise(SIGKILL);
+    });
+    if (road.endsWith(QLatin1String("save"))) {
+        f.Save();
+    } else {
+        if (!ShowMeasurementAt(f, mode, road.contains(QLatin1String("last")) ? At(1) : At(5)))
+            return 4;
+        f.manager.DeleteMeasurement();
+    }
+    // The step never came.
+    return 3;
+}
+
+bool CutShort(const QString& root, const QString& road)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(KilledStartRoot), root);
+    environment.insert(QString::fromLatin1(CutShortRoad), road);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+// Every file under the folder with its bytes, by its path below the folder (links as
+// "-> target").
+QMap<QString, QByteArray> Tree(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        const QFileInfo entry = walk.fileInfo();
+        const QString name = QDir(folder).relativeFilePath(entry.filePath());
+        if (entry.isSymLink())
+            files.insert(name, "-> " + QFile::encodeName(entry.symLinkTarget()));
+        else if (entry.isFile())
+            files.insert(name, Read(entry.filePath()));
+        else
+            files.insert(name, "<folder>");
+    }
+    return files;
+}
+
+// The deletion of S1 A 2's measurement at 5, its screenshot KTX002.JPG, as the program
+// writes it, with the fields a row changes.
+QByteArray CraftedEntry(const QJsonObject& changes)
+{
+    QJsonObject entry{{"kind", "deletion"},       {"mode", "site"},
+                      {"identifier", "S1"},       {"sector", "A"},
+                      {"antenna", "2"},           {"workOrderId", ""},
+                      {"measuredAt", double(At(5).toSecsSinceEpoch())},
+                      {"screenshot", "KTX002.JPG"}, {"attempts", 0}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        entry.insert(it.key(), it.value());
+    return QJsonDocument(entry).toJson(QJsonDocument::Compact);
+}
+
+// The instrument root's database folder and a folder outside the root, each with the
+// files a crafted entry aims at.
+struct Canaries
+{
+    explicit Canaries(ReportFixture& f)
+        : database(f.paths->GetDirectory(1).absolutePath())
+    {
+        for (const char* name : {"canary.db", "canary-A-Report.pdf", "canary-A-Report.csv", "canary-M-Report.pdf",
+                                 "canary-M-Report.csv"}) {
+            Put(database + QLatin1Char('/') + QLatin1String(name), "keep " + QByteArray(name));
+            Put(outside.path() + QLatin1Char('/') + QLatin1String(name), "keep " + QByteArray(name));
+        }
+        before = Planted();
+        outsideBefore = Tree(outside.path());
+    }
+    bool Stand() const { return Planted() == before && Tree(outside.path()) == outsideBefore; }
+    // The canaries of the database folder (the database itself changes with each save).
+    QMap<QString, QByteArray> Planted() const
+    {
+        QMap<QString, QByteArray> planted = Tree(database);
+        for (const QString& name : planted.keys())
+            if (!name.startsWith(QLatin1String("canary")))
+                planted.remove(name);
+        return planted;
+    }
+    // The placeholders of a crafted entry: the instrument root and the folder outside it.
+    QByteArray Fill(QByteArray entry, const QString& root) const
+    {
+        return entry.replace("{root}", QFile::encodeName(root)).replace("{outside}", QFile::encodeName(outside.path()));
+    }
+
+    QString database;
+    QTemporaryDir outside;
+    QMap<QString, QByteArray> before;
+    QMap<QString, QByteArray> outsideBefore;
+};
 }
 
 class TestSaveJournal : public QObject
@@ -1033,6 +1167,359 @@ private slots:
         QVERIFY(!setAside.HasEntries());
     }
 
+    // An entry that names anything but what the program writes, in either book: it is not
+    // acted on, leaves the journal and is named once in the log; the database and the
+    // files beside it, the files outside the instrument's root and the site's reports
+    // stay as they were.
+    void aCraftedEntryIsRefused_data()
+    {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("named"); // what the log line shows of it
+        const QVector<std::tuple<const char*, QByteArray, const char*>> crafted = {
+            {"a screenshot that climbs to the database",
+             CraftedEntry({{"identifier", "no/such"}, {"screenshot", "../../database/canary.db"}}), "no/such"},
+            {"the same for a path",
+             CraftedEntry({{"mode", "path"}, {"identifier", "no/such"}, {"sector", ""}, {"antenna", ""},
+                           {"screenshot", "../../database/canary.db"}}),
+             "../../database/canary.db"},
+            {"an absolute screenshot", CraftedEntry({{"screenshot", "{root}/opt/tarvell/database/canary.db"}}),
+             "/opt/tarvell/database/canary.db"},
+            {"a folder made for it", CraftedEntry({{"identifier", "Ghost"}, {"screenshot", "../../../database/canary.db"}}),
+             "Ghost"},
+            {"an identifier that climbs", CraftedEntry({{"identifier", "../../database/canary"}}),
+             "../../database/canary"},
+            {"an absolute identifier", CraftedEntry({{"identifier", "{root}/opt/tarvell/database/canary"}}),
+             "/opt/tarvell/database/canary"},
+            {"a screenshot outside the root", CraftedEntry({{"screenshot", "{outside}/canary.db"}}), "canary.db"},
+        };
+        for (const auto& [name, entry, named] : crafted) {
+            QTest::newRow(qPrintable(QStringLiteral("pending, %1").arg(QLatin1String(name))))
+                << int(SaveJournal::Book::Pending) << entry << QString::fromUtf8(named);
+            QTest::newRow(qPrintable(QStringLiteral("set aside, %1").arg(QLatin1String(name))))
+                << int(SaveJournal::Book::SetAside) << entry << QString::fromUtf8(named);
+        }
+        // Fields the program never writes so.
+        const int pending = int(SaveJournal::Book::Pending);
+        QTest::newRow("a line end after the screenshot") << pending << CraftedEntry({{"screenshot", "KTX002.JPG\n"}})
+                                                         << "KTX002.JPG\\n";
+        QTest::newRow("other digits") << pending << CraftedEntry({{"screenshot", "KTX\u0661\u0662.JPG"}}) << "KTX";
+        QTest::newRow("another suffix") << pending << CraftedEntry({{"screenshot", "KTX002.PNG"}}) << "KTX002.PNG";
+        QTest::newRow("a save with a screenshot") << pending << CraftedEntry({{"kind", "save"}}) << "KTX002.JPG";
+        QTest::newRow("a sector that climbs") << pending << CraftedEntry({{"sector", "../A"}}) << "../A";
+        QTest::newRow("an empty antenna") << pending << CraftedEntry({{"antenna", ""}}) << "S1";
+        QTest::newRow("a path with an antenna")
+            << pending << CraftedEntry({{"mode", "path"}, {"identifier", "P1"}, {"sector", ""}}) << "P1";
+        QTest::newRow("a work order that climbs") << pending << CraftedEntry({{"workOrderId", "../../x"}})
+                                                  << "../../x";
+        QTest::newRow("a time past the year 9999") << pending << CraftedEntry({{"measuredAt", 1e300}}) << "e+300";
+        QTest::newRow("a time in fractions") << pending << CraftedEntry({{"measuredAt", 1.5}}) << "1.5";
+        QTest::newRow("a time as text") << pending << CraftedEntry({{"measuredAt", "1772701500"}})
+                                         << "\"measuredAt\":\"1772701500\"";
+        QTest::newRow("attempts below nought") << pending << CraftedEntry({{"attempts", -1}}) << "-1";
+        QTest::newRow("an identifier as a number") << pending << CraftedEntry({{"identifier", 7}}) << "\"identifier\":7";
+        QTest::newRow("no object") << pending << QByteArray("[\"KTX002.JPG\"]") << "KTX002.JPG";
+    }
+
+    void aCraftedEntryIsRefused()
+    {
+        QFETCH(int, book);
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, named);
+        ReportFixture f;
+        f.gps.geolocation.UpdateDateAndTime(At(1));
+        QVERIFY(f.Save());
+        f.gps.geolocation.UpdateDateAndTime(At(5));
+        QVERIFY(f.Save());
+        QVERIFY(f.Reports().mkpath(QStringLiteral("Ghost-A-Report")));
+        Canaries canaries(f);
+        const QMap<QString, QByteArray> reports = Tree(f.Reports().absolutePath());
+        SaveJournal journal(f.Reports().absolutePath(), SaveJournal::Book(book));
+        QVERIFY(Put(journal.FilePath(), "{\"entries\": [" + canaries.Fill(entry, f.root->Path()) + "]}"));
+        f.log.errors.clear();
+
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!journal.HasEntries());
+        QVERIFY(canaries.Stand());
+        QCOMPARE(f.SiteMeasurementCount(), 2);
+        QMap<QString, QByteArray> after = Tree(f.Reports().absolutePath());
+        after.remove(QFileInfo(journal.FilePath()).fileName());
+        QCOMPARE(after, reports);
+        const QStringList messages = Messages(f.log);
+        QCOMPARE(messages.size(), 1);
+        const QString book_ = book == int(SaveJournal::Book::SetAside) ? QStringLiteral("The set-aside save journal")
+                                                                        : QStringLiteral("The save journal");
+        QVERIFY2(messages.first().startsWith(book_ + " holds an entry that the program never writes; it is dropped, "
+                                                     "not acted on: "),
+                 qPrintable(messages.first()));
+        QVERIFY2(messages.first().contains(named), qPrintable(messages.first()));
+        QVERIFY(messages.first().size() < 400);
+        // A later start finds nothing of it.
+        f.manager.RecoverInterruptedSaves();
+        QCOMPARE(Messages(f.log).size(), 1);
+    }
+
+    // Refused entries among the program's own: each is named once, cut to some 200
+    // characters, its control and format characters escaped; the program's own entry is
+    // finished.
+    void refusedEntriesLeaveTheOthers()
+    {
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        SaveJournal journal(f.Reports().absolutePath());
+        QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(5))));
+        const QByteArray own = QJsonDocument(QJsonDocument::fromJson(Read(journal.FilePath()))
+                                                 .object()["entries"].toArray()[0].toObject())
+                                   .toJson(QJsonDocument::Compact);
+        const QByteArray longOne = CraftedEntry({{"identifier", QString(300, QLatin1Char('x')) + "/"}});
+        const QByteArray bell = CraftedEntry({{"identifier", QString::fromUtf8("a\x07/\u202e\u2028")}});
+        QVERIFY(Put(journal.FilePath(), "{\"entries\": [" + longOne + "," + own + "," + bell + "]}"));
+        bool readable = true;
+        QCOMPARE(journal.Entries(&readable).size(), 1);
+        QVERIFY(!readable);
+
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!journal.HasEntries());
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        const QStringList refused = Messages(f.log).filter(QStringLiteral("never writes"));
+        QCOMPARE(refused.size(), 2);
+        const QString prefix = QStringLiteral("The save journal holds an entry that the program never writes; it is "
+                                              "dropped, not acted on: ");
+        QCOMPARE(refused.at(0).size(), prefix.size() + 200 + 3);
+        QVERIFY(refused.at(0).startsWith(prefix + "{\"antenna\":\"2\""));
+        QVERIFY(refused.at(0).endsWith(QStringLiteral("xxx...")));
+        QVERIFY2(refused.at(1).contains(QStringLiteral("\"identifier\":\"a\\u0007/\\u202e\\u2028\"")),
+                 qPrintable(refused.at(1)));
+        for (const QString& line : refused)
+            for (const QChar c : line)
+                QVERIFY(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format &&
+                        c.category() != QChar::Separator_Line);
+    }
+
+    // A book that is no regular file of at most 1 MiB is not read (a link out of the root,
+    // to /dev/zero, a FIFO, a file larger than any journal): the start goes on at once, the
+    // book goes (a link as a link) with a line in the log, and a save after it keeps its
+    // journal as ever.
+    void aBookThatIsNoJournalIsNotRead_data()
+    {
+        QTest::addColumn<int>("book");
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"link out of the root", "link to /dev/zero", "FIFO", "larger than 1 MiB"}) {
+            QTest::newRow(qPrintable(QStringLiteral("pending, %1").arg(QLatin1String(kind))))
+                << int(SaveJournal::Book::Pending) << QString::fromLatin1(kind);
+            QTest::newRow(qPrintable(QStringLiteral("set aside, %1").arg(QLatin1String(kind))))
+                << int(SaveJournal::Book::SetAside) << QString::fromLatin1(kind);
+        }
+    }
+
+    void aBookThatIsNoJournalIsNotRead()
+    {
+        QFETCH(int, book);
+        QFETCH(QString, kind);
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
+        // What the book would hold: the save of that measurement, which the start would
+        // finish if it read it.
+        SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
+        if (book == int(SaveJournal::Book::SetAside))
+            entry.attempts = 3;
+        QTemporaryDir outside;
+        SaveJournal elsewhere(outside.path());
+        QVERIFY(elsewhere.Add(entry));
+        const QByteArray journalText = Read(elsewhere.FilePath());
+        SaveJournal journal(f.Reports().absolutePath(), SaveJournal::Book(book));
+        const QByteArray path = QFile::encodeName(journal.FilePath());
+        QString problem = QStringLiteral("is not a regular file");
+        if (kind == "link out of the root") {
+            QVERIFY(QFile::link(elsewhere.FilePath(), journal.FilePath()));
+        } else if (kind == "link to /dev/zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), journal.FilePath()));
+        } else if (kind == "FIFO") {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else {
+            QByteArray large = journalText;
+            large.insert(large.indexOf('{') + 1, QByteArray(1024 * 1024, ' '));
+            QVERIFY(Put(journal.FilePath(), large));
+            problem = QStringLiteral("is larger than any journal");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!journal.HasEntries());
+        QCOMPARE(Read(elsewhere.FilePath()), journalText);
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        const QString name = book == int(SaveJournal::Book::SetAside) ? QStringLiteral("The set-aside save journal")
+                                                                       : QStringLiteral("The save journal");
+        QCOMPARE(Messages(f.log), QStringList{name + " " + problem + "; it is dropped: " + journal.FilePath()});
+
+        f.gps.geolocation.UpdateDateAndTime(At(9));
+        QVERIFY(f.Save());
+        QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
+        QCOMPARE(Read(f.SiteFolder().filePath("S1-A-Report.csv")).count("\r\n"), 1 + 2);
+    }
+
+    // The entries the program writes itself, cut short by a kill once the database changed,
+    // pass the check and are finished as ever: a save, a deletion, and the deletion of the
+    // last measurement, whose site or path the database no longer holds, for sites and
+    // paths.
+    void entriesTheProgramWroteAreFinished_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char* road : {"site save", "path save", "site deletion", "path deletion", "site last deletion",
+                                 "path last deletion"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+
+    void entriesTheProgramWroteAreFinished()
+    {
+        QFETCH(QString, road);
+        ReportFixture f;
+        const bool path = road.startsWith(QLatin1String("path"));
+        const bool last = road.contains(QLatin1String("last"));
+        const bool save = road.endsWith(QLatin1String("save"));
+        if (path)
+            f.aligner.mode = AlignmentInformationType::Path;
+        for (int minute : last ? QVector<int>{1} : QVector<int>{1, 5}) {
+            f.gps.geolocation.UpdateDateAndTime(At(minute));
+            QVERIFY(f.Save());
+        }
+        const QDir folder = path ? f.PathFolder() : f.SiteFolder();
+        const QString base = path ? QStringLiteral("P1-M-Report") : QStringLiteral("S1-A-Report");
+        const QString cdm = folder.filePath(path ? QStringLiteral("P1-M-Report.json") : QStringLiteral("S1-A-2-A-Report.json"));
+        QString screenshot;
+        if (!save) {
+            QVERIFY(ShowMeasurementAt(f, path ? ReportMode::Path : ReportMode::Site, last ? At(1) : At(5)));
+            screenshot = path ? f.browser.CurrentPathMeasurement()->ScreenShotFilename()
+                              : f.browser.CurrentSiteMeasurement()->ScreenShotFilename();
+            QVERIFY(QFileInfo::exists(folder.filePath(screenshot)));
+        }
+
+        QVERIFY(CutShort(f.root->Path(), road));
+        SaveJournal journal(f.Reports().absolutePath());
+        QVERIFY(journal.HasEntries());
+        f.manager.RecoverInterruptedSaves();
+
+        QVERIFY(!journal.HasEntries());
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("never writes")), QStringList());
+        if (last) {
+            QVERIFY(!folder.exists());
+            QVERIFY(path ? f.stored->database->GetPathIdentifiers().isEmpty()
+                         : f.stored->database->GetSiteIdentifiers().isEmpty());
+            return;
+        }
+        QCOMPARE(Read(folder.filePath(base + ".csv")).count("\r\n"), save ? 1 + 3 : 1 + 1);
+        QVERIFY(QFileInfo(folder.filePath(base + ".pdf")).size() > 0);
+        QCOMPARE(TestTimeOf(cdm), CdmTimestamp::FormatUtc(save ? At(9) : At(1)));
+        if (!save)
+            QVERIFY(!QFileInfo::exists(folder.filePath(screenshot)));
+    }
+
+    // A deletion removes both names of its measurement's screenshot when both stand, the
+    // current one and the older TVA…PNG: at once, and when a later save settles it.
+    void aDeletionRemovesBothNamesOfItsScreenshot_data()
+    {
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("settled by a later save") << true;
+    }
+
+    void aDeletionRemovesBothNamesOfItsScreenshot()
+    {
+        QFETCH(bool, settled);
+        ReportFixture f;
+        for (int minute : {1, 5}) {
+            f.gps.geolocation.UpdateDateAndTime(At(minute));
+            QVERIFY(f.Save());
+        }
+        QVERIFY(ShowMeasurementAt(f, ReportMode::Site, At(5)));
+        const QString screenshot = f.browser.CurrentSiteMeasurement()->ScreenShotFilename();
+        QVERIFY(screenshot.startsWith(QLatin1String("KTX")));
+        const QDir folder = f.SiteFolder();
+        const QString older = folder.filePath("TVA" + QString(screenshot).mid(3).replace(".JPG", ".PNG"));
+        QVERIFY(Put(older, "older"));
+        if (settled) {
+            SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
+            QVERIFY(setAside.Add(SetAsideSiteDeletion(At(5), screenshot)));
+            QString name = QStringLiteral("S1");
+            QVERIFY(f.stored->database->DeleteReportsBySiteAndIndex(name, f.browser.CurrentMeasurementIndex()));
+            f.gps.geolocation.UpdateDateAndTime(At(9));
+            QVERIFY(f.Save());
+            QVERIFY(!setAside.HasEntries());
+        } else {
+            f.manager.DeleteMeasurement();
+            QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
+        }
+        QVERIFY(!QFileInfo::exists(folder.filePath(screenshot)));
+        QVERIFY(!QFileInfo::exists(older));
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("Could not")), QStringList());
+    }
+
+    // A link in the place of a report folder, and a link in the place of a screenshot:
+    // nothing outside the partition is removed, emptied or carried into a result file. The
+    // deletion of a site whose folder is a link removes the link itself; a save of it makes
+    // the folder again.
+    void aLinkedFolderOrScreenshotLeadsNowhere()
+    {
+        ReportFixture f;
+        Canaries canaries(f);
+        const QString outside = canaries.outside.path();
+        QVERIFY(Put(outside + "/KTX002.JPG", ScreenshotJpeg(DrawnScreenshot(7))));
+        QVERIFY(Put(outside + "/Ghost-A-Report.pdf", "keep"));
+        QVERIFY(Put(outside + "/Ghost-A-1-A-Report.json", "keep"));
+        canaries.outsideBefore = Tree(outside);
+
+        // A deletion of Ghost's last measurement, its entry as the program writes it,
+        // through a link in the place of its report folder.
+        QVERIFY(QFile::link(outside, f.Reports().filePath("Ghost-A-Report")));
+        SaveJournal::Entry ghost = SiteSave(QStringLiteral("Ghost"), At(5));
+        ghost.kind = SaveJournal::Entry::Kind::Deletion;
+        ghost.antenna = QStringLiteral("1");
+        ghost.screenshot = QStringLiteral("KTX002.JPG");
+        QVERIFY(SaveJournal(f.Reports().absolutePath()).Add(ghost));
+        f.manager.RecoverInterruptedSaves();
+        QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
+        QVERIFY(!QFileInfo(f.Reports().filePath("Ghost-A-Report")).isSymLink());
+        QVERIFY(canaries.Stand());
+
+        // One of S1's screenshots becomes a link out of the partition: a deletion rewrites
+        // the antenna's result file from the measurement whose screenshot is the link,
+        // which carries no picture.
+        for (int minute : {1, 5}) {
+            f.gps.geolocation.UpdateDateAndTime(At(minute));
+            QVERIFY(f.Save());
+        }
+        QVERIFY(ShowMeasurementAt(f, ReportMode::Site, At(1)));
+        const QString first = f.SiteFolder().filePath(f.browser.CurrentSiteMeasurement()->ScreenShotFilename());
+        QVERIFY(QFile::remove(first));
+        QVERIFY(QFile::link(outside + "/KTX002.JPG", first));
+        QVERIFY(ShowMeasurementAt(f, ReportMode::Site, At(5)));
+        f.manager.DeleteMeasurement();
+        const QJsonObject results = CdmResultsOf(Read(f.SiteFolder().filePath("S1-A-2-A-Report.json")));
+        QCOMPARE(results.value("testTime").toString(), CdmTimestamp::FormatUtc(At(1)));
+        QCOMPARE(results.value("data").toObject().value("imageData").toString(), QString());
+        QVERIFY(canaries.Stand());
+
+        // The whole report deleted while its folder is a link out of the partition.
+        const QString site = f.SiteFolder().absolutePath();
+        QVERIFY(QDir(site).removeRecursively());
+        QVERIFY(QFile::link(outside, site));
+        f.browser.GetReportSelector()->UpdateSelectedSiteID(QStringLiteral("S1"));
+        f.browser.GetReportSelector()->UpdateSelectedReportMode(ReportMode::Site);
+        f.manager.DeleteSelectedReport();
+        QVERIFY(!QFileInfo(site).isSymLink());
+        QVERIFY(canaries.Stand());
+        QCOMPARE(f.SiteMeasurementCount(), 0);
+
+        // A save through a link in the folder's place makes the folder again.
+        QVERIFY(QFile::link(outside, site));
+        f.gps.geolocation.UpdateDateAndTime(At(9));
+        QVERIFY(f.Save());
+        QVERIFY(QFileInfo(site).isDir() && !QFileInfo(site).isSymLink());
+        QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
+        QVERIFY(canaries.Stand());
+    }
+
     // A file at the journal's name that is no journal is dropped with a line in the log.
     void aJournalThatIsNoJournalIsDropped()
     {
@@ -1041,7 +1528,8 @@ private slots:
         QVERIFY(Put(journal.FilePath(), "\x89PNG not a journal"));
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!journal.HasEntries());
-        QCOMPARE(Messages(f.log), QStringList{"The save journal holds what is no journal entry; that part is dropped"});
+        QCOMPARE(Messages(f.log), QStringList{"The save journal holds what is no journal; it is dropped: " +
+                                              journal.FilePath()});
     }
 };
 
@@ -1051,6 +1539,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet(KilledStartRoot)) {
         qputenv("TARVELL_ROOT", qgetenv(KilledStartRoot));
         QApplication app(argc, argv);
+        if (qEnvironmentVariableIsSet(CutShortRoad))
+            return CutShortOperation(qEnvironmentVariable(CutShortRoad));
         return KilledStart();
     }
     TestRoot root;

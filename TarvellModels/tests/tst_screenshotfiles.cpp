@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(::symlink("KTX999.JPG", QFile::encodeName(m_folder + QStringLiteral("/KTX006.JPG")).constData()), 0);
     }
 
-    // The answers within a scope are those of the file system.
+    // The answers within a scope are those of the file system, links not followed.
     void answersAsTheDiskDoes_data()
     {
         QTest::addColumn<QString>("name");
@@ -50,8 +50,9 @@ private slots:
         QTest::newRow("a folder") << "KTX003.JPG" << int(ScreenshotFiles::Kind::Other);
         QTest::newRow("only in lower case") << "KTX004.JPG" << int(ScreenshotFiles::Kind::Missing);
         QTest::newRow("in lower case") << "ktx004.jpg" << int(ScreenshotFiles::Kind::File);
-        QTest::newRow("a link to a screenshot") << "KTX005.JPG" << int(ScreenshotFiles::Kind::File);
-        QTest::newRow("a link to nothing") << "KTX006.JPG" << int(ScreenshotFiles::Kind::Missing);
+        // A link is no screenshot, whatever it points to: none is taken through one.
+        QTest::newRow("a link to a screenshot") << "KTX005.JPG" << int(ScreenshotFiles::Kind::Other);
+        QTest::newRow("a link to nothing") << "KTX006.JPG" << int(ScreenshotFiles::Kind::Other);
         QTest::newRow("a path") << "../S1-A-Report/KTX001.JPG" << int(ScreenshotFiles::Kind::File);
     }
 
