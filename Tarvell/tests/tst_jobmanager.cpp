@@ -9,6 +9,12 @@
 #include "SanitizerHeap.h"
 #include "TarvellTest.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
 using namespace JobJson;
 
 Q_DECLARE_METATYPE(AlignmentTaskStatus)
@@ -92,6 +98,11 @@ private slots:
         QTest::newRow("no tests") << QByteArray(R"({"tests": []})") << AlignmentTaskStatus::Complete;
         QTest::newRow("not JSON") << QByteArray("{\"tests\": [") << AlignmentTaskStatus::Complete;
         QTest::newRow("empty") << QByteArray() << AlignmentTaskStatus::Complete;
+        // What is no regular file on the partition is no result: a link is not followed (to
+        // a passed result outside the partition, to /dev/zero), a FIFO not waited on.
+        QTest::newRow("a link to a passed result") << QByteArray("<link>") << AlignmentTaskStatus::Incomplete;
+        QTest::newRow("a link to /dev/zero") << QByteArray("<zero>") << AlignmentTaskStatus::Incomplete;
+        QTest::newRow("a FIFO") << QByteArray("<fifo>") << AlignmentTaskStatus::Incomplete;
     }
 
     void taskCompletion()
@@ -101,8 +112,18 @@ private slots:
         Fixture f;
         QVERIFY(f.jobs.PutJobs(QJsonArray{WorkOrder(QStringLiteral("WO7"), QJsonArray{SiteTest("S1", "A", "1"), SiteTest("S1", "A", "2")}),
                                           WorkOrder(QStringLiteral("WO8"), QJsonArray{PathTest("P9")})}));
-        if (report != "<missing>")
-            QVERIFY(JobsFixture::Put(f.SiteReport(QStringLiteral("S1-A-2-WO7-A-Report.json")), report));
+        const QString result = f.SiteReport(QStringLiteral("S1-A-2-WO7-A-Report.json"));
+        QTemporaryDir outside;
+        QVERIFY(JobsFixture::Put(outside.filePath(QStringLiteral("passed.json")), Result("pass")));
+        QVERIFY(QDir().mkpath(QFileInfo(result).absolutePath()));
+        if (report == "<link>")
+            QVERIFY(QFile::link(outside.filePath(QStringLiteral("passed.json")), result));
+        else if (report == "<zero>")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), result));
+        else if (report == "<fifo>")
+            QCOMPARE(::mkfifo(QFile::encodeName(result).constData(), 0600), 0);
+        else if (report != "<missing>")
+            QVERIFY(JobsFixture::Put(result, report));
         // A plain report of the antenna is not the work order's.
         QVERIFY(JobsFixture::Put(f.SiteReport(QStringLiteral("S1-A-1-A-Report.json")), Result("pass")));
         QVERIFY(JobsFixture::Put(f.jobs.ReportFolder(QStringLiteral("P9-M-Report/P9-WO8-M-Report.json")), Result("pass")));

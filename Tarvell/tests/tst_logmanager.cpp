@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <QTimerEvent>
 
 #include <memory>
@@ -205,6 +207,71 @@ private slots:
         Tick(log);
         QCOMPARE(Files(Mirror), QStringList{"tvllog.0"});
         QCOMPARE(Read(Mirror + QStringLiteral("tvllog.0")), QByteArray("mirrored\n"));
+        QVERIFY(!m_paths->IsStorageLocked());
+    }
+
+    // The logs' folders lie on the data partition, which a USB host may change: a link in
+    // the place of the mirror, of the folder of the logs, of a mirrored log or of a system
+    // log's copy is removed itself, never followed; the logs are still mirrored and
+    // copied, and nothing outside the partition is removed, emptied or written.
+    void linksOnThePartitionAreNeverFollowed_data()
+    {
+        QTest::addColumn<QString>("link");   // on the partition
+        QTest::addColumn<QString>("target"); // outside it
+        QTest::newRow("the mirror") << Mirror.chopped(1) << "";
+        QTest::newRow("the folder of the logs") << SystemLogCopies.chopped(1) << "";
+        QTest::newRow("a mirrored log") << Mirror + QStringLiteral("tvllog.0") << "tvllog.0";
+        QTest::newRow("a system log's copy") << SystemLogCopies + QStringLiteral("syslog") << "syslog";
+    }
+
+    void linksOnThePartitionAreNeverFollowed()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QTemporaryDir outside;
+        QVERIFY(QDir(outside.path()).mkpath(QStringLiteral("tarvell_logs")));
+        for (const char* name : {"tvllog.0", "tvllog.1", "syslog", "tarvell_logs/tvllog.0"}) {
+            QFile file(outside.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("outside " + QByteArray(name)) > 0);
+        }
+        auto tree = [&outside] {
+            QStringList files;
+            QDirIterator walk(outside.path(), QDir::Files, QDirIterator::Subdirectories);
+            while (walk.hasNext()) {
+                walk.next();
+                QFile file(walk.filePath());
+                files << walk.filePath() + QLatin1Char('=') +
+                             QString::fromLatin1(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            }
+            files.sort();
+            return files;
+        };
+        const QStringList before = tree();
+        QVERIFY(m_root->WriteFile(SystemLogs + QStringLiteral("syslog"), "system"));
+        const QString host = m_root->HostPath(link);
+        if (QFileInfo(host).isDir())
+            QVERIFY(QDir(host).removeRecursively());
+        else
+            QFile::remove(host);
+        QVERIFY(QFile::link(target.isEmpty() ? outside.path() : outside.filePath(target), host));
+
+        LogManager log;
+        log.Construct(&m_application);
+        log.AppendToLog(QStringLiteral("kept on the partition"));
+        Tick(log);
+        QCOMPARE(tree(), before);
+        for (const QString& folder : {SystemLogCopies, Mirror}) {
+            const QFileInfo info(m_root->HostPath(folder));
+            QVERIFY(info.isDir() && !info.isSymLink());
+        }
+        QCOMPARE(Read(Mirror + QStringLiteral("tvllog.0")), QByteArray("kept on the partition\n"));
+        QVERIFY(!QFileInfo(m_root->HostPath(Mirror + QStringLiteral("tvllog.0"))).isSymLink());
+        QCOMPARE(Read(SystemLogCopies + QStringLiteral("syslog")), QByteArray("system"));
+        QVERIFY(!QFileInfo(m_root->HostPath(SystemLogCopies + QStringLiteral("syslog"))).isSymLink());
+
+        QVERIFY(log.RemoveAllLogs());
+        QVERIFY(Files(Mirror).isEmpty());
+        QCOMPARE(tree(), before);
         QVERIFY(!m_paths->IsStorageLocked());
     }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <limits>
 #include <memory>
@@ -260,6 +261,46 @@ private slots:
         QVERIFY(!paths.RemoveReportDirectory(static_cast<IAlignmentInformation*>(nullptr)));
         QVERIFY(!paths.RemoveReportDirectory(static_cast<IReportSelector*>(nullptr)));
         QVERIFY(!paths.RemoveReportDirectory(static_cast<IPdfReportData*>(nullptr)));
+    }
+
+    // A link that a USB host left in the place of a report folder, or of the reports
+    // folder above it: removing the report removes the link itself, never what it points
+    // to; asking for the folder to be made replaces the link with a folder; a new start
+    // makes each of the partition's folders a real folder again.
+    void aLinkInAFolderPlaceIsNeverFollowed()
+    {
+        QTemporaryDir outside;
+        QVERIFY(Touch(QStringLiteral("/opt/tarvell/database/tarvell.sqlite")));
+        QFile canary(outside.filePath(QStringLiteral("canary.db")));
+        QVERIFY(canary.open(QIODevice::WriteOnly) && canary.write("keep") == 4);
+        canary.close();
+        {
+            PathManager paths;
+            FakeAlignmentInformation north(AlignmentInformationType::Site, QStringLiteral("North"));
+            QVERIFY(QFile::link(outside.path(), Host(Reports + QStringLiteral("North-A-Report"))));
+            QVERIFY(paths.RemoveReportDirectory(&north));
+            QVERIFY(!QFileInfo(Host(Reports + QStringLiteral("North-A-Report"))).isSymLink());
+            QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("canary.db"))));
+
+            // A link to the database folder, made again as a folder when one is needed.
+            QVERIFY(QFile::link(Host(QStringLiteral("/opt/tarvell/database")),
+                                Host(Reports + QStringLiteral("North-A-Report"))));
+            const QDir made = paths.GetReportDirectory(&north, true);
+            QVERIFY(QFileInfo(made.absolutePath()).isDir() && !QFileInfo(made.absolutePath()).isSymLink());
+            QVERIFY(made.entryList(QDir::Files).isEmpty());
+            QVERIFY(QFileInfo::exists(Host(QStringLiteral("/opt/tarvell/database/tarvell.sqlite"))));
+
+            // A report folder reached through a link to the outside, in the reports folder's place.
+            QVERIFY(QDir(Host(Reports)).removeRecursively());
+            QVERIFY(QDir(outside.path()).mkpath(QStringLiteral("North-A-Report")));
+            QVERIFY(QFile::link(outside.path(), Host(Reports.chopped(1))));
+            QVERIFY(!paths.RemoveReportDirectory(&north));
+            QVERIFY(QFileInfo(outside.filePath(QStringLiteral("North-A-Report"))).isDir());
+            QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("canary.db"))));
+        }
+        PathManager again;
+        QVERIFY(QFileInfo(Host(Reports)).isDir() && !QFileInfo(Host(Reports)).isSymLink());
+        QVERIFY(QFileInfo(outside.filePath(QStringLiteral("North-A-Report"))).isDir());
     }
 
     void theDefaultFolderIsNeverRemoved()

@@ -10,10 +10,13 @@
 #include "SitePreloaderModel.h"
 #include "TarvellTest.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -355,6 +358,45 @@ private slots:
         model.Construct(&F().application);
         QVERIFY(model.PreloadedSites()->isEmpty());
         QCOMPARE(model.RejectedRowCount(), 0);
+    }
+
+    // Only a regular file on the partition is a preload file: a link (to a list outside
+    // the partition, to /dev/zero), a FIFO or a folder of the pattern's name counts as
+    // absent, so that the kept list is loaded, and nothing is read through it or moved
+    // off the partition with what it points to.
+    void whatIsNoRegularFileCountsAsAbsent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"link out of the partition", "link to /dev/zero", "FIFO", "folder"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void whatIsNoRegularFileCountsAsAbsent()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir outside;
+        const QByteArray elsewhere = SiteHeader + "Outside,A,1,10,0,0,45,-73\n";
+        QVERIFY(JobsFixture::Put(outside.filePath(QStringLiteral("list.csv")), elsewhere));
+        QVERIFY(JobsFixture::Put(KeptFile(QStringLiteral("database.csv")), SiteHeader + "Kept,A,1,10,0,0,45,-73\n"));
+        const QString planted = UserFile(QStringLiteral("database-new.csv"));
+        if (kind == "link out of the partition")
+            QVERIFY(QFile::link(outside.filePath(QStringLiteral("list.csv")), planted));
+        else if (kind == "link to /dev/zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), planted));
+        else if (kind == "FIFO")
+            QCOMPARE(::mkfifo(QFile::encodeName(planted).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkpath(planted));
+        QElapsedTimer clock;
+        clock.start();
+        SitePreloaderModel model;
+        model.Construct(&F().application);
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(SiteNames(model), QStringList{"Kept"});
+        QCOMPARE(JobsFixture::Read(outside.filePath(QStringLiteral("list.csv"))), elsewhere);
+        QCOMPARE(F().paths->GetDirectory(1).entryList(QStringList{"database*.csv"}, QDir::AllEntries | QDir::System),
+                 QStringList{"database.csv"});
+        QVERIFY(QFileInfo(planted).isSymLink() || QFileInfo(planted).exists());
     }
 
     void exportedStorageLoadsNothing()
