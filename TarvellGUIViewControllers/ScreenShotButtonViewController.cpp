@@ -5,6 +5,7 @@
 #include "ILogManager.h"
 #include "IPathManager.h"
 #include "IViewManager.h"
+#include "PartitionFiles.h"
 
 #include <QDebug>
 #include <QDir>
@@ -82,6 +83,10 @@ void ScreenShotButtonViewController::TakeScreenshot()
         return;
 
     pathManager->LockStorage();
+    // A link that a USB host left in the screenshot folder's place goes, and the folder is
+    // made: no picture is written through it into another folder.
+    PartitionFiles::MakeFolder(PartitionFiles::Root(pathManager),
+                               DevicePath::Map(QString::fromLatin1(kScreenshotDirectory)));
     const QString name = generateScreenshotName(QString(), 0);
     IViewManager* viewManager = m_applicationModel->GetViewManager();
     std::unique_ptr<QImage> picture(viewManager ? viewManager->TakeFullScreenshot() : nullptr);

@@ -154,10 +154,15 @@ bool SyncfileModel::MarkFileSynced(QString path)
         return false;
     const QFileInfo file(resolved);
     const QString marker = file.dir().filePath(SyncMarkerName(file.fileName()));
-    if (QFileInfo::exists(marker))
+    // A marker is an empty regular file; anything else at its name (a link, which would
+    // be written through) is removed itself first, and the marker made anew.
+    const PartitionFiles::Kind kind = PartitionFiles::KindOf(marker);
+    if (kind == PartitionFiles::Kind::File)
         return true;
+    if (kind != PartitionFiles::Kind::Missing && !PartitionFiles::Remove(PartitionFiles::Root(Paths()), marker))
+        return false;
     QFile created(marker);
-    if (!created.open(QIODevice::ReadWrite))
+    if (!created.open(QIODevice::ReadWrite | QIODevice::NewOnly))
         return false;
     created.close();
     return true;

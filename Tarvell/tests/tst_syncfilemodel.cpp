@@ -6,7 +6,10 @@
 #include "SiteInformation.h"
 #include "TarvellTest.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -124,6 +127,21 @@ private slots:
         // The file itself need not exist.
         QVERIFY(f.model.MarkFileSynced(f.Report("S1-A-Report/S1-A-Report.csv")));
         QVERIFY(QFileInfo::exists(f.Report("S1-A-Report/.S1-A-Report.csv.sync")));
+        QCOMPARE(f.jobs.paths->Held(), 0);
+    }
+
+    // A link at a marker's name is removed itself and the marker made in its place:
+    // nothing is made or written where it pointed.
+    void aLinkAtAMarkersNameIsNotWrittenThrough()
+    {
+        Fixture f;
+        QVERIFY(f.Put("S1-A-Report/S1-A-Report.pdf"));
+        QTemporaryDir outside;
+        const QString marker = f.Report("S1-A-Report/.S1-A-Report.pdf.sync");
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("made-outside")), marker));
+        QVERIFY(f.model.MarkFileSynced(f.Report("S1-A-Report/S1-A-Report.pdf")));
+        QVERIFY(!QFileInfo(marker).isSymLink() && QFileInfo(marker).isFile());
+        QVERIFY(!QFileInfo::exists(outside.filePath(QStringLiteral("made-outside"))));
         QCOMPARE(f.jobs.paths->Held(), 0);
     }
 

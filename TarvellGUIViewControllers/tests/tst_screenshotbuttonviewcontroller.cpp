@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -69,6 +70,7 @@ private slots:
     void SpaceIsCheckedBeforeTheFolderIsTouched();
     void AFailedSaveIsLoggedAndReleasesTheLock();
     void ManyExistingPictures();
+    void ALinkInTheFolderPlaceIsNotWrittenThrough();
 };
 
 void TestScreenShotButtonViewController::TheButtonIsHiddenAndTheCommandUnused()
@@ -134,6 +136,21 @@ void TestScreenShotButtonViewController::PressesSaveFullScreenJpegsInTurn()
     QCOMPARE(rig.model.paths.locks, 0);
     QVERIFY(rig.model.log.errors.isEmpty());
     QCOMPARE(rig.command.executions, 0);
+}
+
+// A link that a USB host left in the screenshot folder's place is removed and the folder
+// made: the picture is written on the partition, nothing into the folder the link named.
+void TestScreenShotButtonViewController::ALinkInTheFolderPlaceIsNotWrittenThrough()
+{
+    Rig rig;
+    rig.model.paths.directory = QDir(DevicePath::Map(QStringLiteral("/opt/tarvell/backed")));
+    QTemporaryDir outside;
+    QVERIFY(QFile::link(outside.path(), ScreenshotFolder()));
+    rig.controller.Enable();
+    rig.controller.TakeScreenshot();
+    QVERIFY(QFileInfo(ScreenshotFolder()).isDir() && !QFileInfo(ScreenshotFolder()).isSymLink());
+    QCOMPARE(rig.Files(), QStringList{"KTX000.JPG"});
+    QVERIFY(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestScreenShotButtonViewController::NothingBeforeEnableOrWithoutSpace_data()
