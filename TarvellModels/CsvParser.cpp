@@ -1,6 +1,6 @@
 #include "CsvParser.h"
 
-#include <QFile>
+#include "PartitionFiles.h"
 
 namespace
 {
@@ -17,15 +17,11 @@ bool CsvParser::Parse(QString fileName)
     m_rows.clear();
     m_contentsValid = false;
 
-    QFile file(fileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return false;
     // The encoding is a property of the whole file, so the file is judged whole before
-    // any line is split.
-    QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed)
+    // any line is split. It comes from the data partition: only a regular file of a
+    // preload list's size is read, never through a link or from a FIFO.
+    QByteArray bytes;
+    if (PartitionFiles::Read(fileName, MaximumBytes, &bytes) != PartitionFiles::ReadResult::Read)
         return false;
 
     if (bytes.startsWith(ByteOrderMark))

@@ -12,6 +12,9 @@ class CsvParser
 public:
     CsvParser() = default;
 
+    // The largest preload list read: a list of a hundred thousand targets stays far below.
+    static constexpr qint64 MaximumBytes = 64 * 1024 * 1024;
+
     // How the bytes of a cell become text. Offices export from spreadsheets that write
     // either UTF-8 or Latin-1, and nothing in the file says which.
     enum class Encoding
@@ -26,7 +29,8 @@ public:
     // a leading UTF-8 byte-order mark is dropped, so the header reads the same with or
     // without one. Returns true when every line was read and every row has as many
     // cells as the first; on failure the rows read so far stay in the contents, marked
-    // not valid.
+    // not valid. A file that is no regular file (a link, a FIFO) or holds more than
+    // MaximumBytes is not read: false, and no rows.
     bool Parse(QString fileName);
 
     // Splits one line at every comma. There is no quoting: quote characters stay in

@@ -2,6 +2,7 @@
 #include "TarvellTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(QVector<QStringList>)
@@ -167,6 +168,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("missing") << QStringLiteral("no-such-file.csv");
         QTest::newRow("a folder") << QStringLiteral("folder.csv");
+        // What is no regular file of a preload list's size is not read.
+        QTest::newRow("a link to a list") << QStringLiteral("link.csv");
+        QTest::newRow("a link to /dev/zero") << QStringLiteral("zero.csv");
+        QTest::newRow("larger than any list") << QStringLiteral("large.csv");
     }
 
     void missingOrUnreadableFileFails()
@@ -174,6 +179,15 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(QDir().mkpath(m_root.HostPath(QStringLiteral("/opt/tarvell/backed/preload/folder.csv"))));
         const QString path = m_root.HostPath(QStringLiteral("/opt/tarvell/backed/preload/") + name);
+        if (name == QLatin1String("link.csv"))
+            QVERIFY(QFile::link(WritePreload(QStringLiteral("list.csv"), "a,b\n"), path));
+        if (name == QLatin1String("zero.csv"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        if (name == QLatin1String("large.csv")) {
+            // Sparse: its size counts, the disk is spared.
+            QFile large(WritePreload(name, "a,b\n"));
+            QVERIFY(large.resize(CsvParser::MaximumBytes + 1));
+        }
 
         // Contents of an earlier good file must not survive a failed read.
         CsvParser parser;
