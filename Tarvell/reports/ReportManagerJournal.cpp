@@ -91,6 +91,12 @@ void ReportManager::SetSaveJournalEnabled(bool enabled)
 
 bool ReportManager::BeginJournalEntry(IPathManager* paths, const SaveJournal::Entry& entry)
 {
+    // A site or path of an older database whose names cannot name a file of its own has no
+    // reports to finish: its entry would only be refused by the next pass, and is not made.
+    if (m_journalEnabled && !entry.IsOwn()) {
+        SaveSteps::Passed(SaveStep::JournalWritten);
+        return true;
+    }
     // Without the entry on the disk nothing would ever rebuild the reports of a measurement
     // stored by a save that then stops: it does not begin.
     if (m_journalEnabled && !Journal(paths).Add(entry)) {

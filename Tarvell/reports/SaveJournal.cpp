@@ -15,8 +15,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <unistd.h>
 #include <limits>
+#include <unistd.h>
 
 namespace
 {

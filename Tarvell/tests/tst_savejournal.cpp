@@ -1296,6 +1296,21 @@ private slots:
                         c.category() != QChar::Separator_Line);
     }
 
+    // A measurement of an older database whose antenna has no name of its own (an empty
+    // sector) can name no result file, and its deletion makes no journal entry that the
+    // next pass would refuse as one the program never writes: it is deleted as ever.
+    void aDeletionWhoseNamesCannotNameAFileMakesNoEntry()
+    {
+        ReportFixture f;
+        f.stored->SaveSite(QStringLiteral("S1"), QString(), QStringLiteral("2"), At(5));
+        QVERIFY(ShowMeasurementAt(f, ReportMode::Site, At(5)));
+        f.manager.DeleteMeasurement();
+        QCOMPARE(f.SiteMeasurementCount(), 0);
+        QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
+        f.manager.RecoverInterruptedSaves();
+        QCOMPARE(Messages(f.log).filter(QStringLiteral("never writes")), QStringList());
+    }
+
     // A book that is no regular file of at most 1 MiB is not read (a link out of the root,
     // to /dev/zero, a FIFO, a file larger than any journal): the start goes on at once, the
     // book goes (a link as a link) with a line in the log, and a save after it keeps its
