@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <podofo.h>
@@ -1127,8 +1128,9 @@ private slots:
         QVERIFY(f.jobs.LoggedMessages().isEmpty());
     }
 
-    // The title images are written once from the defaults; the technician's own are kept;
-    // a title image gone after start-up costs the title block, not the report.
+    // The title images are written once from the defaults; the technician's own are kept, a
+    // link in their place is not; a title image gone after start-up costs the title block,
+    // not the report.
     void theTitleImages()
     {
         Fixture f;
@@ -1142,6 +1144,19 @@ private slots:
         PdfReportGenerator second;
         second.Construct(&f.jobs.application);
         QCOMPARE(QImage(title).size(), QSize(100, 50));
+
+        // A link at a title image's name, which a USB host may leave there, is no picture
+        // of the technician's: the default takes its place, and what it pointed to stays.
+        QTemporaryDir outside;
+        const QString elsewhere = outside.filePath(QStringLiteral("elsewhere.png"));
+        QVERIFY(own.save(elsewhere));
+        QVERIFY(QFile::remove(title));
+        QVERIFY(QFile::link(elsewhere, title));
+        PdfReportGenerator third;
+        third.Construct(&f.jobs.application);
+        QVERIFY(!QFileInfo(title).isSymLink());
+        QCOMPARE(QImage(title).size(), QSize(188, 120));
+        QCOMPARE(QImage(elsewhere).size(), QSize(100, 50));
 
         QVERIFY(QFile::remove(title));
         f.FillSite(1);
