@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimerEvent>
 
 #include <cstdarg>
@@ -75,15 +74,18 @@ bool LogManager::RemoveAllLogs()
     paths->LockStorage();
 
     // The mirror lies on the data partition: a link in its place goes, never what it
-    // points to.
+    // points to, and each file in it is removed itself.
     MakePartitionFolder(paths, ApplicationLogsMirrorFolder);
+    auto remove = [paths](int id, const QDir& folder, const QString& name) {
+        if (id == ApplicationLogsMirrorFolder)
+            return PartitionFiles::Remove(PartitionFiles::Root(paths), folder.absolutePath(), name);
+        QFile file(folder.filePath(name));
+        return !file.exists() || file.remove();
+    };
     for (const int id : {ApplicationLogsFolder, ApplicationLogsMirrorFolder}) {
         const QDir folder = paths->GetDirectory(id);
         for (const QString& name : folder.entryList(RegularFiles)) {
-            const bool removed = id == ApplicationLogsMirrorFolder
-                                     ? PartitionFiles::Remove(PartitionFiles::Root(paths), folder.absolutePath(), name)
-                                     : QFile::remove(folder.filePath(name)) || !QFileInfo::exists(folder.filePath(name));
-            if (!removed) {
+            if (!remove(id, folder, name)) {
                 paths->UnlockStorage();
                 return false;
             }
@@ -217,7 +219,8 @@ bool LogManager::MirrorApplicationLogs()
         return false;
     const QDir mirror = paths->GetDirectory(ApplicationLogsMirrorFolder);
     const QString root = PartitionFiles::Root(paths);
-    for (const QString& name : mirror.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : mirror.entryList(everything)) {
         if (PartitionFiles::KindOf(mirror.filePath(name)) == PartitionFiles::Kind::Folder)
             continue;
         if (!PartitionFiles::Remove(root, mirror.absolutePath(), name))
@@ -243,7 +246,8 @@ bool LogManager::CopySystemLogs()
         paths->LockStorage();
         // Into a real folder of the partition, over whatever stood at the name (a link
         // is removed itself).
-        if (MakePartitionFolder(paths, PartitionLogsFolder) && PartitionFiles::Remove(root, copies.absolutePath(), name))
+        if (MakePartitionFolder(paths, PartitionLogsFolder) &&
+            PartitionFiles::Remove(root, copies.absolutePath(), name))
             QFile::copy(systemLogs.filePath(name), copies.filePath(name));
         paths->UnlockStorage();
     }
