@@ -7,6 +7,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 ReceiverServer::ReceiverServer(std::shared_ptr<ReceiverState> state)
     : m_state(std::move(state)), m_server(new QTcpServer(this))
 {
@@ -16,6 +21,7 @@ ReceiverServer::ReceiverServer(std::shared_ptr<ReceiverState> state)
 ReceiverServer::~ReceiverServer()
 {
     m_server->close();
+    ReleasePort();
     // The connections are children; deleting them closes their sockets.
     for (ReceiverConnection* connection : m_connections)
         disconnect(connection, nullptr, this, nullptr);
@@ -33,10 +39,39 @@ quint16 ReceiverServer::Listen(quint16 port)
 void ReceiverServer::ApplyConnectionPolicy()
 {
     const bool refuse = m_state->Misbehaviour().connections == ReceiverMisbehaviour::Connections::Refuse;
-    if (refuse && m_server->isListening())
+    if (refuse && m_server->isListening()) {
         m_server->close();
-    else if (!refuse && !m_server->isListening() && m_port != 0)
+        HoldPort();
+    } else if (!refuse && !m_server->isListening() && m_port != 0) {
+        ReleasePort();
         m_server->listen(QHostAddress::LocalHost, m_port);
+    }
+}
+
+void ReceiverServer::HoldPort()
+{
+    // Bound but not listening: a connection is refused at once, and no other server of the
+    // machine (another test's simulator) takes the port while the receiver refuses, which
+    // would take this receiver's refused clients for its own.
+    ReleasePort();
+    m_heldPort = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_heldPort < 0)
+        return;
+    const int reuse = 1;
+    ::setsockopt(m_heldPort, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(m_heldPort, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        ReleasePort();
+}
+
+void ReceiverServer::ReleasePort()
+{
+    if (m_heldPort >= 0)
+        ::close(m_heldPort);
+    m_heldPort = -1;
 }
 
 void ReceiverServer::DisconnectAll()

@@ -29,9 +29,14 @@ private:
     void OnNewConnection();
     void OnClosed(ReceiverConnection* connection);
     QByteArray FreeName() const;
+    // While connections are refused: the port bound, not listening; released to listen.
+    void HoldPort();
+    void ReleasePort();
 
     std::shared_ptr<ReceiverState> m_state;
     QTcpServer* m_server;
     QList<ReceiverConnection*> m_connections;
     quint16 m_port = 0;
+    // The socket that holds the port while connections are refused; -1 when none does.
+    int m_heldPort = -1;
 };
