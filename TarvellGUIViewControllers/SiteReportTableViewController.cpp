@@ -13,6 +13,7 @@
 #include "IReportRowFormatter.h"
 #include "ISiteInformation.h"
 #include "LabelFit.h"
+#include "PartitionFiles.h"
 #include "SiteReportTableView.h"
 #include "StorageLockGuard.h"
 #include "TarvellCommand.h"
@@ -20,7 +21,6 @@
 #include <QColor>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -202,8 +202,9 @@ void SiteReportTableViewController::LoadThumbnail(const QString& fileName, IAlig
     // application's pixmap cache, up to 10 MB of screenshots of 1.5 MB each as the
     // measurements are stepped through, none of them asked for again.
     QImage image;
-    // An unreadable file is shown like a missing one, never as an empty label.
-    if (!fileName.isEmpty() && QFileInfo(path).isFile() && image.load(path)) {
+    // An unreadable file is shown like a missing one, never as an empty label; so is a
+    // link at the screenshot's name, whatever it points to.
+    if (!fileName.isEmpty() && PartitionFiles::IsRegularFile(path) && image.load(path)) {
         m_thumbnailImage = QPixmap::fromImage(std::move(image));
     } else {
         QPixmap filler(m_thumbnail->size());

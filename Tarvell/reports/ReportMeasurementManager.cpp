@@ -5,10 +5,9 @@
 #include "IAlignmentDatabaseManager.h"
 #include "IApplicationModel.h"
 #include "IPathManager.h"
+#include "PartitionFiles.h"
 #include "PathAlignmentPdfReportData.h"
 #include "ReportSelector.h"
-
-#include <QFileInfo>
 
 namespace
 {
@@ -24,7 +23,8 @@ bool ScreenshotExists(IApplicationModel* application, IAlignmentInformation* inf
     IPathManager* paths = application ? application->GetPathManager() : nullptr;
     if (!paths || !information || fileName.isEmpty())
         return false;
-    return QFileInfo(paths->GetReportDirectory(information, true).filePath(fileName)).isFile();
+    // A link at the screenshot's name is no screenshot, whatever it points to.
+    return PartitionFiles::IsRegularFile(paths->GetReportDirectory(information, true).filePath(fileName));
 }
 
 QString Position(int index, int count)

@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -189,9 +191,23 @@ void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
     QVERIFY(!left->isEnabled());
     QVERIFY(right->isEnabled());
 
+    // The next measurement's screenshot is a link to a picture outside the partition, as a
+    // USB host may leave it: it counts as missing, and its deletion leaves the picture.
+    QTemporaryDir outside;
+    const QString picture = outside.filePath("picture.jpg");
+    {
+        const auto report = fixture.reports.SiteReport("Tower #2 é");
+        const QString shot = fixture.reports.SiteFolder("Tower #2 é").filePath(
+            report->AlignmentData()->at(1)->ScreenShotFilename());
+        QVERIFY(QFile::rename(shot, picture));
+        QVERIFY(QFile::link(picture, shot));
+    }
     QTest::mousePress(right, Qt::LeftButton);
     QVERIFY(title->text().endsWith(" (2 of 3)"));
     QVERIFY(left->isEnabled());
+    QCOMPARE(thumbnail->pixmap(Qt::ReturnByValue).toImage().pixelColor(100, 20), QColor(128, 128, 128));
+    QCOMPARE(tableView->CellText(3, 6), QString("---"));
+    QVERIFY(!fixture.reports.browser.CurrentScreenshotExists());
 
     // The measurement shown goes after "Delete?"; the hourglass shows until the end.
     QSignalSpy ended(&fixture.deleteMeasurement, &Command::ExecuteFinished);
@@ -205,6 +221,7 @@ void TestReportFlow::SearchOpenAndStepThroughAStoredReport()
     QVERIFY(ended.wait(5000));
     QVERIFY(!hourglass->isVisible());
     QCOMPARE(fixture.reports.SiteMeasurementCount("Tower #2 é"), 2);
+    QVERIFY(QFileInfo(picture).isFile());
     QVERIFY(title->text().endsWith(" of 2)"));
     QCOMPARE(title->text(), fixture.reports.browser.MeasurementTitle());
 
