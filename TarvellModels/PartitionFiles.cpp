@@ -36,14 +36,6 @@ PartitionFiles::Kind KindOfMode(mode_t mode)
     return PartitionFiles::Kind::Other;
 }
 
-// One part of a file name as the file system takes it: a name inside its folder, which no
-// "/" leads out of and "." or ".." does not turn into another folder.
-bool IsSinglePart(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 QString Absolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -70,6 +62,12 @@ QString PartitionFiles::Root(IPathManager* paths)
 {
     const int partitionFolder = 9;
     return paths ? paths->GetDirectory(partitionFolder).absolutePath() : QString();
+}
+
+bool PartitionFiles::IsSinglePart(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 PartitionFiles::Kind PartitionFiles::KindOf(const QString& path)

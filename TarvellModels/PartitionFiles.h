@@ -30,6 +30,10 @@ public:
         Other
     };
 
+    // Whether the text is one part of a file name, as the file system takes it: not empty,
+    // not "." or "..", without "/" or NUL, so that no name leads out of its folder.
+    static bool IsSinglePart(const QString& name);
+
     // What stands at the path; a link is a link, whatever it points to.
     static Kind KindOf(const QString& path);
     static bool IsRegularFile(const QString& path) { return KindOf(path) == Kind::File; }

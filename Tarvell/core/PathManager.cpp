@@ -281,13 +281,14 @@ bool PathManager::RemoveResolved(const QDir& folder)
     if (folder.dirName() == GetDirectory(DefaultReportFolder).dirName())
         return false;
     const QString path = folder.absolutePath();
+    const QString partition = GetDirectory(DataPartitionFolder).absolutePath();
     // A link in the report folder's place is removed itself: what it points to is not the
     // program's to empty.
     if (PartitionFiles::KindOf(path) == PartitionFiles::Kind::Link)
-        return PartitionFiles::Remove(GetDirectory(DataPartitionFolder).absolutePath(), path);
+        return PartitionFiles::Remove(partition, path);
     // Only a folder inside the data partition is emptied (removeRecursively removes the
     // links inside it as links).
-    if (!PartitionFiles::IsConfinedFolder(GetDirectory(DataPartitionFolder).absolutePath(), path))
+    if (!PartitionFiles::IsConfinedFolder(partition, path))
         return false;
     return QDir(folder).removeRecursively();
 }

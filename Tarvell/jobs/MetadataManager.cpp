@@ -333,16 +333,14 @@ QJsonObject MetadataManager::GetMetadata(QString path, bool* found)
     if (!IsUserFile(path, &resolved))
         return QJsonObject();
 
-    const QString sidePath = MetadataFilePath(resolved);
-    if (PartitionFiles::KindOf(sidePath) != PartitionFiles::Kind::Missing) {
-        // Only a regular side file of a side file's size is read: a link is not followed,
-        // a FIFO not waited on.
-        QJsonObject document;
-        QByteArray bytes;
-        if (PartitionFiles::Read(sidePath, MaximumSideFileBytes, &bytes) == PartitionFiles::ReadResult::Read)
-            document = QJsonDocument::fromJson(bytes).object();
+    // Only a regular side file of a side file's size is read: a link is not followed, a
+    // FIFO not waited on. Whatever else stands at its name is a side file that says nothing.
+    QByteArray bytes;
+    const PartitionFiles::ReadResult side =
+        PartitionFiles::Read(MetadataFilePath(resolved), MaximumSideFileBytes, &bytes);
+    if (side != PartitionFiles::ReadResult::Missing) {
         *found = QFileInfo::exists(resolved);
-        return document;
+        return side == PartitionFiles::ReadResult::Read ? QJsonDocument::fromJson(bytes).object() : QJsonObject();
     }
     MetadataOptions options(resolved, QString(), UnknownMarker, UnknownMarker, nullptr);
     bool ok = false;

@@ -51,7 +51,6 @@ const QString NoImage = QStringLiteral("---");
 // More than any screenshot the instrument writes (a JPEG of the 800 x 480 screen).
 const qint64 MaximumScreenshotBytes = 8 * 1024 * 1024;
 
-
 // How long the end of every antenna's and path's result file name is: "-A-Report.json",
 // "-M-Report.json".
 const int ReportSuffixLength = QStringLiteral("-A-Report.json").size();

@@ -55,13 +55,6 @@ const double LatestSeconds = 253402300799.0;
 // small log that rotates.
 const int LoggedCharacters = 200;
 
-// One part of a file name: no "/" leads out of its folder, and "." or ".." is no name.
-bool IsSinglePart(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
 // A text field: absent reads as empty; anything but a text refuses the entry.
 bool TextField(const QJsonObject& object, const char* key, QString* value)
 {
@@ -149,7 +142,7 @@ bool SaveJournal::Entry::IsOwn() const
 {
     static const QRegularExpression screenshotName(QStringLiteral("\\A(?:KTX[0-9]+\\.JPG|TVA[0-9]+\\.PNG)\\z"));
     using Identifier = PathSafety::IdentifierKind;
-    if (!IsSinglePart(identifier) || !measuredAt.isValid() || attempts < 0 || retries < 0)
+    if (!PartitionFiles::IsSinglePart(identifier) || !measuredAt.isValid() || attempts < 0 || retries < 0)
         return false;
     if (!workOrderId.isEmpty() && !PathSafety::IsSafeNameComponent(workOrderId))
         return false;
