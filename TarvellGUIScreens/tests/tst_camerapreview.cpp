@@ -20,6 +20,7 @@
 #include "VirtualHorizonOrientationView.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGst/ElementFactory>
 #include <QGst/Ui/VideoWidget>
@@ -28,6 +29,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -589,7 +591,15 @@ void TestCameraPreview::ComingAndGoingLeavesNothingOnTheBus()
     // Each message holds the element that posted it: one kept anywhere holds the pipeline.
     auto* element = GST_ELEMENT(static_cast<GstElement*>(pipeline));
     auto referencesNow = [element] { return int(GST_OBJECT_REFCOUNT_VALUE(element)); };
-    const int references = referencesNow();
+    // A streaming thread or a message on its way holds the pipeline for a moment: the
+    // pipeline's own references are the fewest seen while it plays.
+    int references = referencesNow();
+    QElapsedTimer watching;
+    watching.start();
+    while (watching.elapsed() < 300) {
+        QTest::qWait(10);
+        references = std::min(references, referencesNow());
+    }
     for (int visit = 0; visit < 5; ++visit) {
         bench.Disappear();
         QCOMPARE(SettledState(pipeline), QGst::StatePaused);
@@ -605,7 +615,8 @@ void TestCameraPreview::ComingAndGoingLeavesNothingOnTheBus()
     }
     gst_object_unref(bus);
     QCOMPARE(waiting, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(referencesNow(), references, 5000);
+    // A message kept anywhere would hold the pipeline for good.
+    QTRY_VERIFY_WITH_TIMEOUT(referencesNow() <= references, 5000);
 }
 
 void TestCameraPreview::NoCameraModeKeepsTheHorizon_data()
