@@ -7,11 +7,10 @@
 #include "IViewManager.h"
 #include "PartitionFiles.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <climits>
 #include <memory>
 
@@ -58,14 +57,19 @@ QString ScreenShotButtonViewController::generateScreenshotName(QString directory
             qDebug().noquote() << "Could not create the screenshot folder" << directory;
     }
     const QDir folder(directory);
+    // Whatever stands at a name takes its number: a link, even one whose target is
+    // missing, a FIFO, a folder, as well as a picture.
+    const auto taken = [](const QString& path) {
+        return PartitionFiles::KindOf(path) != PartitionFiles::Kind::Missing;
+    };
     // One existence check per picture already there, walking up from the number.
     for (int n = qMax(number, 0); n < INT_MAX; ++n) {
         const QString digits = NumberPart(n);
         const QString path = folder.filePath(QStringLiteral("KTX") + digits + QStringLiteral(".JPG"));
-        if (QFileInfo::exists(path))
+        if (taken(path))
             continue;
         // A picture saved under the older naming keeps its number.
-        if (QFileInfo::exists(folder.filePath(QStringLiteral("TVA") + digits + QStringLiteral(".PNG"))))
+        if (taken(folder.filePath(QStringLiteral("TVA") + digits + QStringLiteral(".PNG"))))
             continue;
         return path;
     }
@@ -83,10 +87,10 @@ void ScreenShotButtonViewController::TakeScreenshot()
         return;
 
     pathManager->LockStorage();
+    const QString partitionRoot = PartitionFiles::Root(pathManager);
     // A link that a USB host left in the screenshot folder's place goes, and the folder is
     // made: no picture is written through it into another folder.
-    PartitionFiles::MakeFolder(PartitionFiles::Root(pathManager),
-                               DevicePath::Map(QString::fromLatin1(kScreenshotDirectory)));
+    PartitionFiles::MakeFolder(partitionRoot, DevicePath::Map(QString::fromLatin1(kScreenshotDirectory)));
     const QString name = generateScreenshotName(QString(), 0);
     IViewManager* viewManager = m_applicationModel->GetViewManager();
     std::unique_ptr<QImage> picture(viewManager ? viewManager->TakeFullScreenshot() : nullptr);
@@ -100,19 +104,17 @@ void ScreenShotButtonViewController::TakeScreenshot()
     } else if (m_lastScreenshot.isNull()) {
         LogFailure(QStringLiteral("No picture of the display for ") + name, __LINE__);
     } else {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
         // Written beside its name and renamed over it only when complete: a crash or a
-        // full disk leaves no truncated picture that later presses would step over.
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly)) {
-            LogFailure(QStringLiteral("Could not open ") + name + QStringLiteral(": ") + file.errorString(),
-                       __LINE__);
-        } else if (!m_lastScreenshot.save(&file, "JPG", kJpegQuality)) {
-            file.cancelWriting();
+        // full disk leaves no truncated picture that later presses would step over. Nothing
+        // that stands at the name or its temporary's is followed.
+        bool opened = false;
+        if (!buffer.open(QIODevice::WriteOnly) || !m_lastScreenshot.save(&buffer, "JPG", kJpegQuality))
             LogFailure(QStringLiteral("Could not write the screenshot ") + name, __LINE__);
-        } else if (!file.commit()) {
-            LogFailure(QStringLiteral("Could not save ") + name + QStringLiteral(": ") + file.errorString(),
+        else if (!PartitionFiles::Write(partitionRoot, name, jpeg, &opened))
+            LogFailure((opened ? QStringLiteral("Could not save ") : QStringLiteral("Could not open ")) + name,
                        __LINE__);
-        }
     }
     pathManager->UnlockStorage();
 }

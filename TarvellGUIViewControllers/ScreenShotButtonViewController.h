@@ -25,7 +25,8 @@ public:
     void Enable();
 
     // The full path of the first free screenshot name from the number on. An empty
-    // directory means the instrument's screenshot folder, created when missing. A number
+    // directory means the instrument's screenshot folder, created when missing. A name is
+    // free when nothing stands there, not even a link whose target is missing. A number
     // whose picture of the older naming (TVA###.PNG) is there is skipped too.
     QString generateScreenshotName(QString directory, int number);
 

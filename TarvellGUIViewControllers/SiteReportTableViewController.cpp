@@ -198,13 +198,19 @@ void SiteReportTableViewController::LoadThumbnail(const QString& fileName, IAlig
     if (!lock)
         return;
     const QString path = paths->GetReportDirectory(information, true).filePath(fileName);
-    // Read into an image, not a pixmap: a pixmap read from a file also stays in the
+    // Decoded into an image, not a pixmap: a pixmap read from a file also stays in the
     // application's pixmap cache, up to 10 MB of screenshots of 1.5 MB each as the
-    // measurements are stepped through, none of them asked for again.
+    // measurements are stepped through, none of them asked for again. Only the bytes read
+    // within the partition's bounds are decoded, and only when the size their header
+    // declares is within them too: a few bytes can declare a picture of gigabytes.
+    QByteArray bytes;
+    QByteArray format;
     QImage image;
-    // An unreadable file is shown like a missing one, never as an empty label; so is a
-    // link at the screenshot's name, whatever it points to.
-    if (!fileName.isEmpty() && PartitionFiles::IsRegularFile(path) && image.load(path)) {
+    // An unreadable or oversized file is shown like a missing one, never as an empty
+    // label; so is a link at the screenshot's name, whatever it points to.
+    if (!fileName.isEmpty()
+        && PartitionFiles::ReadPicture(path, &bytes, &format) == PartitionFiles::PictureResult::Read
+        && image.loadFromData(bytes, format.constData())) {
         m_thumbnailImage = QPixmap::fromImage(std::move(image));
     } else {
         QPixmap filler(m_thumbnail->size());

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "PartitionFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,9 +54,24 @@ bool SyncPath(const QByteArray& path, int flags)
     return ::close(fd) == 0 && synced;
 }
 
-// Renames the flushed temporary over the target and flushes the folder that holds both.
-bool Replace(const QByteArray& temporary, const QByteArray& target, const QByteArray& folder)
+// Clears the temporary's name: a leftover goes, and on the partition whatever else stands
+// there. True when the name is free.
+bool ClearTemporary(const QString& temporary, const QString& partitionRoot)
 {
+    if (!partitionRoot.isEmpty())
+        return PartitionFiles::Clear(partitionRoot, temporary);
+    return ::unlink(QFile::encodeName(temporary).constData()) == 0 || errno == ENOENT;
+}
+
+// Renames the flushed temporary over the target and flushes the folder that holds both.
+// On the partition a folder at the target's name first goes out of the way: a rename
+// cannot replace one that holds anything, and must not replace an empty one unseen.
+bool Replace(const QByteArray& temporary, const QString& targetPath, const QString& partitionRoot)
+{
+    if (!partitionRoot.isEmpty() && !PartitionFiles::MakeWay(partitionRoot, targetPath))
+        return false;
+    const QByteArray target = QFile::encodeName(targetPath);
+    const QByteArray folder = QFile::encodeName(QFileInfo(targetPath).absolutePath());
     if (::rename(temporary.constData(), target.constData()) != 0)
         return false;
     // The new file is in place; a folder that cannot be flushed only weakens the
@@ -62,18 +79,14 @@ bool Replace(const QByteArray& temporary, const QByteArray& target, const QByteA
     SyncPath(folder, O_RDONLY | O_DIRECTORY);
     return true;
 }
-
-QByteArray FolderOf(const QString& path)
-{
-    return QFile::encodeName(QFileInfo(path).absolutePath());
-}
 }
 
-AtomicFile::AtomicFile(const QString& targetPath)
+AtomicFile::AtomicFile(const QString& targetPath, const QString& partitionRoot)
     : m_targetPath(targetPath)
     , m_temporaryPath(TemporaryPathFor(targetPath))
+    , m_partitionRoot(partitionRoot)
 {
-    ::unlink(QFile::encodeName(m_temporaryPath).constData());
+    ClearTemporary(m_temporaryPath, m_partitionRoot);
 }
 
 AtomicFile::~AtomicFile()
@@ -82,18 +95,18 @@ AtomicFile::~AtomicFile()
         Discard();
 }
 
-bool AtomicFile::Write(const QString& targetPath, const QByteArray& bytes, bool* opened)
+bool AtomicFile::Write(const QString& targetPath, const QByteArray& bytes, bool* opened,
+                       const QString& partitionRoot)
 {
     if (opened)
         *opened = false;
-    const QByteArray target = QFile::encodeName(targetPath);
     const QByteArray temporary = QFile::encodeName(TemporaryPathFor(targetPath));
     if (QFileInfo(targetPath).fileName().isEmpty())
         return false;
 
     // A leftover temporary, or a link planted at its name, is removed first; the new one
     // is created exclusively, so nothing but this write can stand at that name.
-    ::unlink(temporary.constData());
+    ClearTemporary(TemporaryPathFor(targetPath), partitionRoot);
     const int fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return false;
@@ -102,7 +115,7 @@ bool AtomicFile::Write(const QString& targetPath, const QByteArray& bytes, bool*
     bool ok = WriteAll(fd, bytes);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && Replace(temporary, target, FolderOf(targetPath));
+    ok = ok && Replace(temporary, targetPath, partitionRoot);
     if (!ok)
         ::unlink(temporary.constData());
     return ok;
@@ -116,18 +129,26 @@ QString AtomicFile::TemporaryPathFor(const QString& targetPath)
     return folder == QLatin1String("/") ? QLatin1Char('/') + name : folder + QLatin1Char('/') + name;
 }
 
-int AtomicFile::RemoveStaleTemporaries(const QString& folder)
+int AtomicFile::RemoveStaleTemporaries(const QString& folder, const QString& partitionRoot)
 {
     const QDir dir(folder);
     if (!dir.exists())
         return 0;
     int removed = 0;
-    const QStringList names = dir.entryList({QLatin1Char('.') + QLatin1String("*") + QLatin1String(Suffix)},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    // On the partition a folder a USB host made at a temporary's name is cleared too, so
+    // that it stands in the way of no write.
+    const QDir::Filters kinds = partitionRoot.isEmpty()
+                                    ? QDir::Files | QDir::Hidden | QDir::System
+                                    : QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList names =
+        dir.entryList({QLatin1Char('.') + QLatin1String("*") + QLatin1String(Suffix)}, kinds);
     for (const QString& name : names) {
         if (!name.startsWith(QLatin1Char('.')))
             continue;
-        if (::unlink(QFile::encodeName(dir.filePath(name)).constData()) == 0)
+        const QString path = dir.filePath(name);
+        if (PartitionFiles::KindOf(path) == PartitionFiles::Kind::Missing)
+            continue;
+        if (ClearTemporary(path, partitionRoot))
             ++removed;
     }
     return removed;
@@ -152,7 +173,7 @@ bool AtomicFile::Commit()
     struct stat status;
     bool ok = ::lstat(temporary.constData(), &status) == 0 && S_ISREG(status.st_mode);
     ok = ok && SyncPath(temporary, O_RDONLY);
-    ok = ok && Replace(temporary, QFile::encodeName(m_targetPath), FolderOf(m_targetPath));
+    ok = ok && Replace(temporary, m_targetPath, m_partitionRoot);
     if (!ok)
         ::unlink(temporary.constData());
     return ok;

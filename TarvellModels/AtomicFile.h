@@ -13,10 +13,14 @@
 // for writers that need a file name of their own (a PDF library, for one): the writer
 // fills TemporaryPath(), then the owner calls Commit() or Discard(); an object destroyed
 // without Commit() discards.
+//
+// A file on the data partition is written with the partition's root: its name and its
+// temporary's are then cleared of whatever a USB host left there (PartitionFiles::MakeWay)
+// before they are written. Without a root the names are taken as they stand.
 class AtomicFile
 {
 public:
-    explicit AtomicFile(const QString& targetPath);
+    explicit AtomicFile(const QString& targetPath, const QString& partitionRoot = QString());
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -25,13 +29,15 @@ public:
     // the old file untouched and no temporary left behind. *opened (when given) tells
     // whether the temporary could be created at all, for callers that report that case
     // on its own.
-    static bool Write(const QString& targetPath, const QByteArray& bytes, bool* opened = nullptr);
+    static bool Write(const QString& targetPath, const QByteArray& bytes, bool* opened = nullptr,
+                      const QString& partitionRoot = QString());
 
     // The hidden temporary that stands beside a target while it is written.
     static QString TemporaryPathFor(const QString& targetPath);
     // Removes the temporaries that an interrupted write left in the folder (not in its
-    // subfolders). Returns how many were removed.
-    static int RemoveStaleTemporaries(const QString& folder);
+    // subfolders). Returns how many were removed. With the partition's root, whatever else
+    // stands at a temporary's name (a folder) is cleared as well.
+    static int RemoveStaleTemporaries(const QString& folder, const QString& partitionRoot = QString());
     // The suffix that marks a temporary.
     static const char* TemporarySuffix();
     // Flushes a folder's entries (files made, renamed or removed in it) to the disk;
@@ -51,5 +57,6 @@ public:
 private:
     QString m_targetPath;
     QString m_temporaryPath;
+    QString m_partitionRoot;
     bool m_finished = false;
 };

@@ -1,20 +1,38 @@
 #include "PartitionFiles.h"
 
+#include "AtomicFile.h"
+#include "ILogManager.h"
 #include "IPathManager.h"
 #include "PathSafety.h"
 
+#include <QBuffer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRandomGenerator>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+std::atomic<ILogManager*> g_log{nullptr};
+
+void Log(const QString& line, int sourceLine)
+{
+    qDebug().noquote() << line;
+    if (ILogManager* log = g_log.load())
+        log->LogError(line, "partitionfiles", sourceLine);
+}
+
 QByteArray Encoded(const QString& path)
 {
     return QFile::encodeName(path);
@@ -56,6 +74,133 @@ bool MakeOneFolder(const QString& path)
     }
     return ::mkdir(encoded.constData(), 0777) == 0 || errno == EEXIST;
 }
+
+// Opens the regular file at the path for reading, not blocking and not following a link,
+// in case something else stands there by the time it is opened: what was opened must be
+// the regular file looked at. -1 with *failure set otherwise.
+int OpenRegular(const QString& path, struct stat* opened, PartitionFiles::ReadResult* failure)
+{
+    using R = PartitionFiles::ReadResult;
+    struct stat before;
+    if (path.isEmpty() || !Status(path, &before)) {
+        *failure = path.isEmpty() || errno == ENOENT || errno == ENOTDIR ? R::Missing : R::Failed;
+        return -1;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        *failure = R::NotRegular;
+        return -1;
+    }
+    const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *failure = errno == ELOOP ? R::NotRegular : errno == ENOENT ? R::Missing : R::Failed;
+        return -1;
+    }
+    if (::fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode) || opened->st_dev != before.st_dev ||
+        opened->st_ino != before.st_ino) {
+        ::close(fd);
+        *failure = R::NotRegular;
+        return -1;
+    }
+    return fd;
+}
+
+// Reads into the buffer from the file's offset until it is full or the file ends; the
+// bytes read, or -1.
+qint64 ReadFully(int fd, char* buffer, qint64 length, qint64 offset)
+{
+    qint64 total = 0;
+    while (total < length) {
+        const ssize_t got = ::pread(fd, buffer + total, size_t(length - total), off_t(offset + total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+// A hidden name beside the entry that nothing stands at, for a folder moved out of the
+// way: "." + the name + ".moved", then a number, then a random tag (should a USB host have
+// taken the numbers too). Within the file system's 255 bytes of a name.
+QString AsideName(const QString& name, int attempt)
+{
+    QString tag = QStringLiteral(".moved");
+    if (attempt > 16)
+        tag += QLatin1Char('-') + QString::number(QRandomGenerator::global()->generate64(), 16);
+    else if (attempt > 1)
+        tag += QLatin1Char('-') + QString::number(attempt);
+    QString stem = name;
+    while (!stem.isEmpty() && Encoded(QLatin1Char('.') + stem + tag).size() > 255)
+        stem.chop(1);
+    return QLatin1Char('.') + stem + tag;
+}
+
+// Renames the folder at the path to a free hidden name beside it; nothing that stands at a
+// name is ever replaced (a rename would silently replace an empty folder). The new path,
+// or empty.
+QString MoveAside(const QString& path)
+{
+    const QFileInfo entry(path);
+    const QString parent = entry.absolutePath();
+    const QByteArray from = Encoded(path);
+    for (int attempt = 1; attempt <= 32; ++attempt) {
+        const QString aside = parent + QLatin1Char('/') + AsideName(entry.fileName(), attempt);
+        const QByteArray to = Encoded(aside);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST || errno == ENOTEMPTY)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return QString();
+        // A file system without the flag: the name is taken only when nothing stands there,
+        // which nothing else changes while the program holds the storage lock.
+        struct stat status;
+        if (::lstat(to.constData(), &status) == 0)
+            continue;
+        if (errno != ENOENT)
+            return QString();
+        return ::rename(from.constData(), to.constData()) == 0 ? aside : QString();
+    }
+    return QString();
+}
+
+// Clears the folder at the path out of a name the program writes: removed when empty,
+// moved aside whole otherwise. Whether the name is free.
+bool ClearFolder(const QString& path)
+{
+    const QByteArray encoded = Encoded(path);
+    if (::rmdir(encoded.constData()) == 0) {
+        Log(QStringLiteral("An empty folder stood at %1, a name the program writes; it was removed").arg(path),
+            __LINE__);
+        return true;
+    }
+    if (errno == ENOENT)
+        return true;
+    if (errno != ENOTEMPTY && errno != EEXIST) {
+        Log(QStringLiteral("A folder stands at %1, a name the program writes, and could not be removed").arg(path),
+            __LINE__);
+        return false;
+    }
+    const QString aside = MoveAside(path);
+    if (aside.isEmpty()) {
+        Log(QStringLiteral("A folder stands at %1, a name the program writes, and could not be moved out of the way")
+                .arg(path),
+            __LINE__);
+        return false;
+    }
+    Log(QStringLiteral("A folder stood at %1, a name the program writes; it was moved, with all it holds, to %2")
+            .arg(path, aside),
+        __LINE__);
+    return true;
+}
+}
+
+void PartitionFiles::SetLog(ILogManager* log)
+{
+    g_log.store(log);
 }
 
 QString PartitionFiles::Root(IPathManager* paths)
@@ -82,25 +227,16 @@ PartitionFiles::ReadResult PartitionFiles::Read(const QString& path, qint64 maxB
 {
     if (bytes)
         bytes->clear();
-    if (!bytes || path.isEmpty() || maxBytes < 0)
+    if (!bytes || path.isEmpty() || maxBytes < 0 || maxBytes >= std::numeric_limits<int>::max())
         return ReadResult::Failed;
-    struct stat before;
-    if (!Status(path, &before))
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    if (!S_ISREG(before.st_mode))
-        return ReadResult::NotRegular;
-    if (before.st_size > maxBytes)
-        return ReadResult::TooLarge;
-    // Not blocking and not following a link, in case something else stands there by the
-    // time the file is opened; what was opened must be the regular file looked at.
-    const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ELOOP ? ReadResult::NotRegular : errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev ||
-        opened.st_ino != before.st_ino) {
+    ReadResult failure = ReadResult::Failed;
+    const int fd = OpenRegular(path, &opened, &failure);
+    if (fd < 0)
+        return failure;
+    if (opened.st_size > maxBytes) {
         ::close(fd);
-        return ReadResult::NotRegular;
+        return ReadResult::TooLarge;
     }
     // A file that grew since it was looked at is read up to the limit and a byte, never
     // further.
@@ -115,16 +251,14 @@ PartitionFiles::ReadResult PartitionFiles::Read(const QString& path, qint64 maxB
                 break;
             read.resize(int(qMin<qint64>(limit, qint64(read.size()) * 2)));
         }
-        const ssize_t got = ::read(fd, read.data() + total, size_t(read.size() - total));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = ReadFully(fd, read.data() + total, read.size() - total, total);
         if (got < 0) {
             result = ReadResult::Failed;
             break;
         }
-        if (got == 0)
-            break;
         total += got;
+        if (total < read.size())
+            break;
     }
     ::close(fd);
     if (result != ReadResult::Read)
@@ -134,6 +268,89 @@ PartitionFiles::ReadResult PartitionFiles::Read(const QString& path, qint64 maxB
     read.resize(int(total));
     *bytes = read;
     return ReadResult::Read;
+}
+
+PartitionFiles::ReadResult PartitionFiles::ReadPiece(const QString& path, qint64 offset, qint64 length,
+                                                     QByteArray* bytes, bool* atEnd)
+{
+    // The caller's buffer is filled in place: a buffer reused for every piece keeps its
+    // memory, and no piece touches memory new to the process.
+    if (bytes)
+        bytes->resize(0);
+    if (atEnd)
+        *atEnd = false;
+    if (!bytes || !atEnd || offset < 0 || length < 0 || length >= std::numeric_limits<int>::max())
+        return ReadResult::Failed;
+    struct stat opened;
+    ReadResult failure = ReadResult::Failed;
+    const int fd = OpenRegular(path, &opened, &failure);
+    if (fd < 0)
+        return failure;
+    const qint64 size = opened.st_size;
+    const qint64 wanted = offset >= size ? 0 : qMin(length, size - offset);
+    bytes->resize(int(wanted));
+    const qint64 got = ReadFully(fd, bytes->data(), wanted, offset);
+    ::close(fd);
+    if (got < 0) {
+        bytes->resize(0);
+        return ReadResult::Failed;
+    }
+    bytes->resize(int(got));
+    // A file cut short since it was looked at ends where its bytes end.
+    *atEnd = got < wanted || offset + got >= size;
+    return ReadResult::Read;
+}
+
+PartitionFiles::PictureResult PartitionFiles::ReadPicture(const QString& path, QByteArray* bytes, QByteArray* format,
+                                                          QSize* size)
+{
+    if (format)
+        format->clear();
+    if (size)
+        *size = QSize();
+    QByteArray read;
+    switch (Read(path, MaximumPictureBytes, &read)) {
+    case ReadResult::Read: break;
+    case ReadResult::Missing: return PictureResult::Missing;
+    case ReadResult::NotRegular: return PictureResult::NotRegular;
+    case ReadResult::TooLarge: return PictureResult::TooLarge;
+    case ReadResult::Failed: return PictureResult::Failed;
+    }
+    // Only the header is looked at: the size a picture declares bounds what decoding it
+    // would take.
+    QBuffer buffer(&read);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray kind = reader.format();
+    const QSize declared = reader.size();
+    if (kind.isEmpty() || !declared.isValid() || declared.isEmpty())
+        return PictureResult::NotAPicture;
+    if (declared.width() > MaximumPictureSide || declared.height() > MaximumPictureSide)
+        return PictureResult::TooManyPixels;
+    buffer.close();
+    if (format)
+        *format = kind;
+    if (size)
+        *size = declared;
+    if (bytes)
+        *bytes = read;
+    return PictureResult::Read;
+}
+
+QString PartitionFiles::Describe(PictureResult result)
+{
+    switch (result) {
+    case PictureResult::Read: return QStringLiteral("is read");
+    case PictureResult::Missing: return QStringLiteral("is missing");
+    case PictureResult::NotRegular: return QStringLiteral("is no regular file");
+    case PictureResult::TooLarge:
+        return QStringLiteral("is larger than %1 MiB").arg(MaximumPictureBytes / (1024 * 1024));
+    case PictureResult::TooManyPixels:
+        return QStringLiteral("is larger than %1 x %1 pixels").arg(MaximumPictureSide);
+    case PictureResult::NotAPicture: return QStringLiteral("is no picture the program reads");
+    case PictureResult::Failed: break;
+    }
+    return QStringLiteral("cannot be read");
 }
 
 bool PartitionFiles::IsConfinedFolder(const QString& partitionRoot, const QString& folder)
@@ -188,4 +405,66 @@ bool PartitionFiles::MakeFolder(const QString& partitionRoot, const QString& fol
             return false;
     }
     return true;
+}
+
+bool PartitionFiles::Clear(const QString& partitionRoot, const QString& path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return false;
+    const QFileInfo entry(path);
+    const QString name = entry.fileName();
+    if (!IsSinglePart(name))
+        return false;
+    if (!IsConfinedFolder(partitionRoot, entry.path()))
+        return true;
+    const QString absolute = Absolute(entry.path()) + QLatin1Char('/') + name;
+    struct stat status;
+    if (!Status(absolute, &status))
+        return errno == ENOENT;
+    if (S_ISDIR(status.st_mode))
+        return ClearFolder(absolute);
+    return ::unlink(Encoded(absolute).constData()) == 0 || errno == ENOENT;
+}
+
+bool PartitionFiles::MakeWay(const QString& partitionRoot, const QString& path)
+{
+    const Kind kind = KindOf(path);
+    return kind == Kind::Missing || kind == Kind::File || Clear(partitionRoot, path);
+}
+
+bool PartitionFiles::Write(const QString& partitionRoot, const QString& path, const QByteArray& bytes, bool* opened)
+{
+    return AtomicFile::Write(path, bytes, opened, partitionRoot);
+}
+
+bool PartitionFiles::Append(const QString& partitionRoot, const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty() || !MakeWay(partitionRoot, path))
+        return false;
+    // Never through a link (a dangling one would make its target), never waiting for a
+    // FIFO's reader: only a regular file takes the bytes.
+    int fd;
+    do {
+        fd = ::open(Encoded(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                                                   O_CLOEXEC,
+                    0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat opened;
+    bool written = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const char* data = bytes.constData();
+    qint64 left = written ? bytes.size() : 0;
+    while (left > 0) {
+        const ssize_t put = ::write(fd, data, size_t(left));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            written = false;
+            break;
+        }
+        data += put;
+        left -= put;
+    }
+    return ::close(fd) == 0 && written;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
+class ILogManager;
 class IPathManager;
 
 // The files of the data partition as the program takes them. The instrument exports the
@@ -13,9 +15,21 @@ class IPathManager;
 // file only, and never past a limit; whatever is removed from it is removed by its own
 // name inside a folder that lies in the partition and is no link, so that a link is
 // removed itself and what it points to is never touched. Nothing here follows a link.
+//
+// A name the program writes (a report, its temporary, a side file, a sync marker, the
+// save journal) is the program's: a folder that a USB host made there must not stop a
+// save. Before such a name is written or cleared, whatever stands there that is no
+// regular file goes out of the way: a link, FIFO or device is removed itself, an empty
+// folder is removed, and a folder holding anything is renamed, whole and untouched, to a
+// free hidden name beside it (hidden, so that neither the office's sync walk nor the
+// user-file tree offers its files). Each such clearing is one line of the log.
 class PartitionFiles
 {
 public:
+    // Where the lines go that tell what was cleared out of a name's way: the process's
+    // application log once it exists (null: the debug output only).
+    static void SetLog(ILogManager* log);
+
     // The partition's root (folder 9 of the path manager); empty without a path manager,
     // which confines nothing.
     static QString Root(IPathManager* paths);
@@ -51,6 +65,39 @@ public:
 
     // Reads the regular file at the path whole, when it holds at most maxBytes.
     static ReadResult Read(const QString& path, qint64 maxBytes, QByteArray* bytes);
+    // Reads up to `length` bytes of the regular file at the path from `offset` (past the
+    // end: nothing, and *atEnd). *atEnd tells whether the piece reaches the file's end.
+    // The memory taken is that of the piece, whatever the file's size; *bytes is filled in
+    // place, so that a buffer reused for every piece keeps its memory.
+    static ReadResult ReadPiece(const QString& path, qint64 offset, qint64 length, QByteArray* bytes, bool* atEnd);
+
+    // A picture on the partition (a screenshot, the report's title or logo picture) is
+    // taken only within both bounds: its bytes, and its pixels as its header declares
+    // them, which a few bytes can make enormous. Generous beside the 800 x 480 display.
+    static constexpr qint64 MaximumPictureBytes = 8 * 1024 * 1024;
+    static constexpr int MaximumPictureSide = 4096;
+
+    enum class PictureResult
+    {
+        Read,
+        Missing,
+        NotRegular,
+        // More bytes than MaximumPictureBytes.
+        TooLarge,
+        // A side longer than MaximumPictureSide.
+        TooManyPixels,
+        // No picture of a kind the program reads, or its header is damaged.
+        NotAPicture,
+        Failed
+    };
+
+    // Reads the picture at the path within the bounds above: *bytes its whole file,
+    // *format its kind by its content ("jpeg", "png"), *size its declared size. Nothing
+    // is decoded: a caller decodes the bytes only once this says Read.
+    static PictureResult ReadPicture(const QString& path, QByteArray* bytes, QByteArray* format = nullptr,
+                                     QSize* size = nullptr);
+    // A short text for a result other than Read, for the log ("is larger than 8 MiB").
+    static QString Describe(PictureResult result);
 
     // Whether the folder lies in the partition whose root is given (PathSafety::IsInside,
     // links of its parents resolved) and is not itself a link. A folder that does not
@@ -65,6 +112,24 @@ public:
     static bool Remove(const QString& partitionRoot, const QString& folder, const QString& name);
     // The same for an entry given by its whole path.
     static bool Remove(const QString& partitionRoot, const QString& path);
+
+    // Clears the name of one of the program's own files (above): the file goes, or
+    // whatever stands in its place, a folder as described above. True when nothing stands
+    // at the name afterwards, or its folder is not confined (nothing is done there).
+    static bool Clear(const QString& partitionRoot, const QString& path);
+    // Makes way for a write at the name: as Clear, but a regular file stays, for the
+    // write to replace it whole.
+    static bool MakeWay(const QString& partitionRoot, const QString& path);
+
+    // Replaces the file at the path whole (AtomicFile), once its name and its
+    // temporary's are clear; whether it was written. *opened tells whether the temporary
+    // could be made at all.
+    static bool Write(const QString& partitionRoot, const QString& path, const QByteArray& bytes,
+                      bool* opened = nullptr);
+    // Appends the bytes to the regular file at the path, made when missing; whatever else
+    // stands at the name is cleared first, and the file is opened without following a
+    // link or waiting on a FIFO. Whether every byte was written.
+    static bool Append(const QString& partitionRoot, const QString& path, const QByteArray& bytes);
 
     // Makes the folder and every folder between it and the partition's root, each a real
     // folder: a link that stands at one of their names is removed and the folder made in

@@ -13,7 +13,7 @@
 #include <utility>
 
 RestServerFileDownloadContext::RestServerFileDownloadContext(QString path, int chunkSize)
-    : m_path(std::move(path)), m_chunkSize(chunkSize)
+    : m_path(std::move(path)), m_chunkSize(chunkSize), m_folder(RestServerFileProcessor::UserFileRootFolder)
 {
 }
 
@@ -47,7 +47,7 @@ void RestServerFileDownloadContext::SendExtraDownloadContent()
         QByteArray buffer = PieceBufferPool::Take(m_pool, m_chunkSize);
         bool end = false;
         const bool valid =
-            RestServerFileProcessor::ReadUserFilePiece(paths, m_path, offset, m_chunkSize, &buffer, &end);
+            RestServerFileProcessor::ReadFilePiece(paths, m_folder, m_path, offset, m_chunkSize, &buffer, &end);
         const bool shortened = end && m_expectedSize >= 0 && offset + buffer.size() < m_expectedSize;
         if (!valid || shortened) {
             if (m_pool)

@@ -32,6 +32,9 @@ public:
 
     // The buffers the pieces are read into; without a pool each piece has its own.
     void SetPiecePool(PieceBufferPool* pool) { m_pool = pool; }
+    // The folder of the path manager that the file must stay inside, checked again for
+    // every piece (the user files unless told).
+    void SetFolder(int folder) { m_folder = folder; }
     // The number of the request whose reply the pieces continue.
     void SetSequence(quint64 sequence) { m_sequence = sequence; }
     // The file's size when the download began: a file that has since become shorter
@@ -43,6 +46,7 @@ private:
     int m_chunkSize;
     IApplicationModel* m_application = nullptr;
     PieceBufferPool* m_pool = nullptr;
+    int m_folder;
     quint64 m_sequence = 0;
     qint64 m_expectedSize = -1;
 };

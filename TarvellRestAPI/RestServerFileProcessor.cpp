@@ -5,6 +5,8 @@
 #include "ILogManager.h"
 #include "IPathManager.h"
 #include "IRestServerModel.h"
+#include "JsonDocumentCheck.h"
+#include "PartitionFiles.h"
 #include "PathSafety.h"
 #include "PieceBufferPool.h"
 #include "RestServerFileCallbackHandler.h"
@@ -14,7 +16,6 @@
 #include "multipart_parser.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 
 #include <climits>
@@ -161,7 +162,7 @@ bool RestServerFileProcessor::ProcessFileUploadRequest(DataChunk* firstChunk)
 
 bool RestServerFileProcessor::ProcessFileDownloadRequest(const QString& path, DataChunk** firstChunk,
                                                          IDownloadContext** context, quint64 sequence,
-                                                         qint64* fileSize)
+                                                         qint64* fileSize, int folder)
 {
     if (!firstChunk) {
         LogError(QStringLiteral("Chunk null pointer"), __FILE__, __LINE__);
@@ -171,39 +172,38 @@ bool RestServerFileProcessor::ProcessFileDownloadRequest(const QString& path, Da
     if (context)
         *context = nullptr;
     QString checked;
-    if (!CheckFilePath(path, &checked))
+    if (!CheckPathInFolder(folder, path, &checked))
         return false;
-    StorageLockGuard lock(m_application->GetPathManager());
+    IPathManager* paths = m_application->GetPathManager();
+    StorageLockGuard lock(paths);
     if (!lock)
-        return false;
-    // Only plain files are offered: a folder or a pipe has no bytes to send.
-    const QFileInfo info(checked);
-    if (!info.isFile())
         return false;
 
     QByteArray buffer = PieceBufferPool::Take(m_pool, ChunkSize);
     bool end = false;
-    if (!ReadUserFilePiece(m_application->GetPathManager(), checked, 0, ChunkSize, &buffer, &end)) {
+    if (!ReadFilePiece(paths, folder, checked, 0, ChunkSize, &buffer, &end)) {
         if (m_pool)
             m_pool->Give(std::move(buffer));
         return false;
     }
+    const qint64 size = end ? buffer.size() : QFileInfo(checked).size();
     *firstChunk = new DataChunk(std::move(buffer), end);
     if (fileSize)
-        *fileSize = info.size();
+        *fileSize = size;
     if (!end && context) {
         auto* download = new RestServerFileDownloadContext(checked, ChunkSize);
         download->Construct(m_application);
         download->SetPiecePool(m_pool);
+        download->SetFolder(folder);
         download->SetSequence(sequence);
-        download->SetExpectedSize(info.size());
+        download->SetExpectedSize(size);
         *context = download;
     }
     return true;
 }
 
-bool RestServerFileProcessor::ReadUserFilePiece(IPathManager* paths, const QString& path, qint64 offset, int length,
-                                                QByteArray* buffer, bool* atEnd)
+bool RestServerFileProcessor::ReadFilePiece(IPathManager* paths, int folder, const QString& path, qint64 offset,
+                                            int length, QByteArray* buffer, bool* atEnd)
 {
     if (!buffer || !atEnd)
         return false;
@@ -215,32 +215,30 @@ bool RestServerFileProcessor::ReadUserFilePiece(IPathManager* paths, const QStri
     if (!lock)
         return false;
     QString resolved;
-    if (!IsPathInside(paths->GetDirectory(UserFileRootFolder), path, &resolved) || !QFileInfo(resolved).isFile())
+    if (!IsPathInside(paths->GetDirectory(folder), path, &resolved))
         return false;
-    QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Into the buffer it was handed, which the server reuses for every piece: its memory
+    // is kept, so that no piece touches memory new to the process.
+    return PartitionFiles::ReadPiece(resolved, offset, length, buffer, atEnd) == PartitionFiles::ReadResult::Read;
+}
+
+bool RestServerFileProcessor::IsJsonFile(int folder, const QString& path, const QByteArray& firstPiece)
+{
+    // Most files show at their first byte that they are none.
+    JsonDocumentCheck check;
+    if (!check.Feed(firstPiece) || !m_application)
         return false;
-    const qint64 size = file.size();
-    if (offset >= size) {
-        *atEnd = true;
-        return true;
+    IPathManager* paths = m_application->GetPathManager();
+    QByteArray piece = PieceBufferPool::Take(m_pool, ChunkSize);
+    bool end = false;
+    bool json = true;
+    for (qint64 offset = firstPiece.size(); json && !end; offset += piece.size()) {
+        json = ReadFilePiece(paths, folder, path, offset, ChunkSize, &piece, &end) && check.Feed(piece) &&
+               (end || !piece.isEmpty());
     }
-    if (!file.seek(offset))
-        return false;
-    const int wanted = int(qMin<qint64>(length, size - offset));
-    buffer->resize(wanted);
-    int got = 0;
-    while (got < wanted) {
-        const qint64 n = file.read(buffer->data() + got, wanted - got);
-        if (n <= 0)
-            break;
-        got += int(n);
-    }
-    buffer->resize(got);
-    if (got < wanted && file.error() != QFileDevice::NoError)
-        return false;
-    *atEnd = file.atEnd();
-    return true;
+    if (m_pool)
+        m_pool->Give(std::move(piece));
+    return json && check.Complete();
 }
 
 int RestServerFileProcessor::MultipartReceiveUnusedDataCallback(multipart_parser* /*parser*/, const char* /*data*/,

@@ -22,7 +22,8 @@ struct multipart_parser;
 // the GUI thread: it stores a multipart upload into a file and starts a download whose
 // remaining pieces a RestServerFileDownloadContext produces. Every path a client names
 // passes one check before any file is touched, and the file operations then use the
-// checked path only.
+// checked path only. A file is read piece by piece, never whole, whichever route serves
+// it: the user files' download and the report files' fetch go the same way.
 class RestServerFileProcessor : public IConstructable
 {
 public:
@@ -58,25 +59,30 @@ public:
     // first carriage return; 0 when there are none or there is no carriage return.
     static int FindBoundaryLength(const QByteArray* data);
 
-    // Reads up to length bytes of a user file from the offset into the buffer, as the
-    // file manager reads a chunk: under the storage lock, the path checked again, a
-    // plain file only. False when the file cannot be read; *atEnd when the bytes reach
-    // the file's end.
-    static bool ReadUserFilePiece(IPathManager* paths, const QString& path, qint64 offset, int length,
-                                  QByteArray* buffer, bool* atEnd);
+    // Reads up to length bytes from the offset of a file inside the folder (a folder of
+    // the path manager) into the buffer, whose memory it keeps: under the storage lock,
+    // the path checked again against the folder, a regular file only, no link followed
+    // and no FIFO waited on. False when the file cannot be read; *atEnd when the bytes
+    // reach the file's end.
+    static bool ReadFilePiece(IPathManager* paths, int folder, const QString& path, qint64 offset, int length,
+                              QByteArray* buffer, bool* atEnd);
+    // Whether the file inside the folder, whose first piece is given, is one JSON
+    // document whole; the rest of it is read piece by piece.
+    bool IsJsonFile(int folder, const QString& path, const QByteArray& firstPiece);
 
     // Stores an upload whose body begins with the first piece and continues through the
     // server's request-piece queue. True when a file part was stored whole. Once the
     // upload has failed (its descriptor refused, the partition full) no further piece
     // is asked for, so that the server stops reading the body.
     bool ProcessFileUploadRequest(DataChunk* firstChunk);
-    // Starts the download of a user file: *firstChunk receives its first piece and
-    // *context, when the file does not fit in it, what produces the rest (its pieces
-    // carry the request's number), and *fileSize, when asked for, the file's size as the
-    // download starts. False, with both null, when the path is refused, the storage is
-    // exported or the file cannot be read.
+    // Starts the download of a file inside the folder (the user files unless told):
+    // *firstChunk receives its first piece and *context, when the file does not fit in
+    // it, what produces the rest (its pieces carry the request's number), and *fileSize,
+    // when asked for, the file's size as the download starts. False, with both null,
+    // when the path is refused, the storage is exported or the file cannot be read.
     bool ProcessFileDownloadRequest(const QString& path, DataChunk** firstChunk, IDownloadContext** context,
-                                    quint64 sequence = 0, qint64* fileSize = nullptr);
+                                    quint64 sequence = 0, qint64* fileSize = nullptr,
+                                    int folder = UserFileRootFolder);
 
     // The parser's callbacks; each reaches the handler through the parser's user data and
     // lets the parser go on.

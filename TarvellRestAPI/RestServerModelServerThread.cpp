@@ -351,7 +351,7 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
         }
         return code;
     }
-    const bool chunked = !first->LastChunk() && out.TakesChunks();
+    const bool chunked = !first->LastChunk() && out.TakesChunks() && !reply->LengthAnnounced();
     // The whole body's length, where the header announces one: below 0 for a body in
     // pieces of no known length, which an HTTP/1.0 client reads until the close.
     const long long length = first->LastChunk() ? first->Data().size() : chunked ? -1 : reply->BodyLength();
@@ -373,9 +373,10 @@ int RestServerModel::SendReply(RestServerReplyWriter& out, RestServerResponseObj
     }
 
     // A body in pieces goes out chunked, one chunk per piece, to a client that reads
-    // chunks; to an HTTP/1.0 client as it is, the header announcing the file's length (no
-    // more of it is sent) or none. The GUI thread produces the pieces after the first one
-    // while this thread sends.
+    // chunks; to an HTTP/1.0 client, or when the reply announces its length to every
+    // client, as it is, the header announcing the file's length (no more of it is sent) or
+    // none. The GUI thread produces the pieces after the first one while this thread
+    // sends.
     long long left = length;
     const auto within = [&left](const QByteArray& data) {
         if (left < 0)

@@ -411,17 +411,28 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesB
     QString path;
     if (!m_fileProcessor->CheckPathInFolder(RestServerFileProcessor::ReportsFolder, TakePath(request), &path))
         return ErrorReply(404, QString::fromLatin1(FileNotFound));
-    ISyncfileModel* syncFiles = m_application->GetSyncfileModel();
     if (method == RestServerRequestMethod::Put) {
-        if (!syncFiles->MarkFileSynced(path))
+        if (!m_application->GetSyncfileModel()->MarkFileSynced(path))
             return ErrorReply(404, QString::fromLatin1(FileNotFound));
         return EmptyReply();
     }
-    bool valid = false;
-    const QByteArray bytes = syncFiles->ReadSyncFile(path, &valid);
-    if (!valid)
+    // The file is read piece by piece as a user file's download is, never whole: a long
+    // site's PDF is tens of megabytes. It goes out as report files always have, though:
+    // one body of the file's length, never chunks, typed by the whole file.
+    DataChunk* first = nullptr;
+    IDownloadContext* download = nullptr;
+    qint64 size = -1;
+    if (!m_fileProcessor->ProcessFileDownloadRequest(path, &first, &download, request->Sequence(), &size,
+                                                     RestServerFileProcessor::ReportsFolder)) {
+        delete first;
         return ErrorReply(404, QString::fromLatin1(FileNotFound));
-    return new RestServerResponseObject(200, new DataChunk(bytes, true), QString(), nullptr);
+    }
+    auto* reply = new RestServerResponseObject(200, first, QString(), download);
+    reply->SetBodyLength(size);
+    reply->SetLengthAnnounced(true);
+    if (!first->LastChunk())
+        reply->SetJsonBody(m_fileProcessor->IsJsonFile(RestServerFileProcessor::ReportsFolder, path, first->Data()));
+    return reply;
 }
 
 RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesRequest(RestServerRequestObject* request)

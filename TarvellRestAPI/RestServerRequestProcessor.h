@@ -77,7 +77,7 @@ public:
     RestServerResponseObject* ProcessSyncfilesPendingFilesAllRequest(RestServerRequestObject* request);
     // Route 8: the metadata of a report file.
     RestServerResponseObject* ProcessSyncfilesMetadataRequest(RestServerRequestObject* request);
-    // Route 9: a report file read whole, or marked synchronised.
+    // Route 9: a report file fetched, or marked synchronised.
     RestServerResponseObject* ProcessSyncfilesUserFilesByPathRequest(RestServerRequestObject* request);
     // Route 10: an upload into the user files.
     RestServerResponseObject* ProcessSyncfilesUserFilesRequest(RestServerRequestObject* request);

@@ -67,6 +67,12 @@ const char* RestServerResponseObject::HeaderMimeType() const
     }
 }
 
+void RestServerResponseObject::SetJsonBody(bool json)
+{
+    if (m_mimeKind != NoBody)
+        m_mimeKind = json ? Json : OctetStream;
+}
+
 bool RestServerResponseObject::DownloadRequired() const
 {
     return m_downloadContext && !m_firstChunk->LastChunk();

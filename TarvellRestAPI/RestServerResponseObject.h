@@ -34,6 +34,13 @@ public:
     // the reply starts (a file's size); below 0 when it is not known.
     qint64 BodyLength() const { return m_bodyLength; }
     void SetBodyLength(qint64 length) { m_bodyLength = length; }
+    // A body in pieces whose header announces its whole length (BodyLength) to every
+    // client, as for a body in one piece, rather than chunks to those that read them.
+    bool LengthAnnounced() const { return m_lengthAnnounced; }
+    void SetLengthAnnounced(bool announced) { m_lengthAnnounced = announced; }
+    // The MIME type of a body in pieces that was looked at whole (the constructor sees
+    // its first piece only): JSON when the whole body is a JSON document.
+    void SetJsonBody(bool json);
 
     // A download follows the first piece.
     bool DownloadRequired() const;
@@ -55,4 +62,5 @@ private:
     IDownloadContext* m_downloadContext;
     quint64 m_sequence = 0;
     qint64 m_bodyLength = -1;
+    bool m_lengthAnnounced = false;
 };

@@ -11,19 +11,31 @@
 // child process of its own, and the rate of ours must be at least 1.0 times the base's
 // (the median of the turns' ratios; their minimum and maximum are printed beside it).
 // Each turn also prints the context switches and CPU time of each whole child run.
+//
+// Then a large report file (200 MB, 12 MB in a quick run) fetched by curl through the
+// sync-file route and through the user-file route, in turns, after a first untimed fetch
+// through each: the seconds and how much each fetch raised the peak of this process's
+// resident memory are printed side by side, with no target (a figure to read, not a
+// verdict on a clock or a size).
 
 #include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
+#include "FakeLogManager.h"
 #include "IMetadataManager.h"
+#include "PathManager.h"
+#include "PeakMemory.h"
 #include "RestServerModel.h"
 #include "RestServerReplyWriter.h"
+#include "SyncfileModel.h"
 #include "TestRoot.h"
 
 #include <civetweb.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -47,6 +59,9 @@
 namespace
 {
 int kRequests = 2000; // 40 in a quick run
+constexpr qint64 kMegabyte = 1000 * 1000;
+// Set in the children of the comparison with another build, which measure GET /info only.
+const char* const kInfoOnly = "TARVELL_BENCH_RESTSERVER_INFO_ONLY";
 constexpr double kSingleClientTarget = 0.25;
 constexpr double kBaseRatioTarget = 1.0;
 
@@ -197,6 +212,9 @@ ChildRun RunChild(const QString& program)
     const ChildRun before = ChildrenSoFar();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kInfoOnly), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
     child.start(program, QStringList());
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return ChildRun();
@@ -208,6 +226,43 @@ ChildRun RunChild(const QString& program)
     const QRegularExpressionMatch match = line.match(QString::fromLocal8Bit(child.readAllStandardOutput()));
     run.rate = match.hasMatch() ? match.captured(1).toDouble() : 0;
     return run;
+}
+
+// One fetch of a file by curl, in a process of its own, so that this process's memory is
+// the server's alone; the GUI thread serves meanwhile.
+struct FileFetch
+{
+    int status = 0;
+    qint64 bytes = 0;
+    double seconds = 0;
+    // How much the fetch raised the peak of the resident memory; below 0: not measured.
+    double growthMb = -1;
+};
+
+FileFetch FetchFile(const QByteArray& url)
+{
+    QEventLoop loop;
+    FileFetch fetch;
+    const long startKb = PeakMemory::Reset();
+    QElapsedTimer clock;
+    clock.start();
+    std::thread client([&] {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                            QStringLiteral("-w"), QStringLiteral("%{http_code} %{size_download}"),
+                                            QString::fromLatin1(url)});
+        if (curl.waitForFinished(300000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0) {
+            const QList<QByteArray> figures = curl.readAllStandardOutput().split(' ');
+            fetch.status = figures.value(0).toInt();
+            fetch.bytes = figures.value(1).toLongLong();
+        }
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec();
+    client.join();
+    fetch.seconds = double(clock.nsecsElapsed()) / 1e9;
+    fetch.growthMb = PeakMemory::GrowthMb(startKb);
+    return fetch;
 }
 
 double Median(std::vector<double> samples)
@@ -243,11 +298,19 @@ int main(int argc, char** argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 
     BenchMetadataManager metadata;
+    FakeLogManager log;
+    PathManager paths;
+    SyncfileModel syncFiles;
     FakeApplicationModel model;
     model.metadataManager = &metadata;
+    model.logManager = &log;
+    model.pathManager = &paths;
+    model.syncfileModel = &syncFiles;
+    syncFiles.Construct(&model);
     const quint16 ours = FreePort();
     qputenv("TARVELL_REST_LISTEN", "127.0.0.1:" + QByteArray::number(ours));
     RestServerModel server;
+    model.restServerModel = &server;
     server.Construct(&model);
     server.Start();
     if (!server.Running()) {
@@ -289,6 +352,53 @@ int main(int argc, char** argv)
     const Run oursEightSecond = Measure(ours, 8);
     const Run oursEightAgain = better(oursEight, oursEightSecond);
     mg_stop(baseline);
+
+    // A report file the size of a long site's PDF and more, through both routes that serve
+    // it, in turns; each figure the larger growth and the shorter time of its turns. The
+    // file is sparse: its zeros cost the disk nothing.
+    const bool filesMeasured = qEnvironmentVariableIsEmpty(kInfoOnly);
+    const qint64 fileSize = run.Count<qint64>(200 * kMegabyte, 12 * kMegabyte);
+    FileFetch syncRoute;
+    FileFetch userRoute;
+    if (filesMeasured) {
+        const QString folder = paths.GetDirectory(2).absoluteFilePath(QStringLiteral("SITE1-A-Report"));
+        const QString report = folder + QStringLiteral("/SITE1-A-Report.pdf");
+        QFile file(report);
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write("%PDF-1.4\n") != 9 || !file.resize(fileSize)) {
+            std::printf("cannot write the report file\n");
+            return 1;
+        }
+        file.close();
+        const QByteArray host = "http://127.0.0.1:" + QByteArray::number(ours);
+        const QByteArray syncUrl = host + "/api/syncfiles/v1/userfiles" + report.toUtf8();
+        const QByteArray userUrl = host + "/api/filemgr/v2/userfiles" + report.toUtf8();
+        const auto keep = [](FileFetch* kept, const FileFetch& fetch) {
+            if (kept->status == 0) {
+                *kept = fetch;
+                return;
+            }
+            kept->growthMb = qMax(kept->growthMb, fetch.growthMb);
+            kept->seconds = qMin(kept->seconds, fetch.seconds);
+        };
+        // Turn 0 is untimed: its fetches fill the server's buffers for body pieces, which
+        // it keeps for good, so that the turns measure what a fetch adds to them.
+        const int turns = run.Count(2, 1);
+        for (int turn = 0; turn <= turns; ++turn) {
+            for (int route = 0; route < 2; ++route) {
+                const bool sync = (turn + route) % 2 == 0;
+                const FileFetch fetch = FetchFile(sync ? syncUrl : userUrl);
+                if (fetch.status != 200 || fetch.bytes != fileSize) {
+                    std::printf("the %s route did not serve the file (status %d, %lld bytes)\n",
+                                sync ? "sync-file" : "user-file", fetch.status, fetch.bytes);
+                    return 1;
+                }
+                if (turn > 0)
+                    keep(sync ? &syncRoute : &userRoute, fetch);
+            }
+        }
+        QFile::remove(report);
+    }
     server.Stop();
 
     if (oursOneAgain.statuses.count(200) == 0 || plainOneAgain.statuses.count(200) == 0) {
@@ -312,6 +422,16 @@ int main(int argc, char** argv)
                 "[%s]\n",
                 oursEightAgain.requestsPerSecond, plainEightAgain.requestsPerSecond, ratioEight, refused,
                 refused == 0 ? "met" : "missed", qPrintable(Statuses(oursEightAgain)));
+    if (filesMeasured) {
+        const auto growth = [](const FileFetch& fetch) {
+            return fetch.growthMb < 0 ? QStringLiteral("not measured")
+                                      : QStringLiteral("+%1 MB").arg(fetch.growthMb, 0, 'f', 1);
+        };
+        std::printf("report file of %lld MB, peak resident memory and time: sync-file route (9) %s, %.2f s; "
+                    "user-file route (13) %s, %.2f s\n",
+                    fileSize / kMegabyte, qPrintable(growth(syncRoute)), syncRoute.seconds,
+                    qPrintable(growth(userRoute)), userRoute.seconds);
+    }
     std::fflush(stdout);
 
     if (!run.IsSet(QStringLiteral("base"))) {

@@ -16,7 +16,8 @@ public:
     virtual QJsonArray PendingFiles() = 0;
     // The metadata documents of every report file.
     virtual QJsonArray AllFiles() = 0;
-    // The whole content of a file in the reports folder; *valid tells whether it was read.
+    // The whole content of a regular file of at most 64 MiB in the reports folder; *valid
+    // tells whether it was read. The office's download reads a report in pieces instead.
     virtual QByteArray ReadSyncFile(QString path, bool* valid) = 0;
     // Creates the file's marker; false when it could not be made.
     virtual bool MarkFileSynced(QString path) = 0;

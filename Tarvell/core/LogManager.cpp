@@ -34,6 +34,9 @@ const QDir::Filters RegularFiles = QDir::Files | QDir::Hidden | QDir::NoSymLinks
 LogManager::LogManager()
 {
     g_instance = this;
+    // What is cleared out of the way of the program's files on the data partition is told
+    // in this log.
+    PartitionFiles::SetLog(this);
 }
 
 LogManager::~LogManager()
@@ -42,8 +45,10 @@ LogManager::~LogManager()
     // closes its file through the library so that nothing is left holding the stream.
     if (m_log.stream)
         KLT_CloseLog(&m_log);
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        PartitionFiles::SetLog(nullptr);
+    }
 }
 
 void LogManager::AppendToLog(const QString& text)
@@ -226,9 +231,11 @@ bool LogManager::MirrorApplicationLogs()
         if (!PartitionFiles::Remove(root, mirror.absolutePath(), name))
             return false;
     }
+    // A folder that a USB host made at a log's name goes out of the way of its copy.
     const QDir logs = paths->GetDirectory(ApplicationLogsFolder);
     for (const QString& name : logs.entryList(RegularFiles)) {
-        if (!QFile::copy(logs.filePath(name), mirror.filePath(name)))
+        if (!PartitionFiles::Clear(root, mirror.filePath(name)) ||
+            !QFile::copy(logs.filePath(name), mirror.filePath(name)))
             return false;
     }
     return true;
@@ -245,9 +252,8 @@ bool LogManager::CopySystemLogs()
     for (const QString& name : systemLogs.entryList(RegularFiles)) {
         paths->LockStorage();
         // Into a real folder of the partition, over whatever stood at the name (a link
-        // is removed itself).
-        if (MakePartitionFolder(paths, PartitionLogsFolder) &&
-            PartitionFiles::Remove(root, copies.absolutePath(), name))
+        // is removed itself, a folder goes out of the way).
+        if (MakePartitionFolder(paths, PartitionLogsFolder) && PartitionFiles::Clear(root, copies.filePath(name)))
             QFile::copy(systemLogs.filePath(name), copies.filePath(name));
         paths->UnlockStorage();
     }

@@ -4,12 +4,15 @@
 #include "ILogManager.h"
 #include "IMetadataManager.h"
 #include "IPathManager.h"
+#include "PartitionFiles.h"
 #include "PathSafety.h"
 #include "StorageLockGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+
+#include <limits>
 
 namespace
 {
@@ -92,26 +95,11 @@ QByteArray FileManagerModel::ReadFileChunk(QString path, bool* valid, qint64 off
     QString resolved;
     if (!IsUserFile(path, &resolved))
         return QByteArray();
-    const QFileInfo info(resolved);
-    if (!info.exists() || !info.isFile())
+    // A piece is never more than a byte array holds, however much is asked.
+    QByteArray bytes;
+    length = qMin<qint64>(length, std::numeric_limits<int>::max() - 1);
+    if (PartitionFiles::ReadPiece(resolved, offset, length, &bytes, atEnd) != PartitionFiles::ReadResult::Read)
         return QByteArray();
-
-    const qint64 size = info.size();
-    if (offset >= size) {
-        *valid = true;
-        *atEnd = true;
-        return QByteArray();
-    }
-    length = qMin(length, size - offset);
-    QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    if (!file.seek(offset))
-        return QByteArray();
-    QByteArray bytes = file.read(length);
-    if (bytes.size() != length && file.error() != QFileDevice::NoError)
-        return QByteArray();
-    *atEnd = file.atEnd();
     *valid = true;
     return bytes;
 }

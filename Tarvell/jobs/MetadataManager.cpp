@@ -79,12 +79,14 @@ void MetadataManager::Construct(IApplicationModel* applicationModel)
         return;
     // Writes cut short by a crash or a power cut leave hidden temporaries beside the
     // reports and their side files; each report folder is one level below the reports
-    // directory.
-    AtomicFile::RemoveStaleTemporaries(paths->GetDirectory(DefaultReportFolder).absolutePath());
+    // directory. A folder that a USB host made at a temporary's name goes out of the way
+    // as well.
+    const QString root = PartitionFiles::Root(paths);
+    AtomicFile::RemoveStaleTemporaries(paths->GetDirectory(DefaultReportFolder).absolutePath(), root);
     const QDir reports = paths->GetDirectory(ReportsFolder);
-    AtomicFile::RemoveStaleTemporaries(reports.absolutePath());
+    AtomicFile::RemoveStaleTemporaries(reports.absolutePath(), root);
     for (const QString& folder : reports.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        AtomicFile::RemoveStaleTemporaries(reports.filePath(folder));
+        AtomicFile::RemoveStaleTemporaries(reports.filePath(folder), root);
 }
 
 void MetadataManager::Shutdown()
@@ -318,7 +320,8 @@ bool MetadataManager::WriteMetadata(MetadataOptions* options)
     const QJsonObject document = BuildMetadata(options, &ok);
     if (!ok)
         return false;
-    return AtomicFile::Write(MetadataFilePath(resolved), QtJson::Indented(document));
+    return PartitionFiles::Write(PartitionFiles::Root(Paths()), MetadataFilePath(resolved),
+                                 QtJson::Indented(document));
 }
 
 QJsonObject MetadataManager::GetMetadata(QString path, bool* found)
@@ -358,8 +361,9 @@ bool MetadataManager::DeleteMetadata(QString path)
         return false;
     // True once no side file stands there, so that no report is replaced beside a side
     // file that describes the one it replaces. The side file of the name given goes, a link
-    // as a link, never one that a link in the report's place leads to.
-    return PartitionFiles::Remove(PartitionFiles::Root(Paths()), MetadataFilePath(path));
+    // as a link, a folder out of the way, never one that a link in the report's place
+    // leads to.
+    return PartitionFiles::Clear(PartitionFiles::Root(Paths()), MetadataFilePath(path));
 }
 
 QJsonObject MetadataManager::GetTechInfo()

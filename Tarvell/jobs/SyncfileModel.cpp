@@ -32,6 +32,9 @@ void SyncFolder(const QString& folder)
     ::close(fd);
 }
 
+// The most of a report file read whole.
+const qint64 MaximumWholeFileBytes = 64 * 1024 * 1024;
+
 // The reports a client fetches: PDF, CSV and work-order JSON, by the exact suffix the
 // generators give them.
 bool IsReportSuffix(const QString& suffix)
@@ -129,18 +132,19 @@ QByteArray SyncfileModel::ReadSyncFile(QString path, bool* valid)
     QString resolved;
     if (!IsInReportsDirectory(path, &resolved))
         return QByteArray();
-    const QFileInfo info(resolved);
-    if (!info.exists() || !info.isFile())
-        return QByteArray();
-    QFile file(resolved);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LogError(QStringLiteral("Could not open file") + path, __LINE__);
-        return QByteArray();
+    // Whole, and so within a bound: the office's download reads a report piece by piece,
+    // whatever its size. Only a regular file is read; a link is not followed, a FIFO not
+    // waited on.
+    QByteArray bytes;
+    switch (PartitionFiles::Read(resolved, MaximumWholeFileBytes, &bytes)) {
+    case PartitionFiles::ReadResult::Read: *valid = true; return bytes;
+    case PartitionFiles::ReadResult::Missing:
+    case PartitionFiles::ReadResult::NotRegular: return QByteArray();
+    case PartitionFiles::ReadResult::TooLarge:
+    case PartitionFiles::ReadResult::Failed: break;
     }
-    QByteArray bytes = file.readAll();
-    file.close();
-    *valid = true;
-    return bytes;
+    LogError(QStringLiteral("Could not open file") + path, __LINE__);
+    return QByteArray();
 }
 
 bool SyncfileModel::MarkFileSynced(QString path)
@@ -155,11 +159,11 @@ bool SyncfileModel::MarkFileSynced(QString path)
     const QFileInfo file(resolved);
     const QString marker = file.dir().filePath(SyncMarkerName(file.fileName()));
     // A marker is an empty regular file; anything else at its name (a link, which would
-    // be written through) is removed itself first, and the marker made anew.
-    const PartitionFiles::Kind kind = PartitionFiles::KindOf(marker);
-    if (kind == PartitionFiles::Kind::File)
+    // be written through, a folder) is cleared out of the way first, and the marker made
+    // anew.
+    if (PartitionFiles::IsRegularFile(marker))
         return true;
-    if (kind != PartitionFiles::Kind::Missing && !PartitionFiles::Remove(PartitionFiles::Root(Paths()), marker))
+    if (!PartitionFiles::MakeWay(PartitionFiles::Root(Paths()), marker))
         return false;
     QFile created(marker);
     if (!created.open(QIODevice::ReadWrite | QIODevice::NewOnly))
@@ -195,7 +199,7 @@ bool SyncfileModel::ClearReportSyncMarkers(IAlignmentInformation* information, Q
         const QString marker = folder.filePath(SyncMarkerName(name));
         if (PartitionFiles::KindOf(marker) == PartitionFiles::Kind::Missing)
             continue;
-        if (PartitionFiles::Remove(root, marker)) {
+        if (PartitionFiles::Clear(root, marker)) {
             removed = true;
         } else {
             // A new report beside this marker would count as fetched: the caller writes

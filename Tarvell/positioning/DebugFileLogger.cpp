@@ -1,8 +1,7 @@
 #include "DebugFileLogger.h"
 
 #include "DevicePath.h"
-
-#include <QFile>
+#include "PartitionFiles.h"
 
 #include <sys/time.h>
 #include <time.h>
@@ -20,9 +19,7 @@ QString hostPath(const QByteArray& instrumentPath)
 DebugFileLogger::DebugFileLogger()
     : m_path("/root/debuggerOutput.txt")
 {
-    QFile file(hostPath(m_path));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.close();
+    PartitionFiles::Append(QString(), hostPath(m_path), QByteArray());
 }
 
 DebugFileLogger::DebugFileLogger(const QByteArray& path)
@@ -32,16 +29,12 @@ DebugFileLogger::DebugFileLogger(const QByteArray& path)
 
 int DebugFileLogger::log(const QString& text)
 {
-    QFile file(hostPath(m_path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return 0;
     QByteArray entry;
     struct timeval now = {};
     gettimeofday(&now, nullptr);
     const qint64 milliseconds = qint64(now.tv_sec) * 1000 + now.tv_usec / 1000;
     entry.append("\n[").append(TimeStamp(milliseconds)).append("]: ").append(text.toUtf8());
-    file.write(entry);
-    file.close();
+    PartitionFiles::Append(m_partitionRoot, hostPath(m_path), entry);
     return 0;
 }
 

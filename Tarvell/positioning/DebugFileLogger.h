@@ -5,7 +5,8 @@
 
 // Appends time-stamped entries to a text file: each entry is a line break, the local
 // time in brackets and the text, so the file's last line carries no line end. The file
-// is opened and closed for every entry; nothing stays open between entries.
+// is opened and closed for every entry; nothing stays open between entries. It is opened
+// without following a link or waiting on a FIFO: only a regular file takes an entry.
 class DebugFileLogger
 {
 public:
@@ -15,6 +16,12 @@ public:
     // A logger for the given instrument path; the file is not touched until the first
     // entry.
     explicit DebugFileLogger(const QByteArray& path);
+
+    // A file on the data partition, which a USB host may have written: whatever stands at
+    // its name that is no regular file (a link, a FIFO, a folder) is cleared out of the
+    // way before an entry is written. Without it, such an entry is left as it stands and
+    // gets nothing.
+    void SetPartitionRoot(const QString& partitionRoot) { m_partitionRoot = partitionRoot; }
 
     // Appends "\n[YYYY-MM-DD hh:mm:ss:mmm]: " and the text. A file that cannot be
     // opened gets nothing; the result is 0 either way.
@@ -28,4 +35,5 @@ public:
 
 private:
     QByteArray m_path;
+    QString m_partitionRoot;
 };

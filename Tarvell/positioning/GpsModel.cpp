@@ -3,9 +3,11 @@
 #include "GpsSystemModel.h"
 #include "IApplicationModel.h"
 #include "ILogManager.h"
+#include "IPathManager.h"
 #include "ITiltAndRollListener.h"
 #include "MutableGeolocation.h"
 #include "MutableOrientation.h"
+#include "PartitionFiles.h"
 
 #include <QDebug>
 #include <QTimerEvent>
@@ -160,6 +162,10 @@ void GpsModel::Construct(IApplicationModel* applicationModel)
     if (KLT_Process_Initialize(&m_process) != 0)
         LogError(QStringLiteral("Failed to initialize refresh process"), __FILE__, __LINE__);
     m_height = applicationModel ? applicationModel->GetHeight() : nullptr;
+    // The satellite log lies on the data partition: whatever a USB host left at its name
+    // goes before an entry is written.
+    m_satelliteLog.SetPartitionRoot(
+        PartitionFiles::Root(applicationModel ? applicationModel->GetPathManager() : nullptr));
     if (m_timerId == 0)
         m_timerId = startTimer(200, Qt::CoarseTimer);
 }

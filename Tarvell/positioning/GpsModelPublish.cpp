@@ -255,6 +255,10 @@ void GpsModel::WriteSatelliteLog()
     }
     ++m_satelliteLogCount;
     IPathManager* paths = m_applicationModel->GetPathManager();
+    // Nothing is written to the partition while a USB host has it mounted: the tick's
+    // entries are dropped, and the ten minutes run on.
+    if (paths && !paths->IsStorageAvailable())
+        return;
     if (paths)
         paths->LockStorage();
     if (m_hub.isRunning()) {

@@ -229,7 +229,7 @@ bool CdmReportGenerator::WriteDocument(const QString& path, const QJsonObject& d
 {
     QByteArray text = QtJson::Indented(document);
     BuildCdmChecksum(&text);
-    AtomicFile target(path);
+    AtomicFile target(path, PartitionRoot());
     IMetadataManager* metadata = m_applicationModel ? m_applicationModel->GetMetadataManager() : nullptr;
     if (!ReportFileCommit::FillTemporary(target, text) ||
         !ReportFileCommit::Commit(target, metadata, ReportFileCommit::Kind::Cdm))
@@ -515,7 +515,7 @@ QString CdmReportGenerator::PathImageData(IPathAlignmentReportData* measurement)
 
 bool CdmReportGenerator::RemoveIfPresent(const QString& path) const
 {
-    return PartitionFiles::Remove(PartitionRoot(), path);
+    return PartitionFiles::Clear(PartitionRoot(), path);
 }
 
 QString CdmReportGenerator::PartitionRoot() const

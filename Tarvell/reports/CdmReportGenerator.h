@@ -161,7 +161,8 @@ private:
     QString ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information);
     QString ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information);
     // Removes the entry inside a report folder of the data partition; true when none stands
-    // there afterwards (PartitionFiles::Remove).
+    // there afterwards: a folder a USB host made there is cleared out of the way
+    // (PartitionFiles::Clear).
     bool RemoveIfPresent(const QString& path) const;
     QString PartitionRoot() const;
     void LogError(const QString& message, int line) const;

@@ -174,7 +174,7 @@ bool CsvReportGenerator::WritePathCsv(PathAlignmentPdfReportData* reportData, co
 bool CsvReportGenerator::WriteReport(const QString& path, const QString& text, const QString& name,
                                      AlignmentInformationType type, QString& workOrderId)
 {
-    AtomicFile target(path);
+    AtomicFile target(path, PartitionFiles::Root(m_applicationModel ? m_applicationModel->GetPathManager() : nullptr));
     IMetadataManager* metadata = m_applicationModel ? m_applicationModel->GetMetadataManager() : nullptr;
     if (!ReportFileCommit::FillTemporary(target, text.toUtf8()) ||
         !ReportFileCommit::Commit(target, metadata, ReportFileCommit::Kind::Csv))
@@ -205,7 +205,7 @@ bool CsvReportGenerator::DeleteCsvReport(IPdfReportData* reportData, const QDir&
 
 bool CsvReportGenerator::RemoveFileIfPresent(const QString& path) const
 {
-    return PartitionFiles::Remove(PartitionFiles::Root(m_applicationModel ? m_applicationModel->GetPathManager()
-                                                                          : nullptr),
-                                  path);
+    return PartitionFiles::Clear(PartitionFiles::Root(m_applicationModel ? m_applicationModel->GetPathManager()
+                                                                         : nullptr),
+                                 path);
 }

@@ -50,7 +50,8 @@ private:
     bool WriteReport(const QString& path, const QString& text, const QString& name, AlignmentInformationType type,
                      QString& workOrderId);
     // Removes the entry inside a report folder of the data partition; true when none stands
-    // there afterwards (PartitionFiles::Remove).
+    // there afterwards: a folder a USB host made there is cleared out of the way
+    // (PartitionFiles::Clear).
     bool RemoveFileIfPresent(const QString& path) const;
 
     IApplicationModel* m_applicationModel = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace PoDoFo
 {
 class PdfFont;
@@ -27,4 +29,8 @@ struct PdfReportAssets
     bool footerSiteReport = true;
     double footerWidth = 0.0;
     int footerCalibrationLevel = 0;
+
+    // The report pictures whose built-in pictures stand in for them, named in the log once
+    // for the report however many titles it draws.
+    QStringList replacedPictures;
 };

@@ -146,18 +146,16 @@ void PdfReportGenerator::Construct(IApplicationModel* model)
 void PdfReportGenerator::PutResourceImage(const QString& path, const QString& builtIn)
 {
     // A picture the technician put there stays; anything else at its name (a link, a
-    // folder) is no picture to take, and the program's own takes its place, written whole
-    // rather than through whatever stood there.
+    // folder) is no picture to take: it goes out of the way and the program's own takes
+    // its place, written whole rather than through whatever stood there.
     if (PartitionFiles::IsRegularFile(path))
         return;
     PartitionFiles::MakeFolder(PartitionRoot(), QFileInfo(path).absolutePath());
-    if (!PartitionFiles::Remove(PartitionRoot(), path))
-        return;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (QImage(builtIn).save(&buffer, "PNG"))
-        AtomicFile::Write(path, bytes);
+        PartitionFiles::Write(PartitionRoot(), path, bytes);
 }
 
 void PdfReportGenerator::Shutdown()
@@ -260,7 +258,7 @@ bool PdfReportGenerator::AppendChecksum(const QString& path)
 
 bool PdfReportGenerator::RemoveFileIfPresent(const QString& path)
 {
-    return PartitionFiles::Remove(PartitionRoot(), path);
+    return PartitionFiles::Clear(PartitionRoot(), path);
 }
 
 QString PdfReportGenerator::PartitionRoot() const
@@ -373,7 +371,7 @@ bool PdfReportGenerator::GenerateReport(IPdfReportData* data, const QDir& folder
 {
     // The new report is written beside the old one and replaces it only once it is whole,
     // with its trailer: until then the office keeps the last good report.
-    AtomicFile target(folder.filePath(data->FileName(kPdfSuffix)));
+    AtomicFile target(folder.filePath(data->FileName(kPdfSuffix)), PartitionRoot());
     Written written = WriteReport(data, target.TemporaryPath(), workOrderId, siteReport, fileStreamsThroughOpenSsl);
     if (written == Written::WrongKey) {
         // A file that could not be opened is never kept: written again, and every later
@@ -439,7 +437,7 @@ bool DeleteScreenshots(IApplicationModel* model, IPdfReportData* data, const QVe
     for (Measurement* measurement : *measurements) {
         const QString name = measurement->ScreenShotFilename();
         if (PartitionFiles::KindOf(folder.filePath(name)) == PartitionFiles::Kind::Missing ||
-            !PartitionFiles::Remove(root, folder.absolutePath(), name))
+            !PartitionFiles::Clear(root, folder.filePath(name)))
             logError(QStringLiteral("Error Attempting to delete ") + name
                      + QStringLiteral(", permission denied or does not exist"));
     }
@@ -494,10 +492,11 @@ QStringList ScreenshotNames(const QString& imageName)
 bool PdfReportGenerator::DeleteScreenshotFile(const QString& imageName, const QDir& folder)
 {
     // Both names go: a measurement whose image stands under both would otherwise keep
-    // the one left for good.
+    // the one left for good. A folder that a USB host made at either goes out of the way.
     bool gone = !imageName.isEmpty();
     for (const QString& name : ScreenshotNames(imageName))
-        gone = PartitionFiles::Remove(PartitionRoot(), folder.absolutePath(), name) && gone;
+        gone = PartitionFiles::IsSinglePart(name) && PartitionFiles::Clear(PartitionRoot(), folder.filePath(name)) &&
+               gone;
     return gone;
 }
 

@@ -19,6 +19,7 @@ namespace PoDoFo
 {
 class PdfDocument;
 class PdfEncrypt;
+class PdfImage;
 class PdfPage;
 class PdfPainter;
 class PdfRect;
@@ -94,7 +95,8 @@ public:
     // Appends the checksum trailer to a closed PDF; every write is checked.
     bool AppendChecksum(const QString& path);
     // True when no file was there, else whether it was removed: the entry itself, inside a
-    // report folder of the data partition (PartitionFiles::Remove).
+    // report folder of the data partition, a folder a USB host made there cleared out of
+    // the way (PartitionFiles::Clear).
     bool RemoveFileIfPresent(const QString& path);
 
     // Removal of reports and screenshots, for the report deletions.
@@ -133,9 +135,14 @@ public:
     static PoDoFo::PdfString Utf8Text(const QString& text);
     // The map service address that shows a position.
     static QString MapAddress(double latitude, double longitude);
-    // Whether the screenshot can go into the report as the PDF library would read it: its
-    // content is of the kind its suffix names ("jpg" JPEG, "png" PNG) and readable.
-    static bool IsEmbeddableScreenshot(const QString& path);
+    // A picture of the data partition (a screenshot, the title or logo picture) as an
+    // image of the document: read within the partition's bounds in bytes and in declared
+    // pixels (PartitionFiles::ReadPicture), and those very bytes embedded when their kind
+    // is the one the name's suffix names ("jpg" JPEG, "png" PNG) and a PNG decodes. Null,
+    // with *whyNot saying why for the log ("is larger than 8 MiB"), when it is left out;
+    // no image object is made then. A PoDoFo error goes to the caller.
+    static std::unique_ptr<PoDoFo::PdfImage> LoadPicture(PoDoFo::PdfDocument* document, const QString& path,
+                                                         QString* whyNot);
 
 protected:
     // The file streams' cipher of a document just created with these security settings.

@@ -6,7 +6,6 @@
 #include "IManufacturerCalibrationModel.h"
 #include "IOrientation.h"
 #include "IPreferencesModel.h"
-#include "PartitionFiles.h"
 #include "PdfReportLayout.h"
 #include "ReportPdfFooterTableModel.h"
 #include "ReportPdfHeaderTableModel.h"
@@ -206,26 +205,39 @@ bool PdfReportGenerator::DrawReportTitle(PdfDocument* document, PdfPainter* pain
 {
     if (!document || !painter || !area || !assets)
         return false;
-    // A title image or logo that cannot be read leaves the rest of the title undrawn; the
-    // report goes on without it.
+    // The title and logo pictures a technician may put on the partition; one that cannot
+    // be taken within the partition's bounds (missing, damaged, too large) gives way to the
+    // program's own picture. Only a picture that cannot be drawn at all leaves the rest of
+    // the title undrawn; the report goes on without it.
+    auto picture = [this, document, assets](const QString& path, const QString& builtIn) {
+        QString whyNot;
+        std::unique_ptr<PdfImage> image = LoadPicture(document, path, &whyNot);
+        if (image)
+            return image;
+        if (!assets->replacedPictures.contains(path)) {
+            assets->replacedPictures.append(path);
+            LogError(QStringLiteral("Report picture %1 %2; the built-in picture is drawn instead").arg(path, whyNot),
+                     __LINE__);
+        }
+        QFile resource(builtIn);
+        if (!resource.open(QIODevice::ReadOnly))
+            throw PdfError(ePdfError_FileNotFound, __FILE__, __LINE__);
+        const QByteArray bytes = resource.readAll();
+        image = std::make_unique<PdfImage>(document);
+        image->LoadFromJpegData(reinterpret_cast<const unsigned char*>(bytes.constData()), pdf_long(bytes.size()));
+        return image;
+    };
     try {
         const double width = area->GetWidth();
         const double height = area->GetHeight();
-        // A missing file is found before the image object is made, so that no empty
-        // image is left in the document; what is no regular file (a link, a FIFO) is not
-        // taken from the partition.
-        if (!PartitionFiles::IsRegularFile(titleImagePath))
-            throw PdfError(ePdfError_FileNotFound, __FILE__, __LINE__);
-        PdfImage title(document);
-        title.LoadFromFile(QFile::encodeName(titleImagePath).constData());
-        painter->DrawImage(width - title.GetWidth() - 50.0, height - title.GetHeight(), &title);
+        const std::unique_ptr<PdfImage> title =
+            picture(titleImagePath, QStringLiteral(":/pdf/TitleImageSplash.jpg"));
+        painter->DrawImage(width - title->GetWidth() - 50.0, height - title->GetHeight(), title.get());
 
-        if (!PartitionFiles::IsRegularFile(logoImagePath))
-            throw PdfError(ePdfError_FileNotFound, __FILE__, __LINE__);
-        PdfImage logo(document);
-        logo.LoadFromFile(QFile::encodeName(logoImagePath).constData());
-        const double logoHeight = 0.65 * logo.GetHeight();
-        painter->DrawImage(50.0, height - logoHeight - 30.0, &logo, 0.65, 0.65);
+        const std::unique_ptr<PdfImage> logo =
+            picture(logoImagePath, QStringLiteral(":/pdf/LogoImageSplashCorvane.jpg"));
+        const double logoHeight = 0.65 * logo->GetHeight();
+        painter->DrawImage(50.0, height - logoHeight - 30.0, logo.get(), 0.65, 0.65);
 
         assets->titleFont->SetFontSize(18.0f);
         assets->subtitleFont->SetFontSize(18.0f);
@@ -238,7 +250,7 @@ bool PdfReportGenerator::DrawReportTitle(PdfDocument* document, PdfPainter* pain
         painter->SetFont(assets->subtitleFont);
         painter->DrawText(0.03 * width + headingWidth, baseline, name);
 
-        *area = PdfRect(0.0, area->GetBottom(), width, qMin(height - title.GetHeight(), baseline) - 15.0);
+        *area = PdfRect(0.0, area->GetBottom(), width, qMin(height - title->GetHeight(), baseline) - 15.0);
     } catch (const PdfError&) {
         LogError(QLatin1String(kPdfOperationError), __LINE__);
     }

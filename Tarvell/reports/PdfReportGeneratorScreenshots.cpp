@@ -2,12 +2,12 @@
 
 #include "IApplicationModel.h"
 #include "IPathManager.h"
+#include "PartitionFiles.h"
 #include "PdfReportLayout.h"
 #include "ScreenshotFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 
 #include <podofo.h>
 
@@ -20,31 +20,40 @@
 using namespace PoDoFo;
 using namespace PdfReportLayout;
 
-namespace
+std::unique_ptr<PdfImage> PdfReportGenerator::LoadPicture(PdfDocument* document, const QString& path,
+                                                          QString* whyNot)
 {
-// The checks PoDoFo's own reading of a screenshot makes: it picks its decoder by the
-// name's suffix, reads only a JPEG's header (embedding the bytes as they are) and a PNG
-// whole.
-bool ReadableAs(const QString& path, const QByteArray& format)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    if (reader.format() != format)
-        return false;
+    QByteArray bytes;
+    QByteArray format;
+    const PartitionFiles::PictureResult read = PartitionFiles::ReadPicture(path, &bytes, &format);
+    QString reason;
+    if (read != PartitionFiles::PictureResult::Read) {
+        reason = PartitionFiles::Describe(read);
+    } else {
+        // The PDF library's own rule for a file: the decoder by the name's suffix. It
+        // embeds a JPEG's bytes as they are and decodes a PNG whole, so a PNG goes to it
+        // only once it is known to decode.
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        const QByteArray named = suffix == QLatin1String("jpg")   ? QByteArray("jpeg")
+                                 : suffix == QLatin1String("png") ? QByteArray("png")
+                                                                  : QByteArray();
+        if (named.isEmpty() || format != named)
+            reason = QStringLiteral("is not a picture of the kind its name says");
+        else if (format == "png" && QImage::fromData(bytes, "png").isNull())
+            reason = QStringLiteral("cannot be decoded");
+    }
+    if (!reason.isEmpty()) {
+        if (whyNot)
+            *whyNot = reason;
+        return nullptr;
+    }
+    auto image = std::make_unique<PdfImage>(document);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     if (format == "jpeg")
-        return reader.size().isValid();
-    return !reader.read().isNull();
-}
-}
-
-bool PdfReportGenerator::IsEmbeddableScreenshot(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("jpg"))
-        return ReadableAs(path, "jpeg");
-    if (suffix == QLatin1String("png"))
-        return ReadableAs(path, "png");
-    return false;
+        image->LoadFromJpegData(data, pdf_long(bytes.size()));
+    else
+        image->LoadFromPngData(data, pdf_long(bytes.size()));
+    return image;
 }
 
 bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector<QString>& imageNames,
@@ -68,16 +77,15 @@ bool PdfReportGenerator::AddScreenshotPages(PdfDocument* document, const QVector
                 // What is no regular file (a link, a folder) counts as missing.
                 if (QFileInfo(imageName).suffix().isEmpty() || !ScreenshotFiles::IsFile(folder.path(), imageName))
                     continue;
-                const QString file = folder.filePath(imageName);
-                if (!IsEmbeddableScreenshot(file)) {
-                    // One damaged screenshot must not cost the whole report, nor every
-                    // later save of the site: its slot stays empty, like a missing one.
-                    LogError(QStringLiteral("Screenshot cannot be read, left out of the report: ") + imageName,
+                // One damaged or oversized screenshot must not cost the whole report, nor
+                // every later save of the site: its slot stays empty, like a missing one.
+                QString whyNot;
+                std::unique_ptr<PdfImage> image = LoadPicture(document, folder.filePath(imageName), &whyNot);
+                if (!image) {
+                    LogError(QStringLiteral("Screenshot %1 %2, left out of the report").arg(imageName, whyNot),
                              __LINE__);
                     continue;
                 }
-                auto image = std::make_unique<PdfImage>(document);
-                image->LoadFromFile(QFile::encodeName(file).constData());
                 images.emplace_back(slot, std::move(image));
             }
         } catch (const PdfError&) {

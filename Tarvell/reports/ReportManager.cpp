@@ -1,6 +1,6 @@
 #include "ReportManager.h"
 
-#include "AtomicFile.h"
+#include "PartitionFiles.h"
 #include "CdmReportGenerator.h"
 #include "CsvReportGenerator.h"
 #include "PdfReportGenerator.h"
@@ -190,7 +190,8 @@ bool ReportManager::SaveScreenshotImage(IAlignmentReportData* stored, IAlignment
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     // The measurement stays saved without its picture: the reports show an empty slot.
-    if (!m_screenshot->save(&buffer, "JPG", ScreenshotQuality) || !AtomicFile::Write(path, bytes))
+    if (!m_screenshot->save(&buffer, "JPG", ScreenshotQuality) ||
+        !PartitionFiles::Write(PartitionFiles::Root(paths), path, bytes))
         LogError(QStringLiteral("Could not write the screenshot ") + path, __LINE__);
     else
         SaveSteps::Passed(SaveStep::ScreenshotWritten);

@@ -81,7 +81,7 @@ bool CoveredBy(const QVector<Entry>& written, const Entry& entry, SaveJournal::B
 
 SaveJournal ReportManager::Journal(IPathManager* paths, SaveJournal::Book book) const
 {
-    return SaveJournal(paths->GetDirectory(ReportsFolder).absolutePath(), book);
+    return SaveJournal(paths->GetDirectory(ReportsFolder).absolutePath(), book, PartitionFiles::Root(paths));
 }
 
 void ReportManager::SetSaveJournalEnabled(bool enabled)

@@ -172,8 +172,9 @@ QString SaveJournal::Entry::Describe() const
     return QStringLiteral("site %1 %2 %3").arg(identifier, sector, antenna);
 }
 
-SaveJournal::SaveJournal(const QString& folder, Book book)
+SaveJournal::SaveJournal(const QString& folder, Book book, const QString& partitionRoot)
     : m_path(QDir(folder).filePath(QLatin1String(book == Book::SetAside ? SetAsideFileName : PendingFileName)))
+    , m_partitionRoot(partitionRoot)
 {
 }
 
@@ -272,7 +273,10 @@ bool SaveJournal::Remove(const Entry& entry)
 
 bool SaveJournal::Clear()
 {
-    // The name itself goes, whatever stands there; a link is never followed.
+    // The name itself goes, whatever stands there; a link is never followed, and a folder
+    // goes out of the way whole.
+    if (!m_partitionRoot.isEmpty())
+        return PartitionFiles::Clear(m_partitionRoot, m_path);
     const QByteArray path = QFile::encodeName(m_path);
     return ::unlink(path.constData()) == 0 || errno == ENOENT;
 }
@@ -287,5 +291,5 @@ bool SaveJournal::Write(const QVector<Entry>& entries)
     QJsonArray list;
     for (const Entry& entry : entries)
         list.append(ToJson(entry));
-    return AtomicFile::Write(m_path, QtJson::Indented(QJsonObject{{EntriesKey, list}}));
+    return AtomicFile::Write(m_path, QtJson::Indented(QJsonObject{{EntriesKey, list}}), nullptr, m_partitionRoot);
 }

@@ -90,7 +90,9 @@ public:
     };
 
     // The journal (or its set-aside entries) in the folder given (the reports folder).
-    explicit SaveJournal(const QString& folder, Book book = Book::Pending);
+    // With the data partition's root, whatever a USB host left at the journal's name (a
+    // folder, a link) is cleared out of the way when the journal is written or cleared.
+    explicit SaveJournal(const QString& folder, Book book = Book::Pending, const QString& partitionRoot = QString());
 
     QString FilePath() const { return m_path; }
 
@@ -150,4 +152,5 @@ private:
     bool Write(const QVector<Entry>& entries);
 
     QString m_path;
+    QString m_partitionRoot;
 };

@@ -18,6 +18,7 @@
 #include "SiteAlignmentTask.h"
 #include "AlignmentSettings.h"
 #include "SiteInformation.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include "INumericSetting.h"
@@ -557,13 +558,20 @@ private slots:
                       QDateTime(), QDateTime());
         job->AddTask(new SiteAlignmentTask(new AlignmentSettings(), new SiteInformation("S1", "A", "1", 0, 0, 0)));
         const QByteArray collected = f.SiteFile(name);
-        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath("." + name + ".sync/kept"), ""));
-        QVERIFY(!f.generator.WriteJobCdm(job));
+        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath("." + name + ".sync"), ""));
+        {
+            StorageCalls::FailingRemovals failing("/." + name + ".sync");
+            QVERIFY(!f.generator.WriteJobCdm(job));
+        }
         QCOMPARE(f.SiteFile(name), collected);
-        QVERIFY(QDir(f.SiteFolder().filePath("." + name + ".sync")).removeRecursively());
+        // A folder that a USB host made at the marker's name goes out of the way whole.
+        QVERIFY(QFile::remove(f.SiteFolder().filePath("." + name + ".sync")));
+        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath("." + name + ".sync/kept"), "x"));
         f.metadata.refuse = true;
         QVERIFY(!f.generator.WriteJobCdm(job));
         QVERIFY(f.SiteFile(name) != collected);
+        QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("." + name + ".sync")));
+        QCOMPARE(JobsFixture::Read(f.SiteFolder().filePath(".." + name + ".sync.moved/kept")), QByteArray("x"));
         f.metadata.refuse = false;
         ReleaseJob(job);
         f.jobs.log.errors.clear();

@@ -11,6 +11,7 @@
 #include "PreferencesModel.h"
 #include "ReportRowFormatter.h"
 #include "StoredMeasurements.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QJsonArray>
@@ -315,21 +316,21 @@ private slots:
         QCOMPARE(ReadWithPython(f.SitePath()).size(), 5);
     }
 
-    // A report whose side file cannot be written (something else stands where the side
-    // file's new contents go) would reach the office without its work order: the write
-    // fails, the report replaced, its old side file gone; with room again it goes through.
+    // A report whose side file cannot be written (the card fails where the side file's new
+    // contents go) would reach the office without its work order: the write fails, the
+    // report replaced, its old side file gone; with room again it goes through.
     void aSideFileThatCannotBeWrittenFailsTheWrite()
     {
         Fixture f;
         QVERIFY(f.WriteSite());
-        const QString obstacle = AtomicFile::TemporaryPathFor(f.SideFile());
-        QVERIFY(JobsFixture::Put(obstacle + QStringLiteral("/kept"), "x"));
         f.stored.SaveSite("S1", "c", "C", At(12, 0));
         f.site = f.Site("S1");
-        QVERIFY(!f.WriteSite());
+        StorageCalls::FailWritesInto(QFileInfo(AtomicFile::TemporaryPathFor(f.SideFile())).fileName());
+        const bool written = f.WriteSite();
+        StorageCalls::FailWritesInto(QString());
+        QVERIFY(!written);
         QCOMPARE(ReadWithPython(f.SitePath()).size(), 5);
         QVERIFY(!QFileInfo::exists(f.SideFile()));
-        QVERIFY(QDir(obstacle).removeRecursively());
         QVERIFY(f.WriteSite());
         QCOMPARE(QJsonDocument::fromJson(JobsFixture::Read(f.SideFile())).object().value("fileSize").toDouble(),
                  double(QFileInfo(f.SitePath()).size()));

@@ -1,25 +1,71 @@
 #include "DebugFileLogger.h"
 #include "DevicePath.h"
+#include "PartitionFiles.h"
 #include "TarvellTest.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-QByteArray readHostFile(const QString& instrumentPath)
+QByteArray readFile(const QString& path)
 {
-    QFile file(DevicePath::Map(instrumentPath));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
 }
 
+QByteArray readHostFile(const QString& instrumentPath)
+{
+    return readFile(DevicePath::Map(instrumentPath));
+}
+
 bool makeInstrumentFolder(const QString& instrumentPath)
 {
     return QDir().mkpath(DevicePath::Map(instrumentPath));
+}
+
+// Runs the work and tells whether it ended within the bound. Work still waiting for a
+// reader of the FIFO by then is set free by one opened here (and kept open until the
+// work ends), so that a logger that waits fails the test instead of hanging it.
+bool finishesWithin(int milliseconds, const QString& fifo, const std::function<void()>& work)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    int reader = -1;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return done; }))
+            reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    const qint64 elapsed = clock.elapsed();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+    if (reader >= 0)
+        ::close(reader);
+    return reader < 0 && elapsed < milliseconds;
 }
 }
 
@@ -86,6 +132,59 @@ private slots:
         QCOMPARE(readHostFile(path), QByteArray());
         logger.log("kept");
         QVERIFY(readHostFile(path).endsWith("]: kept"));
+    }
+
+    // What a USB host may leave at a log's name: a link, dangling or to a file of another
+    // folder, or a FIFO. Nothing is written through it and no entry waits. The partition's
+    // log clears it and starts a file of its own; a logger of a file off the partition
+    // leaves it standing and writes nothing.
+    void anEntryThatIsNoFileIsNotWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("onThePartition");
+        for (const char* kind : {"dangling link", "link to a file", "FIFO"}) {
+            QTest::addRow("%s, partition log", kind) << QString::fromLatin1(kind) << true;
+            QTest::addRow("%s, off the partition", kind) << QString::fromLatin1(kind) << false;
+        }
+    }
+
+    void anEntryThatIsNoFileIsNotWrittenThrough()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, onThePartition);
+        QVERIFY(makeInstrumentFolder("/opt/tarvell/backed"));
+        const QString name = DevicePath::Map("/opt/tarvell/backed/log.txt");
+        QFile::remove(name);
+        QTemporaryDir outside;
+        const QString target = outside.filePath("target.txt");
+        if (kind == "dangling link") {
+            QVERIFY(QFile::link(target, name));
+        } else if (kind == "link to a file") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+            file.close();
+            QVERIFY(QFile::link(target, name));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        }
+        const PartitionFiles::Kind before = PartitionFiles::KindOf(name);
+
+        DebugFileLogger logger(QByteArray("/opt/tarvell/backed/log.txt"));
+        if (onThePartition)
+            logger.SetPartitionRoot(DevicePath::Map("/opt/tarvell/backed"));
+        QVERIFY(finishesWithin(2000, name, [&] { QCOMPARE(logger.log("entry"), 0); }));
+
+        if (kind == "link to a file")
+            QCOMPARE(readFile(target), QByteArray("kept"));
+        else
+            QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
+        if (onThePartition) {
+            QCOMPARE(PartitionFiles::KindOf(name), PartitionFiles::Kind::File);
+            QVERIFY(readHostFile("/opt/tarvell/backed/log.txt").endsWith("]: entry"));
+        } else {
+            QCOMPARE(PartitionFiles::KindOf(name), before);
+        }
+        QFile::remove(name);
     }
 
     void aPathThatCannotBeOpenedWritesNothing()

@@ -30,14 +30,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -293,6 +299,40 @@ ino_t inodeOf(const QString& path)
 {
     struct stat info{};
     return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+QString satelliteLogPath()
+{
+    return DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
+}
+
+// Runs the work and tells whether it ended within the bound. Work still waiting for a
+// reader of the FIFO by then is set free by one opened here (and kept open until the
+// work ends), so that a model that waits fails the test instead of hanging it.
+bool finishesWithin(int milliseconds, const QString& fifo, const std::function<void()>& work)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    int reader = -1;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return done; }))
+            reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    const qint64 elapsed = clock.elapsed();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+    if (reader >= 0)
+        ::close(reader);
+    return reader < 0 && elapsed < milliseconds;
 }
 }
 
@@ -1058,6 +1098,95 @@ private slots:
         QCOMPARE(entries.at(5), QStringLiteral("Hemisphere GAL Satellites in fix: 0"));
         QCOMPARE(entries.at(6), QStringLiteral("Hemisphere GAL Signal Strength Percentage: 0"));
         QCOMPARE(entries.size(), 18);
+    }
+
+    // What a USB host may leave at the satellite log's name, a link (dangling, or to a file
+    // of another folder) or a FIFO, goes: the tick writes its entries to a file of its own,
+    // nothing through the link, and does not wait for a reader.
+    void theSatelliteLogReplacesWhatStandsAtItsName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dangling link out of the partition") << "dangling link";
+        QTest::newRow("link to a file out of the partition") << "link to a file";
+        QTest::newRow("FIFO") << "FIFO";
+    }
+
+    void theSatelliteLogReplacesWhatStandsAtItsName()
+    {
+        QFETCH(QString, kind);
+        Bench bench;
+        GpsModel& model = bench.start();
+        QVERIFY(bench.tickUntil([&] { return bench.orientation.AzimuthIsValid(); }));
+        model.EnableSatelliteLogging();
+        bench.preferences.SetLoggingEnabled(true);
+        const QString logPath = satelliteLogPath();
+        QDir().mkpath(QFileInfo(logPath).absolutePath());
+        QFile::remove(logPath);
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("target.txt"));
+        if (kind == "dangling link") {
+            QVERIFY(QFile::link(target, logPath));
+        } else if (kind == "link to a file") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+            file.close();
+            QVERIFY(QFile::link(target, logPath));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(logPath).constData(), 0600), 0);
+        }
+
+        QVERIFY(finishesWithin(2000, logPath, [&] { model.Tick(); }));
+
+        if (kind == "link to a file") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("kept"));
+        } else {
+            QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
+        }
+        QVERIFY(QFileInfo(logPath).isFile() && !QFileInfo(logPath).isSymLink());
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count("\n["), 2);
+        QVERIFY(!bench.paths.IsStorageLocked());
+        QFile::remove(logPath);
+    }
+
+    // Nothing is written to the partition while a USB host has it mounted: those ticks'
+    // entries are dropped, and they still count toward the ten minutes.
+    void dropsTheSatelliteLogWhileTheStorageIsExported()
+    {
+        const QString exported = QStringLiteral("/var/run/inotify-msd-lock");
+        QVERIFY(writeInstrumentFile(exported, QByteArray()));
+        const auto giveBack = qScopeGuard([&] { QFile::remove(DevicePath::Map(exported)); });
+        Bench bench;
+        GpsModel& model = bench.start();
+        QVERIFY(bench.tickUntil([&] { return bench.orientation.AzimuthIsValid(); }));
+        model.EnableSatelliteLogging();
+        bench.preferences.SetLoggingEnabled(true);
+        const QString logPath = satelliteLogPath();
+        QDir().mkpath(QFileInfo(logPath).absolutePath());
+        QFile::remove(logPath);
+        bool lockedWhileExported = false;
+        for (int tick = 0; tick < GpsModel::SatelliteLogLimit - 1; ++tick) {
+            model.Tick();
+            lockedWhileExported = lockedWhileExported || bench.paths.IsStorageLocked();
+        }
+        QVERIFY(!QFileInfo::exists(logPath) && !QFileInfo(logPath).isSymLink());
+        QVERIFY(!lockedWhileExported);
+
+        // Back from the USB host: the last tick of the ten minutes is written, then the
+        // logging ends.
+        QVERIFY(QFile::remove(DevicePath::Map(exported)));
+        model.Tick();
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray written = log.readAll();
+        QCOMPARE(written.count("\n["), 2);
+        model.Tick();
+        QVERIFY(!bench.preferences.GetLoggingEnabledSetting()->GetValue());
+        QCOMPARE(QFileInfo(logPath).size(), qint64(written.size()));
+        QFile::remove(logPath);
     }
 
     // A multi-band receiver sends, beside BeiDou's signal-1 listing, a listing of a signal

@@ -11,6 +11,7 @@
 #include "MutableGeolocation.h"
 #include "PreferencesModel.h"
 #include "QtJsonReference.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QProcess>
@@ -445,11 +446,25 @@ private slots:
         QVERIFY(m_manager->DeleteMetadata(csv));
         QVERIFY(!QFile::exists(MetadataManager::MetadataFilePath(csv)));
         QVERIFY(m_manager->DeleteMetadata(csv)); // nothing left to remove
-        // A side file that stays (a folder stands at its name) is no deletion: a report
-        // replaced beside it would be described by it.
+        // A side file that stays (the card fails at it) is no deletion: a report replaced
+        // beside it would be described by it.
+        QVERIFY(m_manager->WriteMetadata(&options));
+        {
+            StorageCalls::FailingRemovals failing(QStringLiteral("/.P9-M-Report.csv.metadata"));
+            QVERIFY(!m_manager->DeleteMetadata(csv));
+        }
+        QVERIFY(QFile::exists(MetadataManager::MetadataFilePath(csv)));
+        // A folder that a USB host made at the side file's name goes out of the way of the
+        // deletion and of the next write, whole.
+        QVERIFY(m_manager->DeleteMetadata(csv));
         QVERIFY(JobsFixture::Put(MetadataManager::MetadataFilePath(csv) + QStringLiteral("/kept"), "x"));
-        QVERIFY(!m_manager->DeleteMetadata(csv));
-        QVERIFY(QDir(MetadataManager::MetadataFilePath(csv)).removeRecursively());
+        QVERIFY(m_manager->DeleteMetadata(csv));
+        QVERIFY(!QFile::exists(MetadataManager::MetadataFilePath(csv)));
+        const QString aside = QFileInfo(csv).dir().filePath(QStringLiteral("..P9-M-Report.csv.metadata.moved"));
+        QCOMPARE(JobsFixture::Read(aside + QStringLiteral("/kept")), QByteArray("x"));
+        QVERIFY(QDir().mkdir(MetadataManager::MetadataFilePath(csv)));
+        QVERIFY(m_manager->WriteMetadata(&options));
+        QCOMPARE(SideFile(csv).value("pathId").toString(), QStringLiteral("P9"));
         QVERIFY(!m_manager->WriteMetadata(nullptr));
 
         MetadataOptions missing(Report(QStringLiteral("P9-M-Report/gone.csv")), QString(), QStringLiteral("UNKOWN"),

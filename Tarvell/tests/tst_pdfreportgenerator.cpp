@@ -10,6 +10,8 @@
 #include "JobParserModel.h"
 #include "JobsFixture.h"
 #include "MetadataManager.h"
+#include "OversizedPictures.h"
+#include "PartitionFiles.h"
 #include "PathAlignmentPdfReportData.h"
 #include "PreferencesModel.h"
 #include "ReportPdfFooterTableModel.h"
@@ -37,6 +39,8 @@
 #include <cstdio>
 
 using namespace JobJson;
+
+Q_DECLARE_METATYPE(PartitionFiles::PictureResult)
 
 namespace
 {
@@ -78,6 +82,12 @@ void KeepForReview(const QString& pdf, const QString& name)
     QFile::copy(pdf, folder + QLatin1Char('/') + name);
 }
 
+// The current row of a test table, as part of a file name.
+QString ReviewTag()
+{
+    return QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
 int PageCount(const QString& pdf)
 {
     const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
@@ -89,6 +99,22 @@ QString PageText(const QString& pdf, int page)
 {
     return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                              QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+}
+
+// The width and height of every image of the PDF (of one page when given), in the order
+// pdfimages lists them.
+QList<QSize> ImageSizes(const QString& pdf, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-list")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    QList<QSize> sizes;
+    for (const QString& line : Run(QStringLiteral("pdfimages"), arguments << pdf).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() > 4 && fields[2] == QLatin1String("image"))
+            sizes << QSize(fields[3].toInt(), fields[4].toInt());
+    }
+    return sizes;
 }
 
 // The PDF as qpdf writes it decrypted and uncompressed, for reading its objects.
@@ -133,6 +159,24 @@ QByteArray ScreenshotJpeg(int seed)
     return bytes;
 }
 
+
+// A picture's bytes in the format given.
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A picture of a technician's own, smaller than the program's title picture and logo.
+QImage OwnPicture()
+{
+    QImage own(100, 50, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    return own;
+}
 
 // The whole of a PDF's bytes as text (the QByteArray overload would stop at the first
 // NUL of an image).
@@ -1060,51 +1104,90 @@ private slots:
         }
     }
 
-    // A damaged screenshot costs its own slot, not the report: logged once, left out.
+    // A damaged screenshot, or one beyond the bounds of a picture of the partition, costs
+    // its own slot, not the report: logged once, left out, and not read whole or decoded
+    // on the way (the report stays small). The screenshot stands under its current JPEG
+    // name or, where it says so, under the older PNG name of its measurement.
     void aDamagedScreenshotLeavesItsSlotEmpty_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("cut inside the header") << ScreenshotJpeg(1).left(100);
-        QTest::newRow("a PNG under a JPEG name") << [] {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QImage(690, 480, QImage::Format_RGB32).save(&buffer, "PNG");
-            return bytes;
-        }();
-        QTest::newRow("not an image") << QByteArray("this is no picture at all");
+        QTest::addColumn<bool>("olderName");
+        QTest::addColumn<QString>("why");
+        const QString notAPicture = PartitionFiles::Describe(PartitionFiles::PictureResult::NotAPicture);
+        QTest::newRow("empty") << QByteArray() << false << notAPicture;
+        QTest::newRow("cut inside the header") << ScreenshotJpeg(1).left(100) << false << notAPicture;
+        QTest::newRow("a PNG under a JPEG name") << Encoded(QImage(690, 480, QImage::Format_RGB32), "PNG") << false
+                                                 << QStringLiteral("is not a picture of the kind its name says");
+        QTest::newRow("not an image") << QByteArray("this is no picture at all") << false << notAPicture;
+        QTest::newRow("a JPEG padded past the byte limit")
+            << OversizedPictures::PaddedPastTheLimit(ScreenshotJpeg(1)) << false
+            << PartitionFiles::Describe(PartitionFiles::PictureResult::TooLarge);
+        QTest::newRow("a PNG of 30000 x 30000")
+            << OversizedPictures::BlackPng(30000) << true
+            << PartitionFiles::Describe(PartitionFiles::PictureResult::TooManyPixels);
     }
 
     void aDamagedScreenshotLeavesItsSlotEmpty()
     {
         QFETCH(QByteArray, content);
+        QFETCH(bool, olderName);
+        QFETCH(QString, why);
         Fixture f;
         f.FillSite(3);
-        const QString damaged = f.site->AlignmentData()->at(1)->ScreenShotFilename();
+        QString damaged = f.site->AlignmentData()->at(1)->ScreenShotFilename();
+        if (olderName) {
+            // KTX002.JPG was TVA002.PNG.
+            QVERIFY(QFile::remove(f.SiteFolder().filePath(damaged)));
+            damaged = QStringLiteral("TVA") + damaged.mid(3).replace(QLatin1String(".JPG"), QLatin1String(".PNG"));
+        }
         QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(damaged), content));
+        f.Reload();
+        QCOMPARE(f.site->AlignmentData()->at(1)->ScreenShotFilename(), damaged);
         f.jobs.log.errors.clear();
         QVERIFY(f.WriteSite());
         QVERIFY(TrailerIsValid(f.SitePdf()));
-        const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), f.SitePdf()});
-        QCOMPARE(images.count(QRegularExpression(QStringLiteral("\\b690\\s+480\\b"))), 2);
+        KeepForReview(f.SitePdf(), QStringLiteral("screenshot-left-out-%1.pdf").arg(ReviewTag()));
+        QVERIFY(QFileInfo(f.SitePdf()).size() < 1024 * 1024);
+        // Besides the title pictures and logos of the title blocks, the other two
+        // screenshots and nothing else.
+        QList<QSize> screenshots = ImageSizes(f.SitePdf());
+        screenshots.removeAll(QSize(188, 120));
+        screenshots.removeAll(QSize(192, 84));
+        QCOMPARE(screenshots, (QList<QSize>{QSize(690, 480), QSize(690, 480)}));
         const QStringList logged = f.jobs.LoggedMessages();
         QCOMPARE(logged.size(), 1);
-        QVERIFY(logged.first().contains(damaged));
+        QVERIFY2(logged.first().contains(damaged) && logged.first().contains(why), qPrintable(logged.first()));
     }
 
-    // A screenshot cut after its header still goes in: the PDF library embeds JPEG bytes
-    // as they are, and a viewer shows what is there.
-    void aScreenshotCutAfterItsHeaderStillGoesIn()
+    // A readable screenshot goes in as the PDF library takes it: a JPEG cut after its
+    // header with the bytes there are (a viewer shows what is there), a PNG under the
+    // older name decoded.
+    void aReadableScreenshotGoesIn_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("olderName");
+        const QByteArray whole = ScreenshotJpeg(0);
+        QTest::newRow("a JPEG cut after its header") << whole.left(whole.size() / 2) << false;
+        QTest::newRow("a PNG under the older name") << Encoded(QImage::fromData(whole), "PNG") << true;
+    }
+
+    void aReadableScreenshotGoesIn()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, olderName);
         Fixture f;
         f.FillSite(1);
-        const QString name = f.site->AlignmentData()->at(0)->ScreenShotFilename();
-        const QByteArray whole = ScreenshotJpeg(0);
-        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(name), whole.left(whole.size() / 2)));
+        QString name = f.site->AlignmentData()->at(0)->ScreenShotFilename();
+        if (olderName) {
+            QVERIFY(QFile::remove(f.SiteFolder().filePath(name)));
+            name = QStringLiteral("TVA") + name.mid(3).replace(QLatin1String(".JPG"), QLatin1String(".PNG"));
+        }
+        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(name), content));
+        f.Reload();
+        QCOMPARE(f.site->AlignmentData()->at(0)->ScreenShotFilename(), name);
         QVERIFY(f.WriteSite());
-        const QString images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), f.SitePdf()});
-        QCOMPARE(images.count(QRegularExpression(QStringLiteral("\\b690\\s+480\\b"))), 1);
+        QCOMPARE(ImageSizes(f.SitePdf()).count(QSize(690, 480)), 1);
+        QVERIFY(f.jobs.LoggedMessages().isEmpty());
     }
 
     // Slots follow the table order; a missing screenshot leaves a gap.
@@ -1129,8 +1212,7 @@ private slots:
     }
 
     // The title images are written once from the defaults; the technician's own are kept, a
-    // link in their place is not; a title image gone after start-up costs the title block,
-    // not the report.
+    // link in their place is not.
     void theTitleImages()
     {
         Fixture f;
@@ -1138,12 +1220,15 @@ private slots:
         const QString title = resources.filePath(QStringLiteral("TitleImage2.png"));
         QCOMPARE(QImage(title).size(), QSize(188, 120));
         QCOMPARE(QImage(resources.filePath(QStringLiteral("LogoImageCorvane.png"))).size(), QSize(192, 84));
-        QImage own(100, 50, QImage::Format_RGB32);
-        own.fill(Qt::red);
+        const QImage own = OwnPicture();
         QVERIFY(own.save(title));
         PdfReportGenerator second;
         second.Construct(&f.jobs.application);
         QCOMPARE(QImage(title).size(), QSize(100, 50));
+        f.FillSite(1);
+        QVERIFY(f.WriteSite());
+        QCOMPARE(ImageSizes(f.SitePdf(), 1), (QList<QSize>{QSize(100, 50), QSize(192, 84)}));
+        QVERIFY(f.jobs.LoggedMessages().isEmpty());
 
         // A link at a title image's name, which a USB host may leave there, is no picture
         // of the technician's: the default takes its place, and what it pointed to stays.
@@ -1157,18 +1242,61 @@ private slots:
         QVERIFY(!QFileInfo(title).isSymLink());
         QCOMPARE(QImage(title).size(), QSize(188, 120));
         QCOMPARE(QImage(elsewhere).size(), QSize(100, 50));
+    }
 
-        QVERIFY(QFile::remove(title));
+    // A title picture or logo on the partition that cannot be taken within the bounds of a
+    // picture there, or is gone since the start, gives way to the program's own picture
+    // on every title block, which logs it; the rest of the title and the report are whole.
+    void aTitlePictureOutOfBoundsGivesWayToTheBuiltIn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<PartitionFiles::PictureResult>("why");
+        const QString title = QStringLiteral("TitleImage2.png");
+        const QString logo = QStringLiteral("LogoImageCorvane.png");
+        const QByteArray padded = OversizedPictures::PaddedPastTheLimit(Encoded(OwnPicture(), "PNG"));
+        QTest::newRow("title larger than 8 MiB") << title << padded << PartitionFiles::PictureResult::TooLarge;
+        QTest::newRow("title of 30000 x 30000") << title << OversizedPictures::BlackPng(30000)
+                                                << PartitionFiles::PictureResult::TooManyPixels;
+        QTest::newRow("title gone") << title << QByteArray() << PartitionFiles::PictureResult::Missing;
+        QTest::newRow("logo larger than 8 MiB") << logo << padded << PartitionFiles::PictureResult::TooLarge;
+        QTest::newRow("logo no picture") << logo << QByteArray("no picture")
+                                         << PartitionFiles::PictureResult::NotAPicture;
+    }
+
+    void aTitlePictureOutOfBoundsGivesWayToTheBuiltIn()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(PartitionFiles::PictureResult, why);
+        Fixture f;
+        const QString picture = f.jobs.paths->GetDirectory(3).filePath(file);
+        if (content.isNull())
+            QVERIFY(QFile::remove(picture));
+        else
+            QVERIFY(JobsFixture::Put(picture, content));
         f.FillSite(1);
         f.jobs.log.errors.clear();
         QVERIFY(f.WriteSite());
-        QVERIFY(f.jobs.LoggedMessages().contains(QStringLiteral("Error while doing PDF operation")));
         QVERIFY(TrailerIsValid(f.SitePdf()));
-        QVERIFY(!PageText(f.SitePdf(), 1).contains(QLatin1String("Antenna Alignment Report")));
+        KeepForReview(f.SitePdf(), QStringLiteral("title-built-in-%1.pdf").arg(ReviewTag()));
+        QVERIFY(QFileInfo(f.SitePdf()).size() < 1024 * 1024);
+        // The program's title picture and logo at their own sizes, on the first page and
+        // on the appendix's.
+        const QList<QSize> programs{QSize(188, 120), QSize(192, 84)};
+        QCOMPARE(ImageSizes(f.SitePdf(), 1), programs);
+        QCOMPARE(ImageSizes(f.SitePdf(), PageCount(f.SitePdf())), programs);
+        QVERIFY(PageText(f.SitePdf(), 1).contains(QLatin1String("Antenna Alignment Report: S1")));
+        // Named once for the report, however many titles it draws.
+        const QStringList logged = f.jobs.LoggedMessages();
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged.first().contains(picture) && logged.first().contains(PartitionFiles::Describe(why)),
+                 qPrintable(logged.first()));
     }
 
     // Both names of the measurement's screenshot go, the current one and the older PNG;
-    // true when neither stands afterwards. A folder at one of the names stays.
+    // true when neither stands afterwards. A folder that a USB host made at one of the
+    // names goes out of the way.
     void deletingAScreenshot_data()
     {
         QTest::addColumn<QString>("name");
@@ -1185,7 +1313,7 @@ private slots:
                                      << QStringList{"TVA017.PNG"};
         QTest::newRow("neither") << "KTX017.JPG" << QStringList{"TVA018.PNG"} << true << QStringList{"TVA018.PNG"};
         QTest::newRow("a folder at the older name") << "KTX017.JPG" << QStringList{"KTX017.JPG", "TVA017.PNG/"}
-                                                    << false << QStringList{};
+                                                    << true << QStringList{};
         QTest::newRow("no name") << "" << QStringList{"TVA017.PNG", "KTX017.JPG"} << false
                                  << QStringList{"KTX017.JPG", "TVA017.PNG"};
     }

@@ -6,6 +6,7 @@
 #include "IReportSelector.h"
 #include "JobsFixture.h"
 #include "SaveSteps.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QCryptographicHash>
@@ -176,10 +177,10 @@ private slots:
         QCOMPARE(f.paths->Held(), 0);
     }
 
-    // A marker of the reports the deletion rewrites that cannot be removed (a folder stands
-    // at its name) stops the rewrite before any report changes: the measurement is gone
-    // from the database, its entry stays in the journal, and the next start rewrites the
-    // reports once the marker can go.
+    // A marker of the reports the deletion rewrites that cannot be removed (the card fails
+    // at it) stops the rewrite before any report changes: the measurement is gone from the
+    // database, its entry stays in the journal, and the next start rewrites the reports
+    // once the marker can go.
     void aMarkerThatCannotBeRemovedStopsTheRewrite()
     {
         ReportFixture f;
@@ -193,17 +194,17 @@ private slots:
             QVERIFY(f.sync.MarkFileSynced(r.filePath(name)));
             before.insert(name, Read(r.filePath(name)));
         }
-        QVERIFY(QFile::remove(r.filePath(".S1-A-Report.csv.sync")));
-        QVERIFY(HostFiles::Put(r.filePath(".S1-A-Report.csv.sync/kept")));
         QString name = QStringLiteral("S1");
         QVERIFY(f.browser.LoadReport(ReportMode::Site, name));
-        f.manager.DeleteMeasurement();
+        {
+            StorageCalls::FailingRemovals failing(QStringLiteral("/.S1-A-Report.csv.sync"));
+            f.manager.DeleteMeasurement();
+        }
         QCOMPARE(f.SiteMeasurementCount(), 1);
         for (const QString& report : reports)
             QVERIFY2(Read(r.filePath(report)) == before.value(report), qPrintable(report));
         QVERIFY(SaveJournal(f.Reports().absolutePath()).HasEntries());
 
-        QVERIFY(QDir(r.filePath(".S1-A-Report.csv.sync")).removeRecursively());
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
         QCOMPARE(Read(r.filePath("S1-A-Report.csv")).count("\r\n"), 2);

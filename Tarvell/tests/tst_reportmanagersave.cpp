@@ -14,7 +14,11 @@
 #include "FileSizeLimit.h"
 #include "ISystemClock.h"
 #include "SystemClockEffect.h"
+#include "MetadataManager.h"
+#include "PartitionFiles.h"
+#include "IReportSelector.h"
 #include "SaveSteps.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QImageReader>
@@ -105,6 +109,19 @@ QStringList Entries(const QDir& folder)
 
 using HostFiles::Put;
 using HostFiles::Read;
+
+QDateTime At(int minute)
+{
+    return QDateTime(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC).addSecs(60 * minute);
+}
+
+QStringList Messages(const FakeLogManager& log)
+{
+    QStringList messages;
+    for (const FakeLogManager::ErrorEntry& entry : log.errors)
+        messages << entry.message;
+    return messages;
+}
 
 // The peak of the heap in use, over where it stood when counting began. The sanitizers'
 // heap keeps what is freed out of use for a while, so there the allocator reports every
@@ -340,15 +357,13 @@ private slots:
         // stored by a save that then stops: nothing is stored.
         QTest::newRow("the journal cannot be written") << "journal" << "" << 0 << markers << 0;
         // The markers of the three reports go before the first of them is written: the
-        // PDF is rewritten before the CSV fails, and the client fetches all three again,
-        // the CSV and CDM reports as they were.
-        QTest::newRow("a folder where the CSV goes")
-            << "csv folder" << "" << 0
-            << QStringList({".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
-        QTest::newRow("a folder where the CDM report goes")
-            << "cdm folder" << "" << 0
-            << QStringList({".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata", "KTX001.JPG",
-                            "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
+        // PDF is rewritten before the CSV fails, and the client fetches all three again.
+        QTest::newRow("the CSV cannot be written")
+            << "csv" << "" << 0 << QStringList({".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.pdf"}) << 1;
+        QTest::newRow("the CDM report cannot be written")
+            << "cdm" << "" << 0
+            << QStringList({".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.csv",
+                            "S1-A-Report.pdf"}) << 1;
         // A marker that stays would mark a new report as fetched: no report is written.
         QTest::newRow("a marker that cannot be removed")
             << "marker" << "" << 0 << QStringList({".S1-A-Report.csv.sync", "KTX001.JPG"}) << 1;
@@ -356,13 +371,11 @@ private slots:
         // and result: the step fails as its report's would.
         QTest::newRow("the CSV's side file cannot be written")
             << "csv side file" << "" << 0
-            << QStringList({"..S1-A-Report.csv.metadata.tarvell-tmp", ".S1-A-Report.pdf.metadata", "KTX001.JPG",
-                            "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
+            << QStringList({".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
         QTest::newRow("the result file's side file cannot be written")
             << "cdm side file" << "" << 0
-            << QStringList({"..S1-A-2-A-Report.json.metadata.tarvell-tmp", ".S1-A-Report.csv.metadata",
-                            ".S1-A-Report.pdf.metadata", "KTX001.JPG", "S1-A-2-A-Report.json", "S1-A-Report.csv",
-                            "S1-A-Report.pdf"}) << 1;
+            << QStringList({".S1-A-Report.csv.metadata", ".S1-A-Report.pdf.metadata", "KTX001.JPG",
+                            "S1-A-2-A-Report.json", "S1-A-Report.csv", "S1-A-Report.pdf"}) << 1;
     }
 
     void failures()
@@ -380,6 +393,9 @@ private slots:
         QString note = QStringLiteral("kept");
         QVERIFY(f.notes.SetNote(note));
         QFile exported(DevicePath::Map(QStringLiteral("/var/run/inotify-msd-lock")));
+        // The card fails at one file: its writes, or its removal.
+        QString failingWrites;
+        QString failingRemovals;
         if (change == "exported") {
             QVERIFY(Put(exported.fileName()));
         } else if (change == "no database") {
@@ -391,27 +407,30 @@ private slots:
         } else if (change == "no path") {
             f.aligner.mode = AlignmentInformationType::Path;
             f.aligner.path = nullptr;
-        } else if (change == "csv folder") {
-            // The CSV's place is taken by a folder holding the old report's rows.
-            QVERIFY(Put(r.filePath("S1-A-Report.csv/rows"), "old"));
-        } else if (change == "cdm folder") {
-            QVERIFY(Put(r.filePath("S1-A-2-A-Report.json/old"), "old"));
+        } else if (change == "csv") {
+            failingWrites = "/.S1-A-Report.csv.tarvell-tmp";
+        } else if (change == "cdm") {
+            failingWrites = "/.S1-A-2-A-Report.json.tarvell-tmp";
         } else if (change == "marker") {
-            QVERIFY(QFile::remove(r.filePath(".S1-A-Report.csv.sync")));
-            QVERIFY(Put(r.filePath(".S1-A-Report.csv.sync/kept")));
+            failingRemovals = "/.S1-A-Report.csv.sync";
         } else if (change == "journal") {
-            // Something else stands where the journal's new contents go.
-            QVERIFY(Put(AtomicFile::TemporaryPathFor(f.Reports().filePath(".save-journal")) + "/kept"));
+            failingWrites = "/..save-journal.tarvell-tmp";
         } else if (change == "csv side file") {
-            QVERIFY(Put(AtomicFile::TemporaryPathFor(r.filePath(".S1-A-Report.csv.metadata")) + "/kept"));
+            failingWrites = "/..S1-A-Report.csv.metadata.tarvell-tmp";
         } else if (change == "cdm side file") {
-            QVERIFY(Put(AtomicFile::TemporaryPathFor(r.filePath(".S1-A-2-A-Report.json.metadata")) + "/kept"));
+            failingWrites = "/..S1-A-2-A-Report.json.metadata.tarvell-tmp";
         }
         CountingObserver observer;
         f.manager.SubscribeForChangeNotifications(&observer);
 
         QString text = QStringLiteral("stale");
-        const bool saved = f.Save(&text);
+        bool saved = false;
+        {
+            StorageCalls::FailingRemovals removals(failingRemovals);
+            StorageCalls::FailWritesInto(failingWrites);
+            saved = f.Save(&text);
+            StorageCalls::FailWritesInto(QString());
+        }
         f.manager.UnSubscribeFromChangeNotifications(&observer);
         exported.remove();
 
@@ -428,6 +447,106 @@ private slots:
         if (change == "exported")
             QCOMPARE(f.paths->locks, 0);
         QCOMPARE(f.processes.Commands().count("sync"), 0);
+    }
+
+    // Every name the program writes on the partition is its own: a folder that a USB host
+    // made at one (empty, or holding a file) goes out of the way of a save and of a
+    // deletion, which each finish with every report written, its side file beside it and
+    // no marker; what the folder held stays byte for byte under a hidden name beside it,
+    // and the one log line says so.
+    void aFolderAtANameTheProgramWritesGoesOutOfTheWay_data()
+    {
+        QTest::addColumn<QString>("name"); // in the reports folder; "screenshot": the one written or removed
+        QTest::addColumn<bool>("holding");
+        QTest::addColumn<bool>("deletion");
+        const char* const names[] = {".save-journal",
+                                     "..save-journal.tarvell-tmp",
+                                     "S1-A-Report/S1-A-Report.pdf",
+                                     "S1-A-Report/.S1-A-Report.pdf.tarvell-tmp",
+                                     "S1-A-Report/S1-A-Report.csv",
+                                     "S1-A-Report/S1-A-2-A-Report.json",
+                                     "S1-A-Report/.S1-A-Report.csv.metadata",
+                                     "S1-A-Report/..S1-A-Report.pdf.metadata.tarvell-tmp",
+                                     "S1-A-Report/.S1-A-Report.pdf.sync",
+                                     "S1-A-Report/.S1-A-2-A-Report.json.sync",
+                                     "screenshot"};
+        for (const char* name : names) {
+            for (const bool deletion : {false, true}) {
+                for (const bool holding : {false, true}) {
+                    const char* folder = holding ? "a folder holding a file" : "an empty folder";
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(QLatin1String(deletion ? "deletion" : "save"),
+                                                      QLatin1String(folder), QLatin1String(name))))
+                        << QString::fromLatin1(name) << holding << deletion;
+                }
+            }
+        }
+    }
+
+    void aFolderAtANameTheProgramWritesGoesOutOfTheWay()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, holding);
+        QFETCH(bool, deletion);
+        ReportFixture f;
+        const QDir r = f.SiteFolder();
+        for (int minute : deletion ? QVector<int>{1, 5} : QVector<int>{1}) {
+            f.gps.geolocation.UpdateDateAndTime(At(minute));
+            QVERIFY(f.Save());
+        }
+        // The deletion takes the newest measurement, so that every report of the antenna is
+        // written again from the one left.
+        QString site = QStringLiteral("S1");
+        if (deletion) {
+            QVERIFY(f.browser.LoadReport(ReportMode::Site, site));
+            while (f.browser.CurrentSiteMeasurement()->Time() != At(5))
+                QVERIFY(f.browser.NextMeasurement());
+        }
+        if (name == "screenshot")
+            name = "S1-A-Report/" + (deletion ? f.browser.CurrentSiteMeasurement()->ScreenShotFilename()
+                                              : QStringLiteral("KTX002.JPG"));
+        const QString path = f.Reports().filePath(name);
+        // What the program wrote there before goes first: the host made the folder in its
+        // place.
+        QVERIFY(!QFileInfo::exists(path) || QFile::remove(path));
+        const QByteArray planted = "a USB host's file";
+        QVERIFY(holding ? Put(path + QStringLiteral("/kept"), planted) : QDir().mkpath(path));
+        f.log.errors.clear();
+
+        if (deletion) {
+            f.manager.DeleteMeasurement();
+        } else {
+            f.gps.geolocation.UpdateDateAndTime(At(9));
+            QString error;
+            QVERIFY2(f.Save(&error), qPrintable(error));
+        }
+
+        QCOMPARE(f.SiteMeasurementCount(), deletion ? 1 : 2);
+        QVERIFY(!SaveJournal(f.Reports().absolutePath()).HasEntries());
+        for (const char* report : {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json"}) {
+            const QString file = r.filePath(QLatin1String(report));
+            QVERIFY2(PartitionFiles::IsRegularFile(file), report);
+            QVERIFY2(PartitionFiles::IsRegularFile(MetadataManager::MetadataFilePath(file)), report);
+            QVERIFY2(!QFileInfo::exists(r.filePath(QLatin1Char('.') + QLatin1String(report) + ".sync")), report);
+        }
+        QCOMPARE(Read(r.filePath("S1-A-Report.csv")).count("\r\n"), 1 + 2 - (deletion ? 1 : 0));
+        QCOMPARE(f.sync.PendingFiles().size(), 3);
+        const QString aside = QFileInfo(path).dir().filePath("." + QFileInfo(path).fileName() + ".moved");
+        const QStringList moves = Messages(f.log).filter(QStringLiteral("a name the program writes"));
+        if (holding) {
+            QCOMPARE(Read(aside + QStringLiteral("/kept")), planted);
+            QCOMPARE(QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("kept")});
+            QCOMPARE(moves, QStringList{"A folder stood at " + path +
+                                        ", a name the program writes; it was moved, with all it holds, to " + aside});
+        } else {
+            QVERIFY(!QFileInfo::exists(aside));
+            QCOMPARE(moves,
+                     QStringList{"An empty folder stood at " + path + ", a name the program writes; it was removed"});
+        }
+        // Nothing the program writes stands as a folder any more.
+        QVERIFY(PartitionFiles::KindOf(path) != PartitionFiles::Kind::Folder);
+        QCOMPARE(f.paths->Held(), 0);
     }
 
     // What a power cut between any two steps of a save would leave, seen at each step: the
@@ -632,9 +751,11 @@ private slots:
     void aFailedScreenshotWriteIsLoggedAndTheSaveGoesOn()
     {
         ReportFixture f;
-        // The screenshot's name is taken by a folder.
-        QVERIFY(QDir().mkpath(f.SiteFolder().filePath("KTX001.JPG")));
-        QVERIFY(f.Save());
+        // The card fails at the screenshot.
+        StorageCalls::FailWritesInto(QStringLiteral("/.KTX001.JPG.tarvell-tmp"));
+        const bool saved = f.Save();
+        StorageCalls::FailWritesInto(QString());
+        QVERIFY(saved);
         QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-2-A-Report.json")));
         // The PDF, which leaves the picture out, says so on its own line.
         QVERIFY(!f.log.errors.isEmpty());

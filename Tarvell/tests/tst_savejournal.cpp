@@ -489,14 +489,14 @@ private slots:
         QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
     }
 
-    // A report that cannot be written (a folder stands at its name) keeps its entry: it is
-    // tried again at every save and start, logged once per start, its attempts not
-    // counted (none stopped the program), and finished once the report can be written.
+    // A report that cannot be written (the card fails at it) keeps its entry: it is tried
+    // again at every save and start, logged once per start, its attempts not counted (none
+    // stopped the program), and finished once the report can be written.
     void anEntryThatCannotBeFinishedWaitsForTheNextSave()
     {
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
-        QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
+        auto cardFails = std::make_unique<StorageCalls::FailingWrites>(QStringLiteral("/.S1-A-Report.pdf.tarvell-tmp"));
         SaveJournal journal(f.Reports().absolutePath());
         QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(5))));
         const QString failing = QStringLiteral("Could not finish the save of site S1 A 2 measured "
@@ -517,7 +517,7 @@ private slots:
         f.manager.RecoverInterruptedSaves();
         QCOMPARE(Messages(f.log).filter(QStringLiteral("S1 A 2")), QStringList({failing, failing}));
 
-        QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
+        cardFails.reset();
         f.gps.geolocation.UpdateDateAndTime(At(20));
         QVERIFY(f.Save());
         QVERIFY(!journal.HasEntries());
@@ -526,26 +526,28 @@ private slots:
         QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-2-A-Report.json")));
     }
 
-    // A marker that cannot be removed (a folder stands at its name) stops the rebuild
-    // before any report changes: the entry waits until it can go.
+    // A marker that cannot be removed (the card fails at it) stops the rebuild before any
+    // report changes: the entry waits until it can go.
     void aMarkerThatCannotBeRemovedStopsTheRebuild()
     {
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
-        QVERIFY(Put(f.SiteFolder().filePath(".S1-A-Report.csv.sync/kept")));
+        QVERIFY(Put(f.SiteFolder().filePath(".S1-A-Report.csv.sync")));
         SaveJournal journal(f.Reports().absolutePath());
         QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(5))));
-        f.manager.RecoverInterruptedSaves();
+        {
+            StorageCalls::FailingRemovals failing(QStringLiteral("/.S1-A-Report.csv.sync"));
+            f.manager.RecoverInterruptedSaves();
+        }
         QVERIFY(journal.HasEntries());
         for (const char* name : {"S1-A-Report.pdf", "S1-A-Report.csv", "S1-A-2-A-Report.json"})
             QVERIFY2(!QFileInfo::exists(f.SiteFolder().filePath(QLatin1String(name))), name);
-        QVERIFY(QDir(f.SiteFolder().filePath(".S1-A-Report.csv.sync")).removeRecursively());
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!journal.HasEntries());
         QCOMPARE(Read(f.SiteFolder().filePath("S1-A-Report.csv")).count("\r\n"), 1 + 1);
     }
 
-    // The mark of an attempt that cannot be written (something stands at the journal's
+    // The mark of an attempt that cannot be written (the card fails at the journal's
     // temporary) leaves the entry untried in that pass, logged once.
     void anAttemptThatCannotBeMarkedIsNotMade()
     {
@@ -553,16 +555,16 @@ private slots:
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
         SaveJournal journal(f.Reports().absolutePath());
         QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(5))));
-        const QString temporary = AtomicFile::TemporaryPathFor(journal.FilePath());
-        QVERIFY(Put(temporary + QStringLiteral("/kept")));
-        f.manager.RecoverInterruptedSaves();
-        f.manager.RecoverInterruptedSaves();
+        {
+            StorageCalls::FailingWrites failing(QStringLiteral("/..save-journal.tarvell-tmp"));
+            f.manager.RecoverInterruptedSaves();
+            f.manager.RecoverInterruptedSaves();
+        }
         QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
         bool readable = false;
         QCOMPARE(journal.Entries(&readable).size(), 1);
         QCOMPARE(journal.Entries(&readable).first().attempts, 0);
         QCOMPARE(Messages(f.log).filter(QStringLiteral("Could not mark")).size(), 2);
-        QVERIFY(QDir(temporary).removeRecursively());
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!journal.HasEntries());
         QVERIFY(QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
@@ -571,8 +573,18 @@ private slots:
     // An entry whose attempts stopped the program three times is set aside in a file of its
     // own and not rebuilt by the start that finds it: it rests until that start got
     // through.
+    // A folder that a USB host made at the set-aside book's name does not keep it from
+    // being set aside: the folder goes out of the way whole.
+    void anEntryThatStoppedTheProgramThreeTimesIsSetAside_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("nothing in the way") << false;
+        QTest::newRow("a folder at the set-aside book's name") << true;
+    }
+
     void anEntryThatStoppedTheProgramThreeTimesIsSetAside()
     {
+        QFETCH(bool, folder);
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
         SaveJournal journal(f.Reports().absolutePath());
@@ -580,6 +592,9 @@ private slots:
         SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
         entry.attempts = 3;
         QVERIFY(journal.Add(entry));
+        const QString aside = f.Reports().filePath(QStringLiteral("..save-journal-set-aside.moved"));
+        if (folder)
+            QVERIFY(Put(setAside.FilePath() + QStringLiteral("/kept"), "a USB host's"));
         // The pass sets it aside, then gets through: it no longer rests.
         f.manager.RecoverInterruptedSaves();
         QVERIFY(!journal.HasEntries());
@@ -590,9 +605,16 @@ private slots:
         QCOMPARE(entries.first().retries, 0);
         QCOMPARE(QFileInfo(setAside.FilePath()).fileName(), QStringLiteral(".save-journal-set-aside"));
         QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
-        QCOMPARE(Messages(f.log), QStringList{"Set aside after 3 attempts that stopped the program: the save of site "
-                                              "S1 A 2 measured 2026-03-05T09:05:00Z; it is tried again at the next "
-                                              "start"});
+        QStringList logged;
+        if (folder) {
+            logged << "The set-aside save journal is not a regular file; it is dropped: " + setAside.FilePath()
+                   << "A folder stood at " + setAside.FilePath() +
+                          ", a name the program writes; it was moved, with all it holds, to " + aside;
+            QCOMPARE(Read(aside + QStringLiteral("/kept")), QByteArray("a USB host's"));
+        }
+        logged << "Set aside after 3 attempts that stopped the program: the save of site S1 A 2 measured "
+                  "2026-03-05T09:05:00Z; it is tried again at the next start";
+        QCOMPARE(Messages(f.log), logged);
     }
 
     // An entry whose tries brought the program down three more times waits: every start
@@ -730,7 +752,7 @@ private slots:
     }
 
     // A try of an entry set aside that returns without bringing the program down (its
-    // report cannot be written yet: the card is full, or a folder stands at its name)
+    // report cannot be written yet: the card is full, or fails at the report)
     // shows that the entry is no danger: it goes back to the journal, tried at every save
     // and start, with the tries that did bring the program down and no more counted
     // against it, and is finished once the report can be written.
@@ -738,7 +760,7 @@ private slots:
     {
         QTest::addColumn<bool>("fullCard");
         QTest::newRow("a full card") << true;
-        QTest::newRow("a folder at the report's name") << false;
+        QTest::newRow("the card fails at the report") << false;
     }
 
     void aSetAsideEntryThatOnlyFailsGoesBackToTheJournal()
@@ -747,8 +769,6 @@ private slots:
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
         QVERIFY(QDir().mkpath(f.SiteFolder().absolutePath()));
-        if (!fullCard)
-            QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
         SaveJournal journal(f.Reports().absolutePath());
         SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
         SaveJournal::Entry entry = SiteSave(QStringLiteral("S1"), At(5));
@@ -758,6 +778,8 @@ private slots:
         QVERIFY(setAside.Add(entry));
         {
             std::unique_ptr<FullCard> card(fullCard ? new FullCard(f.SiteFolder().absolutePath()) : nullptr);
+            std::unique_ptr<StorageCalls::FailingWrites> failing(
+                fullCard ? nullptr : new StorageCalls::FailingWrites(QStringLiteral("/.S1-A-Report.pdf.tarvell-tmp")));
             f.manager.RecoverInterruptedSaves();
             QVERIFY(!fullCard || StorageCalls::RefusedWrites() > 0);
         }
@@ -772,8 +794,6 @@ private slots:
                  QStringList{"Back in the save journal: the save of site S1 A 2 measured 2026-03-05T09:05:00Z; it "
                              "did not stop the program but could not be finished yet"});
 
-        if (!fullCard)
-            QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
         SiteInformation other(QStringLiteral("O1"), QStringLiteral("A"), QStringLiteral("1"), 0.0f, 0.0f, 0.0f);
         f.aligner.site = &other;
         QVERIFY(f.Save());
@@ -797,7 +817,6 @@ private slots:
         QFETCH(bool, firstSetAside);
         ReportFixture f;
         f.stored->SaveSite(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("2"), At(5));
-        QVERIFY(Put(f.SiteFolder().filePath("S1-A-Report.pdf/old")));
         SaveJournal journal(f.Reports().absolutePath());
         SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
         SaveJournal::Entry first = SiteSave(QStringLiteral("S1"), At(5));
@@ -810,7 +829,10 @@ private slots:
         }
         QVERIFY(journal.Add(SiteSave(QStringLiteral("S1"), At(9))));
 
-        f.manager.RecoverInterruptedSaves();
+        {
+            StorageCalls::FailingWrites failing(QStringLiteral("/.S1-A-Report.pdf.tarvell-tmp"));
+            f.manager.RecoverInterruptedSaves();
+        }
         bool readable = false;
         const QVector<SaveJournal::Entry> left = (firstSetAside ? setAside : journal).Entries(&readable);
         QCOMPARE(left.size(), 1);
@@ -820,7 +842,6 @@ private slots:
             QVERIFY(!journal.HasEntries());
 
         if (!firstSetAside) {
-            QVERIFY(QDir(f.SiteFolder().filePath("S1-A-Report.pdf")).removeRecursively());
             f.manager.RecoverInterruptedSaves();
             QVERIFY(!journal.HasEntries());
             QCOMPARE(TestTimeOf(f.SiteFolder().filePath("S1-A-2-A-Report.json")), CdmTimestamp::FormatUtc(At(5)));
@@ -886,8 +907,9 @@ private slots:
     }
 
     // A set-aside deletion's screenshot counts as gone by both names a deletion removes,
-    // the current one and the older TVA…PNG: while the older one cannot be removed the
-    // deletion stays set aside; once it goes, the next save settles the deletion.
+    // the current one and the older TVA…PNG: while the older one cannot be removed (the card
+    // fails at it) the deletion stays set aside; once it goes, the next save settles the
+    // deletion.
     void aDeletionIsSettledOnlyOnceItsOlderScreenshotIsGone()
     {
         ReportFixture f;
@@ -901,8 +923,9 @@ private slots:
         const QString screenshot = report->AlignmentData()->at(index)->ScreenShotFilename();
         QVERIFY(screenshot.startsWith(QLatin1String("KTX")) && QFileInfo::exists(folder.filePath(screenshot)));
         // The measurement's image under its older name, which cannot be removed.
-        const QString older = folder.filePath("TVA" + screenshot.mid(3).replace(".JPG", ".PNG"));
-        QVERIFY(Put(older + QStringLiteral("/kept")));
+        const QString olderName = "TVA" + screenshot.mid(3).replace(".JPG", ".PNG");
+        QVERIFY(Put(folder.filePath(olderName)));
+        auto failing = std::make_unique<StorageCalls::FailingRemovals>(QLatin1Char('/') + olderName);
 
         const SaveJournal::Entry entry = SetAsideSiteDeletion(At(5), screenshot);
         SaveJournal setAside(f.Reports().absolutePath(), SaveJournal::Book::SetAside);
@@ -918,7 +941,7 @@ private slots:
         QCOMPARE(Messages(f.log).filter(QStringLiteral("S1 A 2 of")),
                  QStringList{"Could not remove what is left of " + text + "; it stays set aside"});
 
-        QVERIFY(QDir(older).removeRecursively());
+        failing.reset();
         f.gps.geolocation.UpdateDateAndTime(At(10));
         QVERIFY(f.Save());
         QVERIFY(!setAside.HasEntries());
@@ -1319,7 +1342,8 @@ private slots:
     {
         QTest::addColumn<int>("book");
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"link out of the root", "link to /dev/zero", "FIFO", "larger than 1 MiB"}) {
+        for (const char* kind : {"link out of the root", "link to /dev/zero", "FIFO", "larger than 1 MiB",
+                                 "empty folder", "folder holding a file"}) {
             QTest::newRow(qPrintable(QStringLiteral("pending, %1").arg(QLatin1String(kind))))
                 << int(SaveJournal::Book::Pending) << QString::fromLatin1(kind);
             QTest::newRow(qPrintable(QStringLiteral("set aside, %1").arg(QLatin1String(kind))))
@@ -1351,6 +1375,10 @@ private slots:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), journal.FilePath()));
         } else if (kind == "FIFO") {
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == "empty folder") {
+            QVERIFY(QDir().mkdir(journal.FilePath()));
+        } else if (kind == "folder holding a file") {
+            QVERIFY(Put(journal.FilePath() + QStringLiteral("/kept"), journalText));
         } else {
             QByteArray large = journalText;
             large.insert(large.indexOf('{') + 1, QByteArray(1024 * 1024, ' '));
@@ -1366,7 +1394,21 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
         const QString name = book == int(SaveJournal::Book::SetAside) ? QStringLiteral("The set-aside save journal")
                                                                        : QStringLiteral("The save journal");
-        QCOMPARE(Messages(f.log), QStringList{name + " " + problem + "; it is dropped: " + journal.FilePath()});
+        QStringList logged{name + " " + problem + "; it is dropped: " + journal.FilePath()};
+        // A folder a USB host made there goes out of the way, what it holds untouched and
+        // unread.
+        const QString aside = f.Reports().filePath(QLatin1Char('.') + QFileInfo(journal.FilePath()).fileName() +
+                                                   QStringLiteral(".moved"));
+        if (kind == "empty folder")
+            logged << "An empty folder stood at " + journal.FilePath() + ", a name the program writes; it was removed";
+        if (kind == "folder holding a file") {
+            logged << "A folder stood at " + journal.FilePath() +
+                          ", a name the program writes; it was moved, with all it holds, to " + aside;
+            QCOMPARE(Read(aside + QStringLiteral("/kept")), journalText);
+        } else {
+            QVERIFY(!QFileInfo::exists(aside));
+        }
+        QCOMPARE(Messages(f.log), logged);
 
         f.gps.geolocation.UpdateDateAndTime(At(9));
         QVERIFY(f.Save());

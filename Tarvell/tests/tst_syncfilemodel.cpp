@@ -4,6 +4,7 @@
 #include "JobsFixture.h"
 #include "PathInformation.h"
 #include "SiteInformation.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QFile>
@@ -252,16 +253,17 @@ private slots:
         QCOMPARE(f.jobs.paths->Held(), 0);
     }
 
-    // A marker that cannot be removed (a folder stands at its name) is a failure: a report
+    // A marker that cannot be removed (the card fails at it) is a failure: a report
     // written beside it would count as fetched. The others still go; the failure is
     // logged.
     void aMarkerThatCannotBeRemovedIsAFailure()
     {
         Fixture f;
         QVERIFY(f.Put("S1-A-Report/.S1-A-Report.pdf.sync", ""));
-        QVERIFY(f.Put("S1-A-Report/.S1-A-Report.csv.sync/kept", ""));
+        QVERIFY(f.Put("S1-A-Report/.S1-A-Report.csv.sync", ""));
         QVERIFY(f.Put("S1-A-Report/.S1-2-3-A-Report.json.sync", ""));
         SiteInformation site("S1", "2", "3", 0.0f, 0.0f, 0.0f);
+        StorageCalls::FailingRemovals failing(QStringLiteral("/.S1-A-Report.csv.sync"));
         QVERIFY(!f.model.ClearReportSyncMarkers(&site, "S1-2-3-A-Report.json"));
         QVERIFY(!QFileInfo::exists(f.Report("S1-A-Report/.S1-A-Report.pdf.sync")));
         QVERIFY(QFileInfo::exists(f.Report("S1-A-Report/.S1-A-Report.csv.sync")));

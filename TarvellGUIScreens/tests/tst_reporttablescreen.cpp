@@ -10,6 +10,7 @@
 #include "ICommandSubscriber.h"
 #include "IconPopupView.h"
 #include "ManualTick.h"
+#include "OversizedPictures.h"
 #include "PositionMarkingRowFormatter.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
@@ -17,6 +18,7 @@
 #include "TarvellCommand.h"
 #include "TarvellTest.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -47,12 +49,23 @@ public:
 };
 
 // A screenshot as the save stores it: 690 x 480, orange above and blue below.
-void WriteScreenshot(const QString& path)
+QByteArray Screenshot()
 {
     QImage image(690, 480, QImage::Format_RGB32);
     image.fill(QColor(255, 128, 0));
     QPainter(&image).fillRect(0, 240, 690, 240, QColor(0, 64, 255));
-    image.save(path, "JPG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+void WriteScreenshot(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(Screenshot());
 }
 
 struct TableFixture
@@ -136,6 +149,7 @@ private slots:
     void StepButtonsFollowThePlaceInTheReport();
     void NotesButtonAndPopup();
     void ThumbnailEnlargesAndComesBack();
+    void MissingOrUnreachableScreenshot_data();
     void MissingOrUnreachableScreenshot();
     void DeletionAsksThenHoldsTheStepsUntilItEnds_data();
     void DeletionAsksThenHoldsTheStepsUntilItEnds();
@@ -282,16 +296,27 @@ void TestReportTableScreen::ThumbnailEnlargesAndComesBack()
     QVERIFY(fixture.NextButton()->isVisible());
 }
 
+// A screenshot that cannot be shown, or is beyond the bounds of a picture of the
+// partition and is neither read whole nor decoded, shows the grey of a missing one.
+void TestReportTableScreen::MissingOrUnreachableScreenshot_data()
+{
+    QTest::addColumn<QByteArray>("unreadable");
+    QTest::newRow("not a picture") << QByteArray("not a picture");
+    QTest::newRow("a JPEG padded past the byte limit") << OversizedPictures::PaddedPastTheLimit(Screenshot());
+    QTest::newRow("a PNG of 30000 x 30000") << OversizedPictures::BlackPng(30000);
+}
+
 void TestReportTableScreen::MissingOrUnreachableScreenshot()
 {
+    QFETCH(QByteArray, unreadable);
     TableFixture fixture;
     fixture.measurements.MakeSite("east");
     IAntennaAlignmentReportData* withFile = fixture.measurements.MakeSite("east");
-    IAntennaAlignmentReportData* unreadable = fixture.measurements.MakeSite("east");
+    IAntennaAlignmentReportData* unreadableFile = fixture.measurements.MakeSite("east");
     WriteScreenshot(fixture.model.paths.directory.filePath(withFile->ScreenShotFilename()));
-    QFile garbage(fixture.model.paths.directory.filePath(unreadable->ScreenShotFilename()));
+    QFile garbage(fixture.model.paths.directory.filePath(unreadableFile->ScreenShotFilename()));
     QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write("not a picture");
+    QCOMPARE(garbage.write(unreadable), qint64(unreadable.size()));
     garbage.close();
 
     fixture.Open("east", ReportMode::Site);
@@ -300,6 +325,8 @@ void TestReportTableScreen::MissingOrUnreachableScreenshot()
     QVERIFY(qAbs(fixture.ThumbnailPixel(100, 20).red() - 255) < 24);
     QTest::mousePress(fixture.NextButton(), Qt::LeftButton);
     QCOMPARE(fixture.ThumbnailPixel(100, 70), QColor(128, 128, 128));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    GrabWidget(&fixture.screen, QStringLiteral("unreadable-screenshot-") + tag, true);
 
     // Exported over USB: the thumbnail stays as it is, the cells follow.
     QTest::mousePress(fixture.PreviousButton(), Qt::LeftButton);

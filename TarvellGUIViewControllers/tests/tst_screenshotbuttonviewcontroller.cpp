@@ -2,6 +2,7 @@
 
 #include "DevicePath.h"
 #include "GuiTestApplicationModel.h"
+#include "PartitionFiles.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
 #include "TarvellTest.h"
@@ -11,6 +12,8 @@
 #include <QImageReader>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -71,6 +74,8 @@ private slots:
     void AFailedSaveIsLoggedAndReleasesTheLock();
     void ManyExistingPictures();
     void ALinkInTheFolderPlaceIsNotWrittenThrough();
+    void AnythingStandingAtANameTakesItsNumber_data();
+    void AnythingStandingAtANameTakesItsNumber();
 };
 
 void TestScreenShotButtonViewController::TheButtonIsHiddenAndTheCommandUnused()
@@ -151,6 +156,47 @@ void TestScreenShotButtonViewController::ALinkInTheFolderPlaceIsNotWrittenThroug
     QVERIFY(QFileInfo(ScreenshotFolder()).isDir() && !QFileInfo(ScreenshotFolder()).isSymLink());
     QCOMPARE(rig.Files(), QStringList{"KTX000.JPG"});
     QVERIFY(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Whatever a USB host left at a screenshot's name, a link whose target is missing
+// included, takes that number: the press saves under the next one, and nothing is
+// created where the link points.
+void TestScreenShotButtonViewController::AnythingStandingAtANameTakesItsNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("dangling link out of the partition") << "KTX000.JPG" << "dangling link";
+    QTest::newRow("dangling link at the older name") << "TVA000.PNG" << "dangling link";
+    QTest::newRow("FIFO") << "KTX000.JPG" << "FIFO";
+}
+
+void TestScreenShotButtonViewController::AnythingStandingAtANameTakesItsNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    Rig rig;
+    rig.model.paths.directory = QDir(DevicePath::Map(QStringLiteral("/opt/tarvell/backed")));
+    QVERIFY(QDir().mkpath(ScreenshotFolder()));
+    const QString entry = QDir(ScreenshotFolder()).filePath(name);
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("elsewhere.JPG"));
+    if (kind == "dangling link")
+        QVERIFY(QFile::link(target, entry));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+    const PartitionFiles::Kind before = PartitionFiles::KindOf(entry);
+
+    rig.controller.Enable();
+    rig.controller.TakeScreenshot();
+
+    QVERIFY(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
+    QCOMPARE(PartitionFiles::KindOf(entry), before);
+    const QString saved = QDir(ScreenshotFolder()).filePath(QStringLiteral("KTX001.JPG"));
+    QCOMPARE(PartitionFiles::KindOf(saved), PartitionFiles::Kind::File);
+    QCOMPARE(QImageReader(saved).format(), QByteArray("jpeg"));
+    QCOMPARE(rig.Files(), QStringList{"KTX001.JPG"});
+    QCOMPARE(rig.model.paths.locks, 0);
+    QVERIFY(rig.model.log.errors.isEmpty());
 }
 
 void TestScreenShotButtonViewController::NothingBeforeEnableOrWithoutSpace_data()

@@ -5,10 +5,15 @@
 #include "PartitionFiles.h"
 #include "TarvellTest.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <sys/stat.h>
 
@@ -25,6 +30,44 @@ QByteArray Read(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<gone>");
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A PNG of a few dozen bytes whose header declares the size given: its one row of data is
+// all there is, but a decoder would make room for every pixel declared.
+QByteArray DeclaredPng(quint32 width, quint32 height)
+{
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray out(4, 0);
+        qToBigEndian<quint32>(quint32(data.size()), out.data());
+        out += type + data;
+        QByteArray crc(4, 0);
+        const QByteArray covered = type + data;
+        qToBigEndian<quint32>(quint32(::crc32(0, reinterpret_cast<const Bytef*>(covered.constData()),
+                                              uInt(covered.size()))),
+                              crc.data());
+        return out + crc;
+    };
+    QByteArray header(13, 0);
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // colour
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", QByteArray());
 }
 }
 
@@ -114,6 +157,97 @@ private slots:
         QVERIFY(timer.elapsed() < 2000);
     }
 
+    // Reading a piece takes only that piece of a regular file, whatever its size; what is
+    // no regular file is not opened.
+    void readingAPiece_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("atEnd");
+        using R = PartitionFiles::ReadResult;
+        QTest::newRow("the first piece") << "S1-A-Report.pdf" << qint64(0) << qint64(2) << int(R::Read)
+                                         << QByteArray("%P") << false;
+        QTest::newRow("the last piece") << "S1-A-Report.pdf" << qint64(2) << qint64(2) << int(R::Read)
+                                        << QByteArray("DF") << true;
+        QTest::newRow("longer than what is left") << "S1-A-Report.pdf" << qint64(3) << qint64(100) << int(R::Read)
+                                                  << QByteArray("F") << true;
+        QTest::newRow("past the end") << "S1-A-Report.pdf" << qint64(9) << qint64(4) << int(R::Read) << QByteArray()
+                                      << true;
+        QTest::newRow("link") << "KTX001.JPG" << qint64(0) << qint64(4) << int(R::NotRegular) << QByteArray() << false;
+        QTest::newRow("link to /dev/zero") << "zero.json" << qint64(0) << qint64(4) << int(R::NotRegular)
+                                           << QByteArray() << false;
+        QTest::newRow("FIFO") << "fifo.json" << qint64(0) << qint64(4) << int(R::NotRegular) << QByteArray() << false;
+        QTest::newRow("missing") << "none.json" << qint64(0) << qint64(4) << int(R::Missing) << QByteArray() << false;
+        QTest::newRow("a negative offset") << "S1-A-Report.pdf" << qint64(-1) << qint64(4) << int(R::Failed)
+                                           << QByteArray() << false;
+    }
+
+    void readingAPiece()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, offset);
+        QFETCH(qint64, length);
+        QFETCH(int, result);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, atEnd);
+        QByteArray read("stale");
+        bool end = !atEnd;
+        QElapsedTimer timer;
+        timer.start();
+        const QString path = m_folder + QLatin1Char('/') + name;
+        QCOMPARE(int(PartitionFiles::ReadPiece(path, offset, length, &read, &end)), result);
+        QCOMPARE(read, bytes);
+        QCOMPARE(end, atEnd);
+        QVERIFY(timer.elapsed() < 2000);
+    }
+
+    // A picture is taken only within its bounds: its bytes, and the pixels its header
+    // declares, before anything is decoded.
+    void readingAPicture_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("format");
+        using R = PartitionFiles::PictureResult;
+        QImage screen(800, 480, QImage::Format_RGB32);
+        screen.fill(Qt::darkCyan);
+        const QByteArray jpeg = Encoded(screen, "JPG");
+        QTest::newRow("a screenshot") << jpeg << int(R::Read) << QByteArray("jpeg");
+        QTest::newRow("a PNG") << Encoded(screen, "PNG") << int(R::Read) << QByteArray("png");
+        QTest::newRow("the largest side") << DeclaredPng(4096, 16) << int(R::Read) << QByteArray("png");
+        QTest::newRow("a JPEG padded past 8 MiB")
+            << jpeg + QByteArray(int(PartitionFiles::MaximumPictureBytes) - jpeg.size() + 1, '\0') << int(R::TooLarge)
+            << QByteArray();
+        QTest::newRow("a PNG declaring 30000 x 30000") << DeclaredPng(30000, 30000) << int(R::TooManyPixels)
+                                                       << QByteArray();
+        QTest::newRow("a side one pixel too long") << DeclaredPng(16, 4097) << int(R::TooManyPixels) << QByteArray();
+        QTest::newRow("no picture") << QByteArray("%PDF-1.3") << int(R::NotAPicture) << QByteArray();
+        QTest::newRow("empty") << QByteArray() << int(R::NotAPicture) << QByteArray();
+    }
+
+    void readingAPicture()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, result);
+        QFETCH(QByteArray, format);
+        const QString path = m_folder + QStringLiteral("/KTX002.JPG");
+        QVERIFY(Put(path, bytes));
+        QByteArray read("stale");
+        QByteArray kind("stale");
+        QSize size(1, 1);
+        QCOMPARE(int(PartitionFiles::ReadPicture(path, &read, &kind, &size)), result);
+        QCOMPARE(kind, format);
+        QCOMPARE(read, result == int(PartitionFiles::PictureResult::Read) ? bytes : QByteArray("stale"));
+        QCOMPARE(size.isValid(), result == int(PartitionFiles::PictureResult::Read));
+        QVERIFY(!PartitionFiles::Describe(PartitionFiles::PictureResult(result)).isEmpty());
+        // What is no regular file is no picture.
+        QCOMPARE(int(PartitionFiles::ReadPicture(m_folder + QStringLiteral("/KTX001.JPG"), &read)),
+                 int(PartitionFiles::PictureResult::NotRegular));
+    }
+
     // A removal takes the entry itself, a link as a link; in a folder that is a link, or
     // lies outside the partition, nothing is removed.
     void removal_data()
@@ -149,6 +283,127 @@ private slots:
         // The whole-path form splits at the last "/".
         QVERIFY(PartitionFiles::Remove(m_partition, m_folder + QStringLiteral("/S1-A-Report.pdf")));
         QVERIFY(!PartitionFiles::Remove(m_partition, m_folder + QLatin1Char('/')));
+    }
+
+    // The name of one of the program's files is cleared of whatever stands there before a
+    // write (MakeWay: a regular file stays, to be replaced whole) or a removal (Clear): a
+    // link or FIFO goes itself, an empty folder goes, a folder holding anything is moved
+    // whole to a free hidden name beside it. What a link pointed to stays.
+    void clearingAName_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("forAWrite");
+        QTest::addColumn<QStringList>("after"); // the folder's entries, the fixture's others aside
+        for (const bool write : {false, true}) {
+            const char* how = write ? "make way" : "clear";
+            QTest::newRow(qPrintable(QStringLiteral("%1: nothing").arg(QLatin1String(how)))) << "nothing" << write
+                                                                                           << QStringList();
+            QTest::newRow(qPrintable(QStringLiteral("%1: a file").arg(QLatin1String(how))))
+                << "file" << write << (write ? QStringList{"name.json"} : QStringList());
+            for (const char* planted : {"link", "dangling link", "FIFO", "empty folder"})
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(how), QLatin1String(planted))))
+                    << planted << write << QStringList();
+            QTest::newRow(qPrintable(QStringLiteral("%1: a folder holding a file").arg(QLatin1String(how))))
+                << "folder" << write << QStringList{".name.json.moved"};
+        }
+    }
+
+    void clearingAName()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, forAWrite);
+        QFETCH(QStringList, after);
+        const QString folder = Partition(QStringLiteral("/reports/S2-A-Report"));
+        const QString path = folder + QStringLiteral("/name.json");
+        QVERIFY(QDir().mkpath(folder));
+        if (planted == "file")
+            QVERIFY(Put(path, "the program's"));
+        else if (planted == "link")
+            QVERIFY(QFile::link(m_outside + QStringLiteral("/canary.db"), path));
+        else if (planted == "dangling link")
+            QVERIFY(QFile::link(m_outside + QStringLiteral("/none"), path));
+        else if (planted == "FIFO")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (planted == "empty folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (planted == "folder")
+            QVERIFY(Put(path + QStringLiteral("/inner/kept"), "a USB host's"));
+        QVERIFY(forAWrite ? PartitionFiles::MakeWay(m_partition, path) : PartitionFiles::Clear(m_partition, path));
+        QCOMPARE(Entries(folder), after);
+        if (planted == "file" && forAWrite)
+            QCOMPARE(Read(path), QByteArray("the program's"));
+        if (planted == "folder")
+            QCOMPARE(Read(folder + QStringLiteral("/.name.json.moved/inner/kept")), QByteArray("a USB host's"));
+        QCOMPARE(Read(m_outside + QStringLiteral("/canary.db")), QByteArray("stored measurements"));
+        QVERIFY(!QFileInfo::exists(m_outside + QStringLiteral("/none")));
+    }
+
+    // A folder is moved only to a name where nothing stands: an empty folder or a file a
+    // USB host made at the first hidden names is neither replaced nor entered. Outside the
+    // partition nothing is moved.
+    void aFolderIsMovedOnlyToAFreeName()
+    {
+        const QString path = m_folder + QStringLiteral("/S1-A-Report.csv");
+        QVERIFY(Put(path + QStringLiteral("/kept"), "third"));
+        QVERIFY(QDir().mkdir(m_folder + QStringLiteral("/.S1-A-Report.csv.moved")));
+        QVERIFY(Put(m_folder + QStringLiteral("/.S1-A-Report.csv.moved-2"), "a file"));
+        QVERIFY(Put(m_folder + QStringLiteral("/.S1-A-Report.csv.moved-3/kept"), "second"));
+        QVERIFY(PartitionFiles::Clear(m_partition, path));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(Entries(m_folder + QStringLiteral("/.S1-A-Report.csv.moved")), QStringList());
+        QCOMPARE(Read(m_folder + QStringLiteral("/.S1-A-Report.csv.moved-2")), QByteArray("a file"));
+        QCOMPARE(Read(m_folder + QStringLiteral("/.S1-A-Report.csv.moved-3/kept")), QByteArray("second"));
+        QCOMPARE(Read(m_folder + QStringLiteral("/.S1-A-Report.csv.moved-4/kept")), QByteArray("third"));
+
+        // Through a linked folder, or outside the partition, nothing is touched.
+        QVERIFY(Put(m_outside + QStringLiteral("/S1-A-Report.csv/kept"), "outside"));
+        const QString throughTheLink = Partition(QStringLiteral("/reports/Ghost-A-Report/S1-A-Report.csv"));
+        QVERIFY(PartitionFiles::Clear(m_partition, throughTheLink));
+        QVERIFY(PartitionFiles::Clear(m_partition, m_outside + QStringLiteral("/S1-A-Report.csv")));
+        QCOMPARE(Read(m_outside + QStringLiteral("/S1-A-Report.csv/kept")), QByteArray("outside"));
+        QVERIFY(!PartitionFiles::Clear(m_partition, m_folder + QStringLiteral("/..")));
+    }
+
+    // A whole-file write and an append take their name whatever stood there, never
+    // writing through a link and never waiting on a FIFO.
+    void writingOverWhatStandsThere_data()
+    {
+        QTest::addColumn<QString>("planted");
+        for (const char* planted : {"nothing", "file", "dangling link", "FIFO", "folder"})
+            QTest::newRow(planted) << QString::fromLatin1(planted);
+    }
+
+    void writingOverWhatStandsThere()
+    {
+        QFETCH(QString, planted);
+        for (const bool append : {false, true}) {
+            const QString name = append ? QStringLiteral("/log.txt") : QStringLiteral("/S1-A-Report.csv");
+            const QString path = m_folder + name;
+            if (planted == "file")
+                QVERIFY(Put(path, "old;"));
+            else if (planted == "dangling link")
+                QVERIFY(QFile::link(m_outside + QStringLiteral("/none"), path));
+            else if (planted == "FIFO")
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else if (planted == "folder")
+                QVERIFY(Put(path + QStringLiteral("/kept"), "x"));
+            // The temporary's name too.
+            if (!append && planted == "folder")
+                QVERIFY(QDir().mkdir(m_folder + QStringLiteral("/.S1-A-Report.csv.tarvell-tmp")));
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(append ? PartitionFiles::Append(m_partition, path, "new;")
+                           : PartitionFiles::Write(m_partition, path, "new;"));
+            QVERIFY(timer.elapsed() < 2000);
+            QCOMPARE(Read(path), append && planted == "file" ? QByteArray("old;new;") : QByteArray("new;"));
+            QVERIFY(!QFileInfo::exists(m_outside + QStringLiteral("/none")));
+            QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("/.S1-A-Report.csv.tarvell-tmp")));
+        }
+        // Without a partition root nothing is cleared, and a link still is not written through.
+        const QString linked = m_folder + QStringLiteral("/linked.txt");
+        QVERIFY(QFile::link(m_outside + QStringLiteral("/none"), linked));
+        QVERIFY(!PartitionFiles::Append(QString(), linked, "x"));
+        QVERIFY(!QFileInfo::exists(m_outside + QStringLiteral("/none")));
     }
 
     // Without a partition root nothing is confined, and so nothing is removed.

@@ -1,5 +1,6 @@
 #include "AlignmentDatabaseManager.h"
 #include "AtomicFile.h"
+#include "DataChunk.h"
 #include "IAlignmentDatabase.h"
 #include "DevicePath.h"
 #include "FileManagerModel.h"
@@ -8,7 +9,10 @@
 #include "ITextSetting.h"
 #include "MetadataManager.h"
 #include "PreferencesModel.h"
+#include "RestServerFileProcessor.h"
 #include "RestServerFixture.h"
+#include "RestServerRequestObject.h"
+#include "RestServerResponseObject.h"
 #include "SyncfileModel.h"
 #include "TarvellTest.h"
 
@@ -21,6 +25,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -132,6 +138,10 @@ private slots:
     void traversalNeverLeavesTheRoot();
     void deleteRemovesOnlyUserFiles();
     void syncFilesAreReadAndMarked();
+    void syncFilesInPiecesGoOutAsBefore_data();
+    void syncFilesInPiecesGoOutAsBefore();
+    void syncFileRefusals_data();
+    void syncFileRefusals();
     void treeAndMetadata();
     void exportedStorage();
     void wrongMethods_data();
@@ -597,6 +607,96 @@ void tst_RestFileRoutes::syncFilesAreReadAndMarked()
     QVERIFY(!QFileInfo::exists(Root() + "/acc/.keep.txt.sync"));
     QCOMPARE(m_fixture->Get("/api/syncfiles/v1/userfiles" + folder.toUtf8() + "/none.pdf").body,
              ErrorBody("File not found"));
+}
+
+void tst_RestFileRoutes::syncFilesInPiecesGoOutAsBefore_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("size"); // a PDF's; the JSON documents are as their kind says
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("version");
+
+    QTest::newRow("three pieces") << "pdf" << 12000000 << OctetStream << QByteArray("1.1");
+    QTest::newRow("three pieces, HTTP/1.0") << "pdf" << 12000000 << OctetStream << QByteArray("1.0");
+    QTest::newRow("one byte more than a piece") << "pdf" << 5000001 << OctetStream << QByteArray("1.1");
+    QTest::newRow("exactly one piece") << "pdf" << 5000000 << OctetStream << QByteArray("1.1");
+    QTest::newRow("empty") << "pdf" << 0 << OctetStream << QByteArray("1.1");
+    // The type is the whole file's, as when the file was read whole.
+    QTest::newRow("JSON document in pieces") << "json" << 0 << Json << QByteArray("1.1");
+    QTest::newRow("JSON document in pieces, cut short") << "cut json" << 0 << OctetStream << QByteArray("1.1");
+    QTest::newRow("JSON document in one piece") << "small json" << 0 << Json << QByteArray("1.1");
+}
+
+void tst_RestFileRoutes::syncFilesInPiecesGoOutAsBefore()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, size);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, version);
+    QByteArray content = size > 0 ? "%PDF-1.4\n" + Pattern(size - 9, size) : QByteArray();
+    if (kind.endsWith("json")) {
+        // A work-order report with its screenshots.
+        const QByteArray picture = Pattern(kind == "small json" ? 3000 : 4500000, 8).toBase64();
+        content = "{\n    \"tests\": [\n        {\n            \"image\": \"" + picture +
+                  "\"\n        },\n        {\n            \"image\": \"" + picture + "\"\n        }\n    ]\n}\n";
+        if (kind == "cut json")
+            content.chop(3);
+    }
+    const QString path = Reports() + "/SITE2-A-Report/SITE2-A-Report" + (kind.endsWith("json") ? ".json" : ".pdf");
+    QVERIFY(Write(path, content));
+    const QByteArray uri = "/api/syncfiles/v1/userfiles" + path.toUtf8();
+
+    // Whole, its length announced and no chunks, to every client.
+    const HttpReply reply =
+        m_fixture->Send("GET " + uri + " HTTP/" + version + "\r\nHost: 127.0.0.1\r\n\r\n", 60000);
+    QCOMPARE(reply.status, 200);
+    QVERIFY(!reply.chunked);
+    QCOMPARE(reply.Header("Content-Length"), QByteArray::number(content.size()));
+    QCOMPARE(reply.Header("Content-Type"), contentType);
+    QVERIFY2(reply.body == content,
+             qPrintable(QStringLiteral("%1 bytes of %2").arg(reply.body.size()).arg(content.size())));
+
+    // Yet the GUI thread never holds more of it than one piece: the rest is read as it is
+    // sent.
+    RestServerRequestProcessor processor;
+    processor.Construct(&m_fixture->app);
+    RestServerRequestObject request(RestServerRequestUri::SyncfilesUserFilesByPath, RestServerRequestMethod::Get,
+                                    new DataChunk(QByteArray(), true), uri.constData());
+    const std::unique_ptr<RestServerResponseObject> answer(processor.ProcessRequest(&request));
+    QCOMPARE(answer->ResponseCode(), 200);
+    QVERIFY(answer->ResponseDataChunk()->Data().size() <= RestServerFileProcessor::ChunkSize);
+    QCOMPARE(answer->DownloadRequired(), content.size() > RestServerFileProcessor::ChunkSize);
+    QVERIFY(!m_fixture->paths->IsStorageLocked());
+}
+
+void tst_RestFileRoutes::syncFileRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("missing") << "missing.pdf";
+    QTest::newRow("folder") << "folder.pdf";
+    QTest::newRow("FIFO") << "fifo.pdf";
+    QTest::newRow("link to a FIFO") << "fifo-link.pdf";
+    QTest::newRow("dangling link") << "dangling.pdf";
+    QTest::newRow("link to a user file") << "out.pdf";
+}
+
+void tst_RestFileRoutes::syncFileRefusals()
+{
+    QFETCH(QString, name);
+    const QString folder = Reports() + "/SITE3-A-Report";
+    QVERIFY(QDir().mkpath(folder + "/folder.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "/fifo.pdf").constData(), 0600), 0);
+    QVERIFY(QFile::link(folder + "/fifo.pdf", folder + "/fifo-link.pdf"));
+    QVERIFY(QFile::link(folder + "/none.pdf", folder + "/dangling.pdf"));
+    QVERIFY(QFile::link(Root() + "/acc/keep.txt", folder + "/out.pdf"));
+
+    // Nothing to send; a FIFO is not waited on.
+    const HttpReply reply = m_fixture->Get("/api/syncfiles/v1/userfiles" + (folder + "/" + name).toUtf8());
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.Header("Content-Type"), Json);
+    QCOMPARE(reply.body, ErrorBody("File not found"));
+    QVERIFY(!m_fixture->paths->IsStorageLocked());
 }
 
 void tst_RestFileRoutes::treeAndMetadata()

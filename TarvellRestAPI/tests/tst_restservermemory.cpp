@@ -1,5 +1,6 @@
 #include "DevicePath.h"
 #include "RestServerFixture.h"
+#include "SyncfileModel.h"
 #include "TarvellTest.h"
 #include "TestRoot.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <unistd.h>
 
@@ -49,6 +51,27 @@ qint64 ResidentBytes()
         return -1;
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
+
+// A field of /proc/self/status ("VmRSS", "VmHWM") in bytes; -1 when it cannot be read.
+qint64 StatusBytes(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Starts a new peak of the resident memory at what is resident now; false when the
+// kernel offers no reset.
+bool ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
 }
 
 // The REST server's memory on the instrument's small board: the pieces of every upload
@@ -61,6 +84,7 @@ class tst_RestServerMemory : public QObject
 private slots:
     void initTestCase();
     void memoryStaysFlatOverManyUploads();
+    void reportFetchesHoldOnePieceAtATime();
 };
 
 void tst_RestServerMemory::initTestCase()
@@ -121,6 +145,59 @@ void tst_RestServerMemory::memoryStaysFlatOverManyUploads()
         QCOMPARE(fixture.server->PiecePool()->Available(), PieceBufferPool::DefaultCount);
     }
     memoryRoot.reset();
+}
+
+void tst_RestServerMemory::reportFetchesHoldOnePieceAtATime()
+{
+    // A report file far larger than the pieces the server reads, as a long site's PDF
+    // with its screenshots is; sparse, so that it costs the disk nothing.
+    QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run")));
+    RestServerFixture fixture;
+    SyncfileModel syncFiles;
+    fixture.app.syncfileModel = &syncFiles;
+    syncFiles.Construct(&fixture.app);
+    QVERIFY(fixture.Start());
+    const qint64 size = 60000000;
+    const QString folder = fixture.paths->GetDirectory(2).absoluteFilePath(QStringLiteral("SITE1-A-Report"));
+    const QString report = folder + QStringLiteral("/SITE1-A-Report.pdf");
+    QVERIFY(QDir().mkpath(folder));
+    {
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("%PDF-1.4\n"), qint64(9));
+        QVERIFY(file.resize(size));
+    }
+    // The client runs in a process of its own: the memory measured is the server's.
+    const QString url = QStringLiteral("http://127.0.0.1:%1/api/syncfiles/v1/userfiles%2").arg(fixture.port).arg(report);
+    const auto fetch = [url](int times) {
+        return WhileServing<int>(
+            [url, times] {
+                int ok = 0;
+                for (int i = 0; i < times; ++i) {
+                    QProcess curl;
+                    curl.start(QStringLiteral("curl"),
+                               {"-s", "-o", "/dev/null", "-w", "%{http_code} %{size_download}", url});
+                    if (curl.waitForFinished(60000) && curl.readAllStandardOutput() == "200 60000000")
+                        ++ok;
+                }
+                return ok;
+            },
+            300000);
+    };
+    // The first fetch fills the server's buffers for body pieces, which it keeps; the
+    // later ones read every piece into them again.
+    QCOMPARE(fetch(1), 1);
+    if (!ResetPeak())
+        QSKIP("the kernel offers no reset of the resident memory's peak");
+    const qint64 before = StatusBytes("VmRSS");
+    const int fetches = 3;
+    QCOMPARE(fetch(fetches), fetches);
+    const qint64 peak = StatusBytes("VmHWM");
+
+    qInfo("resident memory %lld MB before and at most %lld MB during %d more fetches of a %lld MB report",
+          before >> 20, peak >> 20, fetches, size / 1000000);
+    QVERIFY2(peak - before < 5 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MB").arg((peak - before) >> 20)));
+    QCOMPARE(fixture.server->PiecePool()->Made(), PieceBufferPool::DefaultCount);
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestServerMemory)

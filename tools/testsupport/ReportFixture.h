@@ -32,6 +32,7 @@
 #include "MetadataManager.h"
 #include "MutableGeolocation.h"
 #include "NoteManager.h"
+#include "PartitionFiles.h"
 #include "PathAlignmentPdfReportData.h"
 #include "PathInformation.h"
 #include "PreferencesModel.h"
@@ -127,6 +128,17 @@ public:
     }
     bool noScreenshot = false;
     int shots = 0;
+};
+
+// What is cleared out of the way of the program's files on the data partition is told in
+// the given log while this lives, as the application's log manager has it told.
+class PartitionLog
+{
+public:
+    explicit PartitionLog(ILogManager* log) { PartitionFiles::SetLog(log); }
+    ~PartitionLog() { PartitionFiles::SetLog(nullptr); }
+    PartitionLog(const PartitionLog&) = delete;
+    PartitionLog& operator=(const PartitionLog&) = delete;
 };
 
 class ReportFixture
@@ -376,6 +388,7 @@ public:
     RecordingProcessLauncher processes;
     std::unique_ptr<ScopedEffect<IProcessLauncher>> processEffect;
     FakeLogManager log;
+    PartitionLog partitionLog{&log};
     FakeApplicationModel application;
     std::unique_ptr<ScriptedStoragePathManager> paths;
     std::unique_ptr<StoredMeasurements> stored;

@@ -45,6 +45,7 @@ struct State
     long long left = -1;
     int refused = 0;
     std::string failing;
+    std::string failingRemovals;
     std::vector<RawCall> calls;
 };
 
@@ -72,6 +73,11 @@ template <class Function>
 Function Real(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool EndsWith(const std::string& path, const std::string& end)
+{
+    return !end.empty() && path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
 }
 
 bool Under(const std::string& path, const std::vector<std::string>& folders)
@@ -137,9 +143,7 @@ long long Allowed(int fd, long long wanted, std::string* path)
     if (!state.recording && state.left < 0 && state.failing.empty())
         return wanted;
     *path = PathOfDescriptor(fd);
-    const std::string& failing = state.failing;
-    if (!failing.empty() && path->size() >= failing.size() &&
-        path->compare(path->size() - failing.size(), failing.size(), failing) == 0) {
+    if (EndsWith(*path, state.failing)) {
         errno = ENOSPC;
         return -1;
     }
@@ -210,12 +214,16 @@ int Recorded(StorageCalls::Call::Kind kind, const std::string& path, const std::
         return call();
     State& state = Shared();
     long long given = 0;
+    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if ((state.recording || state.left >= 0) && !freed.empty())
             given = SizeOfOnlyName(freed);
+        refused = kind != StorageCalls::Call::Kind::Sync && EndsWith(path, state.failingRemovals);
     }
-    const int result = call();
+    if (refused)
+        errno = EIO;
+    const int result = refused ? -1 : call();
     const int error = errno;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -293,6 +301,17 @@ int rename(const char* from, const char* to) noexcept
     static const auto real = Real<int (*)(const char*, const char*)>("rename");
     const std::string target = Absolute(to);
     return Recorded(StorageCalls::Call::Kind::Rename, Absolute(from), target, target, [&] { return real(from, to); });
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    static const auto real = Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    // The program names both entries by whole paths or from the working folder.
+    const std::string target = fromFolder == AT_FDCWD && toFolder == AT_FDCWD ? Absolute(to) : std::string(to);
+    return Recorded(StorageCalls::Call::Kind::Rename,
+                    fromFolder == AT_FDCWD ? Absolute(from) : std::string(from), target,
+                    (flags & RENAME_NOREPLACE) ? std::string() : target,
+                    [&] { return real(fromFolder, from, toFolder, to, flags); });
 }
 
 int unlink(const char* path) noexcept
@@ -376,4 +395,12 @@ void FailWritesInto(const QString& pathEnd)
     std::lock_guard<std::mutex> lock(state.mutex);
     state.failing = failing;
 }
+}
+
+void StorageCalls::FailRemovalsOf(const QString& pathEnd)
+{
+    const std::string failing = QFile::encodeName(pathEnd).toStdString();
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failingRemovals = failing;
 }

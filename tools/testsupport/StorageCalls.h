@@ -62,4 +62,28 @@ int RefusedWrites();
 // From now on every write into a file whose path ends with the text fails with ENOSPC, as
 // when the card fills up at that file alone; an empty text ends it.
 void FailWritesInto(const QString& pathEnd);
+// From now on every removal (unlink, rmdir) and every rename of an entry whose path ends
+// with the text fails with EIO, as on a card that fails at that entry alone; an empty text
+// ends it.
+void FailRemovalsOf(const QString& pathEnd);
+
+// Fails the writes into a file (FailWritesInto) while it lives.
+class FailingWrites
+{
+public:
+    explicit FailingWrites(const QString& pathEnd) { FailWritesInto(pathEnd); }
+    ~FailingWrites() { FailWritesInto(QString()); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+};
+
+// Fails the removals of an entry (FailRemovalsOf) while it lives.
+class FailingRemovals
+{
+public:
+    explicit FailingRemovals(const QString& pathEnd) { FailRemovalsOf(pathEnd); }
+    ~FailingRemovals() { FailRemovalsOf(QString()); }
+    FailingRemovals(const FailingRemovals&) = delete;
+    FailingRemovals& operator=(const FailingRemovals&) = delete;
+};
 }
