@@ -1,23 +1,16 @@
 #include "DebugFileLogger.h"
 #include "DevicePath.h"
+#include "FifoDeadline.h"
 #include "PartitionFiles.h"
 #include "TarvellTest.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -37,35 +30,6 @@ QByteArray readHostFile(const QString& instrumentPath)
 bool makeInstrumentFolder(const QString& instrumentPath)
 {
     return QDir().mkpath(DevicePath::Map(instrumentPath));
-}
-
-// Runs the work and tells whether it ended within the bound. Work still waiting for a
-// reader of the FIFO by then is set free by one opened here (and kept open until the
-// work ends), so that a logger that waits fails the test instead of hanging it.
-bool finishesWithin(int milliseconds, const QString& fifo, const std::function<void()>& work)
-{
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    int reader = -1;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return done; }))
-            reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    });
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    const qint64 elapsed = clock.elapsed();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_all();
-    watchdog.join();
-    if (reader >= 0)
-        ::close(reader);
-    return reader < 0 && elapsed < milliseconds;
 }
 }
 
@@ -172,7 +136,7 @@ private slots:
         DebugFileLogger logger(QByteArray("/opt/tarvell/backed/log.txt"));
         if (onThePartition)
             logger.SetPartitionRoot(DevicePath::Map("/opt/tarvell/backed"));
-        QVERIFY(finishesWithin(2000, name, [&] { QCOMPARE(logger.log("entry"), 0); }));
+        QVERIFY(FinishesWithin(2000, name, [&] { QCOMPARE(logger.log("entry"), 0); }));
 
         if (kind == "link to a file")
             QCOMPARE(readFile(target), QByteArray("kept"));

@@ -1,6 +1,7 @@
 #include "GpsModel.h"
 
 #include "DevicePath.h"
+#include "FifoDeadline.h"
 #include "DeviceEffects.h"
 #include "FakeApplicationModel.h"
 #include "FakeLogManager.h"
@@ -35,7 +36,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -304,35 +304,6 @@ ino_t inodeOf(const QString& path)
 QString satelliteLogPath()
 {
     return DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
-}
-
-// Runs the work and tells whether it ended within the bound. Work still waiting for a
-// reader of the FIFO by then is set free by one opened here (and kept open until the
-// work ends), so that a model that waits fails the test instead of hanging it.
-bool finishesWithin(int milliseconds, const QString& fifo, const std::function<void()>& work)
-{
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    int reader = -1;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return done; }))
-            reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
-    });
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    const qint64 elapsed = clock.elapsed();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_all();
-    watchdog.join();
-    if (reader >= 0)
-        ::close(reader);
-    return reader < 0 && elapsed < milliseconds;
 }
 }
 
@@ -1135,7 +1106,7 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(logPath).constData(), 0600), 0);
         }
 
-        QVERIFY(finishesWithin(2000, logPath, [&] { model.Tick(); }));
+        QVERIFY(FinishesWithin(2000, logPath, [&] { model.Tick(); }));
 
         if (kind == "link to a file") {
             QFile file(target);

@@ -10,7 +10,7 @@
 #include "JobParserModel.h"
 #include "JobsFixture.h"
 #include "MetadataManager.h"
-#include "OversizedPictures.h"
+#include "TestPictures.h"
 #include "PartitionFiles.h"
 #include "PathAlignmentPdfReportData.h"
 #include "PreferencesModel.h"
@@ -44,6 +44,8 @@ Q_DECLARE_METATYPE(PartitionFiles::PictureResult)
 
 namespace
 {
+using TestPictures::Encoded;
+
 const char* const kLoopSwitch = "--write-reports";
 
 QDateTime At(int minutes)
@@ -160,15 +162,6 @@ QByteArray ScreenshotJpeg(int seed)
 }
 
 
-// A picture's bytes in the format given.
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // A picture of a technician's own, smaller than the program's title picture and logo.
 QImage OwnPicture()
@@ -1120,10 +1113,10 @@ private slots:
                                                  << QStringLiteral("is not a picture of the kind its name says");
         QTest::newRow("not an image") << QByteArray("this is no picture at all") << false << notAPicture;
         QTest::newRow("a JPEG padded past the byte limit")
-            << OversizedPictures::PaddedPastTheLimit(ScreenshotJpeg(1)) << false
+            << TestPictures::PaddedPastTheLimit(ScreenshotJpeg(1)) << false
             << PartitionFiles::Describe(PartitionFiles::PictureResult::TooLarge);
         QTest::newRow("a PNG of 30000 x 30000")
-            << OversizedPictures::BlackPng(30000) << true
+            << TestPictures::BlackPng(30000) << true
             << PartitionFiles::Describe(PartitionFiles::PictureResult::TooManyPixels);
     }
 
@@ -1254,9 +1247,9 @@ private slots:
         QTest::addColumn<PartitionFiles::PictureResult>("why");
         const QString title = QStringLiteral("TitleImage2.png");
         const QString logo = QStringLiteral("LogoImageCorvane.png");
-        const QByteArray padded = OversizedPictures::PaddedPastTheLimit(Encoded(OwnPicture(), "PNG"));
+        const QByteArray padded = TestPictures::PaddedPastTheLimit(Encoded(OwnPicture(), "PNG"));
         QTest::newRow("title larger than 8 MiB") << title << padded << PartitionFiles::PictureResult::TooLarge;
-        QTest::newRow("title of 30000 x 30000") << title << OversizedPictures::BlackPng(30000)
+        QTest::newRow("title of 30000 x 30000") << title << TestPictures::BlackPng(30000)
                                                 << PartitionFiles::PictureResult::TooManyPixels;
         QTest::newRow("title gone") << title << QByteArray() << PartitionFiles::PictureResult::Missing;
         QTest::newRow("logo larger than 8 MiB") << logo << padded << PartitionFiles::PictureResult::TooLarge;

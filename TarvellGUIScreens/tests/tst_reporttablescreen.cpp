@@ -10,7 +10,7 @@
 #include "ICommandSubscriber.h"
 #include "IconPopupView.h"
 #include "ManualTick.h"
-#include "OversizedPictures.h"
+#include "TestPictures.h"
 #include "PositionMarkingRowFormatter.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
@@ -302,8 +302,8 @@ void TestReportTableScreen::MissingOrUnreachableScreenshot_data()
 {
     QTest::addColumn<QByteArray>("unreadable");
     QTest::newRow("not a picture") << QByteArray("not a picture");
-    QTest::newRow("a JPEG padded past the byte limit") << OversizedPictures::PaddedPastTheLimit(Screenshot());
-    QTest::newRow("a PNG of 30000 x 30000") << OversizedPictures::BlackPng(30000);
+    QTest::newRow("a JPEG padded past the byte limit") << TestPictures::PaddedPastTheLimit(Screenshot());
+    QTest::newRow("a PNG of 30000 x 30000") << TestPictures::BlackPng(30000);
 }
 
 void TestReportTableScreen::MissingOrUnreachableScreenshot()

@@ -4,21 +4,21 @@
 // the place of one of the program's folders gives way to a real folder.
 #include "PartitionFiles.h"
 #include "TarvellTest.h"
+#include "TestPictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtEndian>
-
-#include <zlib.h>
 
 #include <sys/stat.h>
 
 namespace
 {
+using TestPictures::DeclaredPng;
+using TestPictures::Encoded;
+
 bool Put(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -35,39 +35,6 @@ QByteArray Read(const QString& path)
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// A PNG of a few dozen bytes whose header declares the size given: its one row of data is
-// all there is, but a decoder would make room for every pixel declared.
-QByteArray DeclaredPng(quint32 width, quint32 height)
-{
-    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
-        QByteArray out(4, 0);
-        qToBigEndian<quint32>(quint32(data.size()), out.data());
-        out += type + data;
-        QByteArray crc(4, 0);
-        const QByteArray covered = type + data;
-        qToBigEndian<quint32>(quint32(::crc32(0, reinterpret_cast<const Bytef*>(covered.constData()),
-                                              uInt(covered.size()))),
-                              crc.data());
-        return out + crc;
-    };
-    QByteArray header(13, 0);
-    qToBigEndian<quint32>(width, header.data());
-    qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // colour
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
-           chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", QByteArray());
 }
 }
 

@@ -1,17 +1,29 @@
 #pragma once
 
-// Pictures beyond the bounds the program keeps to for pictures of the data partition
-// (PartitionFiles::MaximumPictureBytes, MaximumPictureSide), each whole and valid, as a
-// host computer may leave them there: a reader that takes them whole, or decodes them as
-// their header says, spends what they declare.
+// Pictures for the tests of what the program takes from the data partition, among them
+// pictures beyond the bounds it keeps to (PartitionFiles::MaximumPictureBytes,
+// MaximumPictureSide), as a host computer may leave them there: a reader that takes them
+// whole, or decodes them as their header says, spends what they declare.
 
 #include "PartitionFiles.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QtEndian>
 
-namespace OversizedPictures
+namespace TestPictures
 {
+// A picture's bytes in the format given.
+inline QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 // The picture with bytes after its end, which decoders pass over, up to one byte more
 // than the partition's picture limit.
 inline QByteArray PaddedPastTheLimit(const QByteArray& picture)
@@ -54,5 +66,18 @@ inline QByteArray BlackPng(int side)
     const QByteArray rows = qCompress(QByteArray(rowBytes * side, '\0'), 9).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", rows)
            + PngChunk("IEND", QByteArray());
+}
+
+// A PNG of a few dozen bytes whose header declares the size given: its one empty row is
+// all the data there is, but a decoder would make room for every pixel declared.
+inline QByteArray DeclaredPng(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8; // eight bits per sample, true colour
+    header[9] = 2;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+           PngChunk("IDAT", QByteArray::fromHex("789c030000000001")) + PngChunk("IEND", QByteArray());
 }
 }
