@@ -502,7 +502,8 @@ private slots:
             while (f.browser.CurrentSiteMeasurement()->Time() != At(5))
                 QVERIFY(f.browser.NextMeasurement());
         }
-        if (name == "screenshot")
+        const bool screenshot = name == "screenshot";
+        if (screenshot)
             name = "S1-A-Report/" + (deletion ? f.browser.CurrentSiteMeasurement()->ScreenShotFilename()
                                               : QStringLiteral("KTX002.JPG"));
         const QString path = f.Reports().filePath(name);
@@ -544,8 +545,11 @@ private slots:
             QCOMPARE(moves,
                      QStringList{"An empty folder stood at " + path + ", a name the program writes; it was removed"});
         }
-        // Nothing the program writes stands as a folder any more.
+        // Nothing the program writes stands as a folder any more: the save's screenshot is
+        // written, the deleted measurement's is gone.
         QVERIFY(PartitionFiles::KindOf(path) != PartitionFiles::Kind::Folder);
+        if (screenshot)
+            QCOMPARE(PartitionFiles::IsRegularFile(path), !deletion);
         QCOMPARE(f.paths->Held(), 0);
     }
 
