@@ -184,8 +184,12 @@ void ReportManager::DropRefusedEntries(SaveJournal& journal, const QString& name
         return;
     }
     if (!problem.isEmpty()) {
-        LogOncePerStart(name + QLatin1Char(' ') + problem + QStringLiteral("; it is dropped: ") + journal.FilePath(),
-                        __LINE__);
+        // A folder that a USB host made at the book's name goes out of the way whole, and
+        // the log's next line says where; anything else goes.
+        const QString done = PartitionFiles::KindOf(journal.FilePath()) == PartitionFiles::Kind::Folder
+                                 ? QStringLiteral(" is a folder; it goes out of the way, nothing in it read: ")
+                                 : QLatin1Char(' ') + problem + QStringLiteral("; it is dropped: ");
+        LogOncePerStart(name + done + journal.FilePath(), __LINE__);
         if (!journal.Clear())
             LogOncePerStart(name + QStringLiteral(" could not be removed: ") + journal.FilePath(), __LINE__);
         return;

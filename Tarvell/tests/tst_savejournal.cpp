@@ -607,7 +607,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
         QStringList logged;
         if (folder) {
-            logged << "The set-aside save journal is not a regular file; it is dropped: " + setAside.FilePath()
+            logged << "The set-aside save journal is a folder; it goes out of the way, nothing in it read: " +
+                          setAside.FilePath()
                    << "A folder stood at " + setAside.FilePath() +
                           ", a name the program writes; it was moved, with all it holds, to " + aside;
             QCOMPARE(Read(aside + QStringLiteral("/kept")), QByteArray("a USB host's"));
@@ -1394,7 +1395,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.SiteFolder().filePath("S1-A-Report.pdf")));
         const QString name = book == int(SaveJournal::Book::SetAside) ? QStringLiteral("The set-aside save journal")
                                                                        : QStringLiteral("The save journal");
-        QStringList logged{name + " " + problem + "; it is dropped: " + journal.FilePath()};
+        const QString done = kind.contains("folder") ? " is a folder; it goes out of the way, nothing in it read: "
+                                                     : " " + problem + "; it is dropped: ";
+        QStringList logged{name + done + journal.FilePath()};
         // A folder a USB host made there goes out of the way, what it holds untouched and
         // unread.
         const QString aside = f.Reports().filePath(QLatin1Char('.') + QFileInfo(journal.FilePath()).fileName() +
