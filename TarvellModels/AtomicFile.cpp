@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "PartitionFiles.h"
+#include "PosixFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,39 +16,11 @@ namespace
 {
 const char* const Suffix = ".tarvell-tmp";
 
-int OpenRetrying(const QByteArray& path, int flags, mode_t mode = 0)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
 // Flushes a file or folder to the disk, so that the rename that follows cannot reach the
 // disk before the data it points at.
 bool SyncPath(const QByteArray& path, int flags)
 {
-    const int fd = OpenRetrying(path, flags);
+    const int fd = PosixFile::Open(path, flags);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
@@ -107,12 +80,12 @@ bool AtomicFile::Write(const QString& targetPath, const QByteArray& bytes, bool*
     // A leftover temporary, or a link planted at its name, is removed first; the new one
     // is created exclusively, so nothing but this write can stand at that name.
     ClearTemporary(TemporaryPathFor(targetPath), partitionRoot);
-    const int fd = OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const int fd = PosixFile::Open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return false;
     if (opened)
         *opened = true;
-    bool ok = WriteAll(fd, bytes);
+    bool ok = PosixFile::WriteAll(fd, bytes);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     ok = ok && Replace(temporary, targetPath, partitionRoot);

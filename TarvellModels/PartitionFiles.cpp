@@ -4,6 +4,7 @@
 #include "ILogManager.h"
 #include "IPathManager.h"
 #include "PathSafety.h"
+#include "PosixFile.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -90,7 +91,7 @@ int OpenRegular(const QString& path, struct stat* opened, PartitionFiles::ReadRe
         *failure = R::NotRegular;
         return -1;
     }
-    const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = PosixFile::Open(Encoded(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         *failure = errno == ELOOP ? R::NotRegular : errno == ENOENT ? R::Missing : R::Failed;
         return -1;
@@ -102,24 +103,6 @@ int OpenRegular(const QString& path, struct stat* opened, PartitionFiles::ReadRe
         return -1;
     }
     return fd;
-}
-
-// Reads into the buffer from the file's offset until it is full or the file ends; the
-// bytes read, or -1.
-qint64 ReadFully(int fd, char* buffer, qint64 length, qint64 offset)
-{
-    qint64 total = 0;
-    while (total < length) {
-        const ssize_t got = ::pread(fd, buffer + total, size_t(length - total), off_t(offset + total));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        total += got;
-    }
-    return total;
 }
 
 // A hidden name beside the entry that nothing stands at, for a folder moved out of the
@@ -251,7 +234,7 @@ PartitionFiles::ReadResult PartitionFiles::Read(const QString& path, qint64 maxB
                 break;
             read.resize(int(qMin<qint64>(limit, qint64(read.size()) * 2)));
         }
-        const qint64 got = ReadFully(fd, read.data() + total, read.size() - total, total);
+        const qint64 got = PosixFile::ReadAt(fd, read.data() + total, read.size() - total, total);
         if (got < 0) {
             result = ReadResult::Failed;
             break;
@@ -273,23 +256,27 @@ PartitionFiles::ReadResult PartitionFiles::Read(const QString& path, qint64 maxB
 PartitionFiles::ReadResult PartitionFiles::ReadPiece(const QString& path, qint64 offset, qint64 length,
                                                      QByteArray* bytes, bool* atEnd)
 {
-    // The caller's buffer is filled in place: a buffer reused for every piece keeps its
-    // memory, and no piece touches memory new to the process.
-    if (bytes)
-        bytes->resize(0);
     if (atEnd)
         *atEnd = false;
-    if (!bytes || !atEnd || offset < 0 || length < 0 || length >= std::numeric_limits<int>::max())
+    if (!bytes || !atEnd || offset < 0 || length < 0) {
+        if (bytes)
+            bytes->resize(0);
         return ReadResult::Failed;
+    }
     struct stat opened;
     ReadResult failure = ReadResult::Failed;
     const int fd = OpenRegular(path, &opened, &failure);
-    if (fd < 0)
+    if (fd < 0) {
+        bytes->resize(0);
         return failure;
+    }
+    // The caller's buffer is filled in place, so that a buffer reused for every piece
+    // keeps its memory; a piece is never more than a byte array holds.
+    length = qMin<qint64>(length, std::numeric_limits<int>::max() - 1);
     const qint64 size = opened.st_size;
     const qint64 wanted = offset >= size ? 0 : qMin(length, size - offset);
     bytes->resize(int(wanted));
-    const qint64 got = ReadFully(fd, bytes->data(), wanted, offset);
+    const qint64 got = PosixFile::ReadAt(fd, bytes->data(), wanted, offset);
     ::close(fd);
     if (got < 0) {
         bytes->resize(0);
@@ -443,28 +430,12 @@ bool PartitionFiles::Append(const QString& partitionRoot, const QString& path, c
         return false;
     // Never through a link (a dangling one would make its target), never waiting for a
     // FIFO's reader: only a regular file takes the bytes.
-    int fd;
-    do {
-        fd = ::open(Encoded(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                                                   O_CLOEXEC,
-                    0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd =
+        PosixFile::Open(Encoded(path), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0)
         return false;
     struct stat opened;
-    bool written = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    const char* data = bytes.constData();
-    qint64 left = written ? bytes.size() : 0;
-    while (left > 0) {
-        const ssize_t put = ::write(fd, data, size_t(left));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            written = false;
-            break;
-        }
-        data += put;
-        left -= put;
-    }
+    const bool written =
+        ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && PosixFile::WriteAll(fd, bytes);
     return ::close(fd) == 0 && written;
 }

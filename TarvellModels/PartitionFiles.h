@@ -67,8 +67,9 @@ public:
     static ReadResult Read(const QString& path, qint64 maxBytes, QByteArray* bytes);
     // Reads up to `length` bytes of the regular file at the path from `offset` (past the
     // end: nothing, and *atEnd). *atEnd tells whether the piece reaches the file's end.
-    // The memory taken is that of the piece, whatever the file's size; *bytes is filled in
-    // place, so that a buffer reused for every piece keeps its memory.
+    // The memory taken is that of the piece, whatever the file's size (and never more than
+    // a byte array holds); *bytes is filled in place, so that a buffer reused for every
+    // piece keeps its memory.
     static ReadResult ReadPiece(const QString& path, qint64 offset, qint64 length, QByteArray* bytes, bool* atEnd);
 
     // A picture on the partition (a screenshot, the report's title or logo picture) is

@@ -4,6 +4,7 @@
 #include "IApplicationModel.h"
 #include "ILogManager.h"
 #include "IPathManager.h"
+#include "PosixFile.h"
 #include "RestServerFileProcessor.h"
 
 #include <QDebug>
@@ -23,20 +24,6 @@ namespace
 {
 // Sizes beyond this are not whole numbers in a JSON document; no partition holds them.
 const double LargestFileSize = 9.0e15;
-
-bool WriteAll(int handle, const char* data, qint64 count)
-{
-    while (count > 0) {
-        const ssize_t written = ::write(handle, data, size_t(count));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        count -= written;
-    }
-    return true;
-}
 }
 
 RestServerFileCallbackHandler::RestServerFileCallbackHandler() = default;
@@ -267,7 +254,7 @@ bool RestServerFileCallbackHandler::WriteToFile(const char* data, int count)
             m_allowance += SpaceStep;
         }
     }
-    if (!WriteAll(m_fileHandle, data, count))
+    if (!PosixFile::WriteAll(m_fileHandle, data, count))
         return false;
     m_written += count;
     return true;

@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
-#include <limits>
-
 namespace
 {
 const int UserFileRoot = 9;
@@ -95,9 +93,7 @@ QByteArray FileManagerModel::ReadFileChunk(QString path, bool* valid, qint64 off
     QString resolved;
     if (!IsUserFile(path, &resolved))
         return QByteArray();
-    // A piece is never more than a byte array holds, however much is asked.
     QByteArray bytes;
-    length = qMin<qint64>(length, std::numeric_limits<int>::max() - 1);
     if (PartitionFiles::ReadPiece(resolved, offset, length, &bytes, atEnd) != PartitionFiles::ReadResult::Read)
         return QByteArray();
     *valid = true;

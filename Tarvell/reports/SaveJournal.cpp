@@ -291,5 +291,5 @@ bool SaveJournal::Write(const QVector<Entry>& entries)
     QJsonArray list;
     for (const Entry& entry : entries)
         list.append(ToJson(entry));
-    return AtomicFile::Write(m_path, QtJson::Indented(QJsonObject{{EntriesKey, list}}), nullptr, m_partitionRoot);
+    return PartitionFiles::Write(m_partitionRoot, m_path, QtJson::Indented(QJsonObject{{EntriesKey, list}}));
 }

@@ -301,9 +301,13 @@ ino_t inodeOf(const QString& path)
     return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-QString satelliteLogPath()
+// The satellite log's path, its folder made and no file there yet.
+QString freshSatelliteLog()
 {
-    return DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
+    const QString path = DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    return path;
 }
 }
 
@@ -1020,9 +1024,7 @@ private slots:
         model.EnableSatelliteLogging();
         QVERIFY(model.IsSatelliteLoggingEnabled());
         bench.preferences.SetLoggingEnabled(true);
-        const QString logPath = DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
-        QDir().mkpath(QFileInfo(logPath).absolutePath());
-        QFile::remove(logPath);
+        const QString logPath = freshSatelliteLog();
 
         for (int tick = 0; tick < GpsModel::SatelliteLogLimit; ++tick)
             model.Tick();
@@ -1046,9 +1048,7 @@ private slots:
         SerialBench bench;
         QVERIFY(bench.startSerial());
         QVERIFY(bench.tickUntil([&] { return bench.system(SatelliteSystemIdGps)->GetSatelliteCount() == 3; }));
-        const QString logPath = DevicePath::Map(QStringLiteral("/opt/tarvell/backed/log.txt"));
-        QDir().mkpath(QFileInfo(logPath).absolutePath());
-        QFile::remove(logPath);
+        const QString logPath = freshSatelliteLog();
         bench.model->EnableSatelliteLogging();
         bench.preferences.SetLoggingEnabled(true);
         bench.model->Tick();
@@ -1090,9 +1090,7 @@ private slots:
         QVERIFY(bench.tickUntil([&] { return bench.orientation.AzimuthIsValid(); }));
         model.EnableSatelliteLogging();
         bench.preferences.SetLoggingEnabled(true);
-        const QString logPath = satelliteLogPath();
-        QDir().mkpath(QFileInfo(logPath).absolutePath());
-        QFile::remove(logPath);
+        const QString logPath = freshSatelliteLog();
         QTemporaryDir outside;
         const QString target = outside.filePath(QStringLiteral("target.txt"));
         if (kind == "dangling link") {
@@ -1135,9 +1133,7 @@ private slots:
         QVERIFY(bench.tickUntil([&] { return bench.orientation.AzimuthIsValid(); }));
         model.EnableSatelliteLogging();
         bench.preferences.SetLoggingEnabled(true);
-        const QString logPath = satelliteLogPath();
-        QDir().mkpath(QFileInfo(logPath).absolutePath());
-        QFile::remove(logPath);
+        const QString logPath = freshSatelliteLog();
         bool lockedWhileExported = false;
         for (int tick = 0; tick < GpsModel::SatelliteLogLimit - 1; ++tick) {
             model.Tick();
