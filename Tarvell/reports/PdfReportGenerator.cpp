@@ -128,6 +128,9 @@ void PdfReportGenerator::LogError(const QString& message, int line)
         qWarning().noquote() << message;
 }
 
+const char* const PdfReportGenerator::BuiltInTitleImage = ":/pdf/TitleImageSplash.jpg";
+const char* const PdfReportGenerator::BuiltInLogoImage = ":/pdf/LogoImageSplashCorvane.jpg";
+
 void PdfReportGenerator::Construct(IApplicationModel* model)
 {
     if (!model)
@@ -138,9 +141,9 @@ void PdfReportGenerator::Construct(IApplicationModel* model)
         return;
     const QDir resources = paths->GetDirectory(3);
     titleImagePath = resources.filePath(QStringLiteral("TitleImage2.png"));
-    PutResourceImage(titleImagePath, QStringLiteral(":/pdf/TitleImageSplash.jpg"));
+    PutResourceImage(titleImagePath, QLatin1String(BuiltInTitleImage));
     logoImagePath = resources.filePath(QStringLiteral("LogoImageCorvane.png"));
-    PutResourceImage(logoImagePath, QStringLiteral(":/pdf/LogoImageSplashCorvane.jpg"));
+    PutResourceImage(logoImagePath, QLatin1String(BuiltInLogoImage));
 }
 
 void PdfReportGenerator::PutResourceImage(const QString& path, const QString& builtIn)

@@ -180,8 +180,12 @@ private:
     void PutResourceImage(const QString& path, const QString& builtIn);
     static void FillFooterPageCells(ReportPdfFooterTableModel* model, int pageNumber);
 
+    // The title and logo pictures on the partition, which a technician may replace, and
+    // the program's own, which stand in for them.
     QString titleImagePath;
     QString logoImagePath;
+    static const char* const BuiltInTitleImage;
+    static const char* const BuiltInLogoImage;
     IApplicationModel* applicationModel = nullptr;
     std::unique_ptr<CRCValidator> crcValidator;
     // Whether file streams are encrypted through OpenSSL: until a report shows that the

@@ -230,12 +230,10 @@ bool PdfReportGenerator::DrawReportTitle(PdfDocument* document, PdfPainter* pain
     try {
         const double width = area->GetWidth();
         const double height = area->GetHeight();
-        const std::unique_ptr<PdfImage> title =
-            picture(titleImagePath, QStringLiteral(":/pdf/TitleImageSplash.jpg"));
+        const std::unique_ptr<PdfImage> title = picture(titleImagePath, QLatin1String(BuiltInTitleImage));
         painter->DrawImage(width - title->GetWidth() - 50.0, height - title->GetHeight(), title.get());
 
-        const std::unique_ptr<PdfImage> logo =
-            picture(logoImagePath, QStringLiteral(":/pdf/LogoImageSplashCorvane.jpg"));
+        const std::unique_ptr<PdfImage> logo = picture(logoImagePath, QLatin1String(BuiltInLogoImage));
         const double logoHeight = 0.65 * logo->GetHeight();
         painter->DrawImage(50.0, height - logoHeight - 30.0, logo.get(), 0.65, 0.65);
 

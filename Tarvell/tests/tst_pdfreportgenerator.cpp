@@ -164,6 +164,18 @@ QByteArray ScreenshotJpeg(int seed)
 
 
 // A picture of a technician's own, smaller than the program's title picture and logo.
+// Puts the content as a measurement's screenshot, under its own name or, where asked,
+// under the older PNG name of a measurement stored before screenshots were JPEG files
+// (KTX002.JPG was TVA002.PNG); the name it stands under, empty when it could not be put.
+QString PutScreenshot(const QDir& folder, QString name, const QByteArray& content, bool olderName)
+{
+    if (olderName) {
+        QFile::remove(folder.filePath(name));
+        name = QStringLiteral("TVA") + name.mid(3).replace(QLatin1String(".JPG"), QLatin1String(".PNG"));
+    }
+    return JobsFixture::Put(folder.filePath(name), content) ? name : QString();
+}
+
 QImage OwnPicture()
 {
     QImage own(100, 50, QImage::Format_RGB32);
@@ -1127,13 +1139,9 @@ private slots:
         QFETCH(QString, why);
         Fixture f;
         f.FillSite(3);
-        QString damaged = f.site->AlignmentData()->at(1)->ScreenShotFilename();
-        if (olderName) {
-            // KTX002.JPG was TVA002.PNG.
-            QVERIFY(QFile::remove(f.SiteFolder().filePath(damaged)));
-            damaged = QStringLiteral("TVA") + damaged.mid(3).replace(QLatin1String(".JPG"), QLatin1String(".PNG"));
-        }
-        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(damaged), content));
+        const QString damaged =
+            PutScreenshot(f.SiteFolder(), f.site->AlignmentData()->at(1)->ScreenShotFilename(), content, olderName);
+        QVERIFY(!damaged.isEmpty());
         f.Reload();
         QCOMPARE(f.site->AlignmentData()->at(1)->ScreenShotFilename(), damaged);
         f.jobs.log.errors.clear();
@@ -1170,12 +1178,9 @@ private slots:
         QFETCH(bool, olderName);
         Fixture f;
         f.FillSite(1);
-        QString name = f.site->AlignmentData()->at(0)->ScreenShotFilename();
-        if (olderName) {
-            QVERIFY(QFile::remove(f.SiteFolder().filePath(name)));
-            name = QStringLiteral("TVA") + name.mid(3).replace(QLatin1String(".JPG"), QLatin1String(".PNG"));
-        }
-        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(name), content));
+        const QString name =
+            PutScreenshot(f.SiteFolder(), f.site->AlignmentData()->at(0)->ScreenShotFilename(), content, olderName);
+        QVERIFY(!name.isEmpty());
         f.Reload();
         QCOMPARE(f.site->AlignmentData()->at(0)->ScreenShotFilename(), name);
         QVERIFY(f.WriteSite());
@@ -1239,7 +1244,8 @@ private slots:
 
     // A title picture or logo on the partition that cannot be taken within the bounds of a
     // picture there, or is gone since the start, gives way to the program's own picture
-    // on every title block, which logs it; the rest of the title and the report are whole.
+    // on every title block, named once in the log; the rest of the title and the report
+    // are whole.
     void aTitlePictureOutOfBoundsGivesWayToTheBuiltIn_data()
     {
         QTest::addColumn<QString>("file");
