@@ -50,12 +50,9 @@ void ScreenShotButtonViewController::Enable()
 
 QString ScreenShotButtonViewController::generateScreenshotName(QString directory, int number)
 {
-    if (directory.isEmpty()) {
+    // The folder itself is made, as a real folder, by the press that takes the picture.
+    if (directory.isEmpty())
         directory = DevicePath::Map(QString::fromLatin1(kScreenshotDirectory));
-        QDir folder(directory);
-        if (!folder.exists() && !QDir().mkdir(directory))
-            qDebug().noquote() << "Could not create the screenshot folder" << directory;
-    }
     const QDir folder(directory);
     // Whatever stands at a name takes its number: a link, even one whose target is
     // missing, a FIFO, a folder, as well as a picture.
@@ -88,9 +85,11 @@ void ScreenShotButtonViewController::TakeScreenshot()
 
     pathManager->LockStorage();
     const QString partitionRoot = PartitionFiles::Root(pathManager);
-    // A link that a USB host left in the screenshot folder's place goes, and the folder is
-    // made: no picture is written through it into another folder.
-    PartitionFiles::MakeFolder(partitionRoot, DevicePath::Map(QString::fromLatin1(kScreenshotDirectory)));
+    // Whatever a USB host left in the screenshot folder's place goes (a link or FIFO
+    // removed, a file moved aside whole), and the folder is made: no picture is written
+    // through a link into another folder, and a file there stops no screenshot.
+    PartitionFiles::MakeFolder(partitionRoot, DevicePath::Map(QString::fromLatin1(kScreenshotDirectory)),
+                              PartitionFiles::FileInTheWay::MoveAside);
     const QString name = generateScreenshotName(QString(), 0);
     IViewManager* viewManager = m_applicationModel->GetViewManager();
     std::unique_ptr<QImage> picture(viewManager ? viewManager->TakeFullScreenshot() : nullptr);

@@ -6,6 +6,7 @@
 #include "IApplicationModel.h"
 #include "IBuzzerDriver.h"
 #include "ICommand.h"
+#include "ILogManager.h"
 #include "IPathAlignmentReportData.h"
 #include "IPathInformation.h"
 #include "IPathManager.h"
@@ -200,19 +201,28 @@ void SiteReportTableViewController::LoadThumbnail(const QString& fileName, IAlig
     const QString path = paths->GetReportDirectory(information, true).filePath(fileName);
     // Decoded into an image, not a pixmap: a pixmap read from a file also stays in the
     // application's pixmap cache, up to 10 MB of screenshots of 1.5 MB each as the
-    // measurements are stepped through, none of them asked for again. Only the bytes read
-    // within the partition's bounds are decoded, and only when the size their header
-    // declares is within them too: a few bytes can declare a picture of gigabytes.
-    QByteArray bytes;
-    QByteArray format;
+    // measurements are stepped through, none of them asked for again. Only a picture that
+    // the PDF would take is decoded: within the partition's bounds in bytes and in the
+    // size its header declares (a few bytes can declare a picture of gigabytes), and a
+    // JPEG or PNG as its name says.
     QImage image;
+    const PartitionFiles::PictureResult read = fileName.isEmpty()
+                                                   ? PartitionFiles::PictureResult::Missing
+                                                   : PartitionFiles::LoadPicture(path, nullptr, nullptr, &image);
     // An unreadable or oversized file is shown like a missing one, never as an empty
-    // label; so is a link at the screenshot's name, whatever it points to.
-    if (!fileName.isEmpty()
-        && PartitionFiles::ReadPicture(path, &bytes, &format) == PartitionFiles::PictureResult::Read
-        && image.loadFromData(bytes, format.constData())) {
+    // label; so is a link at the screenshot's name, whatever it points to. A picture that
+    // stands there and is refused is logged, once.
+    if (read == PartitionFiles::PictureResult::Read) {
         m_thumbnailImage = QPixmap::fromImage(std::move(image));
     } else {
+        if (read != PartitionFiles::PictureResult::Missing && read != PartitionFiles::PictureResult::NotRegular &&
+            !m_refusedPictures.contains(path)) {
+            m_refusedPictures.insert(path);
+            if (ILogManager* log = m_applicationModel->GetLogManager())
+                log->LogError(QStringLiteral("Screenshot %1 %2; its thumbnail is grey")
+                                  .arg(path, PartitionFiles::Describe(read)),
+                              "sitereporttableviewcontroller", __LINE__);
+        }
         QPixmap filler(m_thumbnail->size());
         filler.fill(QColor(QStringLiteral("gray")));
         m_thumbnailImage = filler;

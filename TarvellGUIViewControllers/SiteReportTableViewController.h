@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
+#include <QSet>
 
 class DismissiblePopupView;
 class DismissiblePopupViewController;
@@ -90,6 +91,8 @@ private:
     // The full-size screenshot last loaded, or the grey filler, scaled again whenever the
     // label changes size.
     QPixmap m_thumbnailImage;
+    // The screenshots already logged as refused, each logged once.
+    QSet<QString> m_refusedPictures;
     const QRect m_normalThumbnailRect;
     const QRect m_enlargedThumbnailRect{142, 45, 625, 435};
     bool m_enlarged = false;

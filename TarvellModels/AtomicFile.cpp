@@ -56,9 +56,13 @@ bool Replace(const QByteArray& temporary, const QString& targetPath, const QStri
 
 AtomicFile::AtomicFile(const QString& targetPath, const QString& partitionRoot)
     : m_targetPath(targetPath)
-    , m_temporaryPath(TemporaryPathFor(targetPath))
     , m_partitionRoot(partitionRoot)
 {
+    // A target on the partition whose folder is no part of it (a link in a parent's place)
+    // gets no temporary at all: the writer's open fails, and nothing goes through the link.
+    if (!PartitionFiles::IsWritableFolder(partitionRoot, targetPath))
+        return;
+    m_temporaryPath = TemporaryPathFor(targetPath);
     ClearTemporary(m_temporaryPath, m_partitionRoot);
 }
 
@@ -74,7 +78,7 @@ bool AtomicFile::Write(const QString& targetPath, const QByteArray& bytes, bool*
     if (opened)
         *opened = false;
     const QByteArray temporary = QFile::encodeName(TemporaryPathFor(targetPath));
-    if (QFileInfo(targetPath).fileName().isEmpty())
+    if (QFileInfo(targetPath).fileName().isEmpty() || !PartitionFiles::IsWritableFolder(partitionRoot, targetPath))
         return false;
 
     // A leftover temporary, or a link planted at its name, is removed first; the new one
@@ -142,6 +146,8 @@ bool AtomicFile::Commit()
     if (m_finished)
         return false;
     m_finished = true;
+    if (m_temporaryPath.isEmpty())
+        return false;
     const QByteArray temporary = QFile::encodeName(m_temporaryPath);
     struct stat status;
     bool ok = ::lstat(temporary.constData(), &status) == 0 && S_ISREG(status.st_mode);
@@ -155,5 +161,6 @@ bool AtomicFile::Commit()
 void AtomicFile::Discard()
 {
     m_finished = true;
-    ::unlink(QFile::encodeName(m_temporaryPath).constData());
+    if (!m_temporaryPath.isEmpty())
+        ::unlink(QFile::encodeName(m_temporaryPath).constData());
 }

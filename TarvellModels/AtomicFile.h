@@ -16,7 +16,10 @@
 //
 // A file on the data partition is written with the partition's root: its name and its
 // temporary's are then cleared of whatever a USB host left there (PartitionFiles::MakeWay)
-// before they are written. Without a root the names are taken as they stand.
+// before they are written, and nothing is written in a folder that is no part of the
+// partition (a link in a parent's place): the write fails, and the two-step form has no
+// temporary (an empty TemporaryPath(), which no writer can open). Without a root the names
+// are taken as they stand.
 class AtomicFile
 {
 public:

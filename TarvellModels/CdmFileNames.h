@@ -18,8 +18,14 @@ class ISiteInformation;
 class CdmFileNames
 {
 public:
-    // The largest result file the program reads: a job's combined file with the
-    // screenshots of all its tasks stays far below it.
+    // The largest result file the program reads back, and the most that the office's
+    // fetch reads of a file to tell whether it is JSON. A measurement's file holds at most
+    // one screenshot of 8 MiB (as base64, some 11 MiB) and stays below it. A job's
+    // combined file copies the test of each of its tasks as it stands, screenshot and
+    // all: with the instrument's own screenshots (JPEGs of the 800 x 480 screen, some
+    // 100 KB each) it stays far below too, but with pictures of up to 8 MiB put in their
+    // place it can pass it. It is the one result file that can; the office then receives
+    // it typed as octet-stream, its bytes unchanged.
     static constexpr qint64 MaximumFileBytes = 64 * 1024 * 1024;
 
     static QString Site(const QString& workOrderId, const QString& siteId, const QString& sector,

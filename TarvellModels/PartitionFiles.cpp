@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -60,22 +61,6 @@ QString Absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// A folder at the path: made when missing, a link at its name removed first.
-bool MakeOneFolder(const QString& path)
-{
-    const QByteArray encoded = Encoded(path);
-    struct stat status;
-    if (::lstat(encoded.constData(), &status) == 0) {
-        if (S_ISDIR(status.st_mode))
-            return true;
-        if (!S_ISLNK(status.st_mode) || ::unlink(encoded.constData()) != 0)
-            return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    return ::mkdir(encoded.constData(), 0777) == 0 || errno == EEXIST;
-}
-
 // Opens the regular file at the path for reading, not blocking and not following a link,
 // in case something else stands there by the time it is opened: what was opened must be
 // the regular file looked at. -1 with *failure set otherwise.
@@ -105,8 +90,8 @@ int OpenRegular(const QString& path, struct stat* opened, PartitionFiles::ReadRe
     return fd;
 }
 
-// A hidden name beside the entry that nothing stands at, for a folder moved out of the
-// way: "." + the name + ".moved", then a number, then a random tag (should a USB host have
+// A hidden name beside the entry that nothing stands at, for a folder or file moved out
+// of the way: "." + the name + ".moved", then a number, then a random tag (should a USB host have
 // taken the numbers too). Within the file system's 255 bytes of a name.
 QString AsideName(const QString& name, int attempt)
 {
@@ -121,8 +106,8 @@ QString AsideName(const QString& name, int attempt)
     return QLatin1Char('.') + stem + tag;
 }
 
-// Renames the folder at the path to a free hidden name beside it; nothing that stands at a
-// name is ever replaced (a rename would silently replace an empty folder). The new path,
+// Renames the folder or file at the path to a free hidden name beside it; nothing that
+// stands at a name is ever replaced (a rename would silently replace an empty folder). The new path,
 // or empty.
 QString MoveAside(const QString& path)
 {
@@ -178,6 +163,56 @@ bool ClearFolder(const QString& path)
             .arg(path, aside),
         __LINE__);
     return true;
+}
+
+// Removes what stands at a name the program keeps for itself that is neither a regular
+// file nor a folder: a link goes itself (what it points to is never touched), a FIFO, a
+// device or a socket as an entry. One line of the log names it. Whether the name is free.
+bool RemoveOddEntry(const QString& path, mode_t mode, const char* keptFor, int sourceLine)
+{
+    const QString what = S_ISLNK(mode) ? QStringLiteral("A link") : QStringLiteral("A FIFO, device or socket");
+    if (::unlink(Encoded(path).constData()) != 0 && errno != ENOENT) {
+        Log(QStringLiteral("%1 stands at %2, %3, and could not be removed").arg(what, path, QLatin1String(keptFor)),
+            sourceLine);
+        return false;
+    }
+    Log(QStringLiteral("%1 stood at %2, %3; it was removed itself").arg(what, path, QLatin1String(keptFor)),
+        sourceLine);
+    return true;
+}
+
+// A folder at the path: made when missing. Whatever else stands at its name, which is one
+// of the program's own folders, goes first: a link, FIFO or device is removed, and a
+// regular file (a USB host's, or an office upload's) is renamed whole to a free hidden
+// name beside it when the caller says so; otherwise it stays and no folder is made.
+bool MakeOneFolder(const QString& path, PartitionFiles::FileInTheWay files)
+{
+    const char* const keptFor = "a folder the program makes";
+    const QByteArray encoded = Encoded(path);
+    struct stat status;
+    if (::lstat(encoded.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return true;
+        if (S_ISREG(status.st_mode)) {
+            if (files != PartitionFiles::FileInTheWay::MoveAside)
+                return false;
+            const QString aside = MoveAside(path);
+            if (aside.isEmpty()) {
+                Log(QStringLiteral("A file stands at %1, %2, and could not be moved out of the way")
+                        .arg(path, QLatin1String(keptFor)),
+                    __LINE__);
+                return false;
+            }
+            Log(QStringLiteral("A file stood at %1, %2; it was moved, whole, to %3")
+                    .arg(path, QLatin1String(keptFor), aside),
+                __LINE__);
+        } else if (!RemoveOddEntry(path, status.st_mode, keptFor, __LINE__)) {
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    return ::mkdir(encoded.constData(), 0777) == 0 || errno == EEXIST;
 }
 }
 
@@ -324,6 +359,36 @@ PartitionFiles::PictureResult PartitionFiles::ReadPicture(const QString& path, Q
     return PictureResult::Read;
 }
 
+PartitionFiles::PictureResult PartitionFiles::LoadPicture(const QString& path, QByteArray* bytes, QByteArray* format,
+                                                          QImage* decoded)
+{
+    if (decoded)
+        *decoded = QImage();
+    QByteArray read;
+    QByteArray kind;
+    const PictureResult result = ReadPicture(path, &read, &kind);
+    if (format)
+        *format = kind;
+    if (result != PictureResult::Read)
+        return result;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QByteArray named = suffix == QLatin1String("jpg")   ? QByteArray("jpeg")
+                             : suffix == QLatin1String("png") ? QByteArray("png")
+                                                              : QByteArray();
+    if (named.isEmpty() || kind != named)
+        return PictureResult::NotOfItsName;
+    if (decoded || kind == "png") {
+        QImage image = QImage::fromData(read, kind.constData());
+        if (image.isNull())
+            return PictureResult::NotDecodable;
+        if (decoded)
+            *decoded = std::move(image);
+    }
+    if (bytes)
+        *bytes = read;
+    return PictureResult::Read;
+}
+
 QString PartitionFiles::Describe(PictureResult result)
 {
     switch (result) {
@@ -335,6 +400,8 @@ QString PartitionFiles::Describe(PictureResult result)
     case PictureResult::TooManyPixels:
         return QStringLiteral("is larger than %1 x %1 pixels").arg(MaximumPictureSide);
     case PictureResult::NotAPicture: return QStringLiteral("is no picture the program reads");
+    case PictureResult::NotOfItsName: return QStringLiteral("is not a picture of the kind its name says");
+    case PictureResult::NotDecodable: return QStringLiteral("cannot be decoded");
     case PictureResult::Failed: break;
     }
     return QStringLiteral("cannot be read");
@@ -374,7 +441,7 @@ bool PartitionFiles::Remove(const QString& partitionRoot, const QString& path)
     return Remove(partitionRoot, entry.path(), entry.fileName());
 }
 
-bool PartitionFiles::MakeFolder(const QString& partitionRoot, const QString& folder)
+bool PartitionFiles::MakeFolder(const QString& partitionRoot, const QString& folder, FileInTheWay files)
 {
     if (partitionRoot.isEmpty() || folder.isEmpty())
         return false;
@@ -388,7 +455,7 @@ bool PartitionFiles::MakeFolder(const QString& partitionRoot, const QString& fol
     QString path = root;
     for (const QString& part : target.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path = path.endsWith(QLatin1Char('/')) ? path + part : path + QLatin1Char('/') + part;
-        if (!MakeOneFolder(path))
+        if (!MakeOneFolder(path, files))
             return false;
     }
     return true;
@@ -410,11 +477,22 @@ bool PartitionFiles::Clear(const QString& partitionRoot, const QString& path)
         return errno == ENOENT;
     if (S_ISDIR(status.st_mode))
         return ClearFolder(absolute);
+    if (!S_ISREG(status.st_mode))
+        return RemoveOddEntry(absolute, status.st_mode, "a name the program writes", __LINE__);
     return ::unlink(Encoded(absolute).constData()) == 0 || errno == ENOENT;
+}
+
+bool PartitionFiles::IsWritableFolder(const QString& partitionRoot, const QString& path)
+{
+    return partitionRoot.isEmpty() || IsConfinedFolder(partitionRoot, QFileInfo(path).path());
 }
 
 bool PartitionFiles::MakeWay(const QString& partitionRoot, const QString& path)
 {
+    // Nothing is written through a folder that is no part of the partition (a link in a
+    // parent's place): that name is refused, not cleared.
+    if (path.isEmpty() || !IsWritableFolder(partitionRoot, path))
+        return false;
     const Kind kind = KindOf(path);
     return kind == Kind::Missing || kind == Kind::File || Clear(partitionRoot, path);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class ILogManager;
+class QImage;
 class IPathManager;
 
 // The files of the data partition as the program takes them. The instrument exports the
@@ -22,7 +23,10 @@ class IPathManager;
 // regular file goes out of the way: a link, FIFO or device is removed itself, an empty
 // folder is removed, and a folder holding anything is renamed, whole and untouched, to a
 // free hidden name beside it (hidden, so that neither the office's sync walk nor the
-// user-file tree offers its files). Each such clearing is one line of the log.
+// user-file tree offers its files). The mirror holds for the folders the program makes
+// (a report folder, the reports folder, the screenshot folder, the path manager's
+// folders): a file standing at one is renamed whole to such a hidden name, and a link,
+// FIFO or device there is removed. Each such clearing is one line of the log.
 class PartitionFiles
 {
 public:
@@ -89,6 +93,10 @@ public:
         TooManyPixels,
         // No picture of a kind the program reads, or its header is damaged.
         NotAPicture,
+        // A picture, but not of the kind its name's suffix names.
+        NotOfItsName,
+        // Its header is whole, the picture is not: it does not decode.
+        NotDecodable,
         Failed
     };
 
@@ -97,6 +105,14 @@ public:
     // is decoded: a caller decodes the bytes only once this says Read.
     static PictureResult ReadPicture(const QString& path, QByteArray* bytes, QByteArray* format = nullptr,
                                      QSize* size = nullptr);
+    // The one rule for a picture that the program hands on (a screenshot into the PDF, the
+    // office's result file or the report table's thumbnail; the report's title and logo):
+    // ReadPicture, and of the kind its name's suffix names, "jpg" a JPEG and "png" a PNG,
+    // whatever else the toolkit could read (GIF, BMP, SVG). A PNG must decode, since the
+    // PDF library decodes it whole. *decoded, when asked for, is the picture decoded (a
+    // JPEG too, which must then decode as well).
+    static PictureResult LoadPicture(const QString& path, QByteArray* bytes, QByteArray* format = nullptr,
+                                     QImage* decoded = nullptr);
     // A short text for a result other than Read, for the log ("is larger than 8 MiB").
     static QString Describe(PictureResult result);
 
@@ -119,22 +135,42 @@ public:
     // at the name afterwards, or its folder is not confined (nothing is done there).
     static bool Clear(const QString& partitionRoot, const QString& path);
     // Makes way for a write at the name: as Clear, but a regular file stays, for the
-    // write to replace it whole.
+    // write to replace it whole. False in a folder that IsWritableFolder refuses.
     static bool MakeWay(const QString& partitionRoot, const QString& path);
+
+    // Whether a file may be written at the path: with a partition root, only when its
+    // folder lies in the partition and is no link (IsConfinedFolder); nothing is written
+    // through a link in a parent's place. Without a root, always.
+    static bool IsWritableFolder(const QString& partitionRoot, const QString& path);
 
     // Replaces the file at the path whole (AtomicFile), once its name and its
     // temporary's are clear; whether it was written. *opened tells whether the temporary
-    // could be made at all.
+    // could be made at all. Refused in a folder that IsWritableFolder refuses.
     static bool Write(const QString& partitionRoot, const QString& path, const QByteArray& bytes,
                       bool* opened = nullptr);
     // Appends the bytes to the regular file at the path, made when missing; whatever else
     // stands at the name is cleared first, and the file is opened without following a
-    // link or waiting on a FIFO. Whether every byte was written.
+    // link or waiting on a FIFO. Whether every byte was written; refused in a folder that
+    // IsWritableFolder refuses.
     static bool Append(const QString& partitionRoot, const QString& path, const QByteArray& bytes);
 
+    // What becomes of a regular file that stands where a folder is to be made.
+    enum class FileInTheWay
+    {
+        // Left as it is, and no folder made there.
+        Stays,
+        // Renamed whole to a free hidden name beside it, with a line in the log. For the
+        // program's own folders only (a report folder, the reports folder, the screenshot
+        // folder, the path manager's folders), whose names, and their parents', are the
+        // program's: never where the program writes a file.
+        MoveAside
+    };
+
     // Makes the folder and every folder between it and the partition's root, each a real
-    // folder: a link that stands at one of their names is removed and the folder made in
-    // its place. False when the folder is not below the root as written, or a folder
-    // cannot be made (a file stands at its name).
-    static bool MakeFolder(const QString& partitionRoot, const QString& folder);
+    // folder: whatever stands at one of their names that is no folder goes first (a link,
+    // FIFO or device is removed, a file as `files` says) and the folder is made in its
+    // place. False when the folder is not below the root as written, or a folder cannot be
+    // made (a file stays at its name).
+    static bool MakeFolder(const QString& partitionRoot, const QString& folder,
+                           FileInTheWay files = FileInTheWay::Stays);
 };

@@ -244,7 +244,9 @@ bool LogManager::MirrorApplicationLogs()
 bool LogManager::CopySystemLogs()
 {
     IPathManager* paths = Paths();
-    if (!paths)
+    // Not while the partition is exported: the next start copies them, and the mirror
+    // follows on its first tick once the partition is back.
+    if (!paths || !paths->IsStorageAvailable())
         return false;
     const QDir systemLogs = paths->GetDirectory(VolatileLogsFolder);
     const QDir copies = paths->GetDirectory(PartitionLogsFolder);
@@ -307,7 +309,8 @@ void LogManager::timerEvent(QTimerEvent* /*event*/)
 
 bool LogManager::MakePartitionFolder(IPathManager* paths, int folderId)
 {
-    return PartitionFiles::MakeFolder(PartitionFiles::Root(paths), paths->GetDirectory(folderId).absolutePath());
+    return PartitionFiles::MakeFolder(PartitionFiles::Root(paths), paths->GetDirectory(folderId).absolutePath(),
+                                      PartitionFiles::FileInTheWay::MoveAside);
 }
 
 IPathManager* LogManager::Paths() const

@@ -49,22 +49,51 @@ const int CommandTimeoutMs = 30000;
 
 PathManager::PathManager()
 {
+    m_lockFile.setFileName(DevicePath::Map(QString::fromLatin1(StorageLockFile)));
+    // The folders on the data partition are left alone while a USB host holds it: the
+    // next start makes them, and each user makes its own folder before it writes there.
+    const bool partitionAvailable = IsStorageAvailable();
     const QString partition = GetDirectory(DataPartitionFolder).absolutePath();
+    // The partition's own folder first (a mount point on the instrument), its folders then.
+    if (!QFileInfo(partition).isDir())
+        QDir().mkpath(partition);
     for (int id = 0; id < DirectoryCount; ++id) {
         QDir folder = GetDirectory(id);
-        // The folders on the data partition are made as real folders: a link that a USB
-        // host left at one of their names goes first.
-        if (id != DataPartitionFolder && PartitionFiles::MakeFolder(partition, folder.absolutePath()))
+        if (IsPartitionFolder(id)) {
+            // Made as real folders: a link that a USB host left at one of their names goes
+            // first. A file there stays until the log is up (MakePartitionFolders).
+            if (partitionAvailable)
+                PartitionFiles::MakeFolder(partition, folder.absolutePath(), PartitionFiles::FileInTheWay::Stays);
             continue;
+        }
         if (!folder.exists())
             folder.mkpath(QStringLiteral("."));
     }
 
     // The logs kept on the data partition stay out of the technician's sight on the USB host.
-    const QByteArray hide = "mattrib +h " + QFile::encodeName(GetDirectory(HiddenLogsFolder).absolutePath());
-    ShellCommand::Run(hide, CommandTimeoutMs);
+    if (partitionAvailable) {
+        const QByteArray hide = "mattrib +h " + QFile::encodeName(GetDirectory(HiddenLogsFolder).absolutePath());
+        ShellCommand::Run(hide, CommandTimeoutMs);
+    }
+}
 
-    m_lockFile.setFileName(DevicePath::Map(QString::fromLatin1(StorageLockFile)));
+bool PathManager::IsPartitionFolder(int directoryId)
+{
+    if (directoryId == DataPartitionFolder)
+        return false;
+    const QString partition = GetDirectory(DataPartitionFolder).absolutePath() + QLatin1Char('/');
+    return GetDirectory(directoryId).absolutePath().startsWith(partition);
+}
+
+void PathManager::MakePartitionFolders()
+{
+    if (!IsStorageAvailable())
+        return;
+    const QString partition = GetDirectory(DataPartitionFolder).absolutePath();
+    for (int id = 0; id < DirectoryCount; ++id) {
+        if (IsPartitionFolder(id))
+            PartitionFiles::MakeFolder(partition, GetDirectory(id).absolutePath(), PartitionFiles::FileInTheWay::MoveAside);
+    }
 }
 
 QDir PathManager::GetDirectory(int directoryId)
@@ -246,9 +275,11 @@ qint64 PathManager::RunDiskUsage(const QDir& folder, bool* valid)
 
 void PathManager::MakeReportDirectory(const QString& absolutePath)
 {
-    // A link that stands in the folder's place (or in the reports folder's) goes and a
-    // folder is made there: reports are never written through a link to another folder.
-    if (!PartitionFiles::MakeFolder(GetDirectory(DataPartitionFolder).absolutePath(), absolutePath))
+    // Whatever stands in the folder's place (or in the reports folder's) goes, a link or
+    // FIFO removed and a file moved aside whole, and a folder is made there: reports are
+    // never written through a link to another folder, and a file there stops no save.
+    if (!PartitionFiles::MakeFolder(GetDirectory(DataPartitionFolder).absolutePath(), absolutePath,
+                                    PartitionFiles::FileInTheWay::MoveAside))
         qDebug() << "Directory creation failed";
 }
 

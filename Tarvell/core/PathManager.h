@@ -47,6 +47,11 @@ public:
     // Creates one report folder (its parent must exist). A failure is only reported on
     // the debug output: the caller finds out when it writes.
     void MakeReportDirectory(const QString& absolutePath);
+    // Makes the folders of the data partition once the application log is up and the
+    // partition is not exported: a file that a USB host or an office upload left at one of
+    // their names is moved aside whole, with a line in the log (the constructor, which
+    // runs before the log exists, leaves such a file where it is).
+    void MakePartitionFolders();
 
 private:
     enum class ReportFolderKind
@@ -60,6 +65,8 @@ private:
     // neither or the name cannot safely become a folder name.
     QDir ResolveReportDirectory(ReportFolderKind kind, const QString& name);
     QDir ResolveAndMake(ReportFolderKind kind, const QString& name);
+    // Whether the folder of the table lies inside the data partition (the root itself not).
+    bool IsPartitionFolder(int directoryId);
     bool RemoveResolved(const QDir& folder);
 
     QFile m_lockFile;

@@ -112,8 +112,13 @@ TarvellApplication::TarvellApplication()
     CreateCommands();
     m_viewManager = std::make_unique<ViewManager>();
 
-    for (IApplicationSubModel* subModel : ConstructionOrder())
+    for (IApplicationSubModel* subModel : ConstructionOrder()) {
         subModel->Construct(this);
+        // Once the log is up, the partition's folders are made whatever stood at their
+        // names (the path manager's constructor leaves a file there, unlogged).
+        if (subModel == m_logManager.get())
+            m_pathManager->MakePartitionFolders();
+    }
     for (Command* command : m_commands) {
         command->Construct(this);
         command->Enable();

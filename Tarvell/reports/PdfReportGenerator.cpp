@@ -141,8 +141,12 @@ void PdfReportGenerator::Construct(IApplicationModel* model)
         return;
     const QDir resources = paths->GetDirectory(3);
     titleImagePath = resources.filePath(QStringLiteral("TitleImage2.png"));
-    PutResourceImage(titleImagePath, QLatin1String(BuiltInTitleImage));
     logoImagePath = resources.filePath(QStringLiteral("LogoImageCorvane.png"));
+    // Not while the partition is exported: the next start puts them there, and a report
+    // draws the built-in pictures where they are missing.
+    if (!paths->IsStorageAvailable())
+        return;
+    PutResourceImage(titleImagePath, QLatin1String(BuiltInTitleImage));
     PutResourceImage(logoImagePath, QLatin1String(BuiltInLogoImage));
 }
 
@@ -153,7 +157,7 @@ void PdfReportGenerator::PutResourceImage(const QString& path, const QString& bu
     // its place, written whole rather than through whatever stood there.
     if (PartitionFiles::IsRegularFile(path))
         return;
-    PartitionFiles::MakeFolder(PartitionRoot(), QFileInfo(path).absolutePath());
+    PartitionFiles::MakeFolder(PartitionRoot(), QFileInfo(path).absolutePath(), PartitionFiles::FileInTheWay::MoveAside);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -438,8 +442,11 @@ bool DeleteScreenshots(IApplicationModel* model, IPdfReportData* data, const QVe
     const QDir folder = paths->GetReportDirectory(data);
     const QString root = PartitionFiles::Root(paths);
     for (Measurement* measurement : *measurements) {
+        // Only a name of one part is the screenshot's: an empty one would name the report
+        // folder itself.
         const QString name = measurement->ScreenShotFilename();
-        if (PartitionFiles::KindOf(folder.filePath(name)) == PartitionFiles::Kind::Missing ||
+        if (!PartitionFiles::IsSinglePart(name) ||
+            PartitionFiles::KindOf(folder.filePath(name)) == PartitionFiles::Kind::Missing ||
             !PartitionFiles::Clear(root, folder.filePath(name)))
             logError(QStringLiteral("Error Attempting to delete ") + name
                      + QStringLiteral(", permission denied or does not exist"));

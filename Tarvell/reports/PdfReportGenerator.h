@@ -136,9 +136,9 @@ public:
     // The map service address that shows a position.
     static QString MapAddress(double latitude, double longitude);
     // A picture of the data partition (a screenshot, the title or logo picture) as an
-    // image of the document: read within the partition's bounds in bytes and in declared
-    // pixels (PartitionFiles::ReadPicture), and those very bytes embedded when their kind
-    // is the one the name's suffix names ("jpg" JPEG, "png" PNG) and a PNG decodes. Null,
+    // image of the document: taken by the partition's rule for a picture handed on
+    // (PartitionFiles::LoadPicture: within its bounds in bytes and declared pixels, of the
+    // kind its name's suffix names, a PNG decodable), and those very bytes embedded. Null,
     // with *whyNot saying why for the log ("is larger than 8 MiB"), when it is left out;
     // no image object is made then. A PoDoFo error goes to the caller.
     static std::unique_ptr<PoDoFo::PdfImage> LoadPicture(PoDoFo::PdfDocument* document, const QString& path,

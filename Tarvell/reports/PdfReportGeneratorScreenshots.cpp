@@ -7,7 +7,6 @@
 #include "ScreenshotFiles.h"
 
 #include <QFileInfo>
-#include <QImage>
 
 #include <podofo.h>
 
@@ -23,28 +22,14 @@ using namespace PdfReportLayout;
 std::unique_ptr<PdfImage> PdfReportGenerator::LoadPicture(PdfDocument* document, const QString& path,
                                                           QString* whyNot)
 {
+    // The PDF library's own rule for a file is the decoder by the name's suffix: it embeds
+    // a JPEG's bytes as they are and decodes a PNG whole.
     QByteArray bytes;
     QByteArray format;
-    const PartitionFiles::PictureResult read = PartitionFiles::ReadPicture(path, &bytes, &format);
-    QString reason;
+    const PartitionFiles::PictureResult read = PartitionFiles::LoadPicture(path, &bytes, &format);
     if (read != PartitionFiles::PictureResult::Read) {
-        reason = PartitionFiles::Describe(read);
-    } else {
-        // The PDF library's own rule for a file: the decoder by the name's suffix. It
-        // embeds a JPEG's bytes as they are and decodes a PNG whole, so a PNG goes to it
-        // only once it is known to decode.
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        const QByteArray named = suffix == QLatin1String("jpg")   ? QByteArray("jpeg")
-                                 : suffix == QLatin1String("png") ? QByteArray("png")
-                                                                  : QByteArray();
-        if (named.isEmpty() || format != named)
-            reason = QStringLiteral("is not a picture of the kind its name says");
-        else if (format == "png" && QImage::fromData(bytes, "png").isNull())
-            reason = QStringLiteral("cannot be decoded");
-    }
-    if (!reason.isEmpty()) {
         if (whyNot)
-            *whyNot = reason;
+            *whyNot = PartitionFiles::Describe(read);
         return nullptr;
     }
     auto image = std::make_unique<PdfImage>(document);

@@ -142,10 +142,11 @@ void ReportManager::FinishJournal(bool atStart)
     StorageLockGuard lock(paths);
     if (!lock)
         return;
-    // The journal lives in the reports folder: a link in its place goes, and the folder is
-    // made again, so that the journal is neither read nor written through it.
+    // The journal lives in the reports folder: a link in its place goes (a file is moved
+    // aside), and the folder is made again, so that the journal is neither read nor
+    // written through it.
     PartitionFiles::MakeFolder(paths->GetDirectory(PartitionFolder).absolutePath(),
-                               paths->GetDirectory(ReportsFolder).absolutePath());
+                               paths->GetDirectory(ReportsFolder).absolutePath(), PartitionFiles::FileInTheWay::MoveAside);
     SaveJournal journal = Journal(paths);
     SaveJournal setAside = Journal(paths, SaveJournal::Book::SetAside);
     if (!journal.HasEntries() && !setAside.HasEntries())

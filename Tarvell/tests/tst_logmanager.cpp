@@ -264,7 +264,13 @@ private slots:
             const QFileInfo info(m_root->HostPath(folder));
             QVERIFY(info.isDir() && !info.isSymLink());
         }
-        QCOMPARE(Read(Mirror + QStringLiteral("tvllog.0")), QByteArray("kept on the partition\n"));
+        // The log names the link that went, in one line before the text (a mirrored log's
+        // link goes with the mirror's own files, unnamed).
+        const QByteArray mirrored = Read(Mirror + QStringLiteral("tvllog.0"));
+        const QByteArray named = "A link stood at " + QFile::encodeName(host) + ", ";
+        QCOMPARE(mirrored.count('\n'), target == "tvllog.0" ? 1 : 2);
+        QCOMPARE(mirrored.contains(named), target != "tvllog.0");
+        QVERIFY(mirrored.endsWith("kept on the partition\n"));
         QVERIFY(!QFileInfo(m_root->HostPath(Mirror + QStringLiteral("tvllog.0"))).isSymLink());
         QCOMPARE(Read(SystemLogCopies + QStringLiteral("syslog")), QByteArray("system"));
         QVERIFY(!QFileInfo(m_root->HostPath(SystemLogCopies + QStringLiteral("syslog"))).isSymLink());

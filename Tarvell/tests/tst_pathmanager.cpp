@@ -303,6 +303,50 @@ private slots:
         QVERIFY(QFileInfo(outside.filePath(QStringLiteral("North-A-Report"))).isDir());
     }
 
+    // A file that a USB host (or an office upload) left at the name of one of the
+    // partition's folders stays where it is while the path manager is built, before the log
+    // exists; once the log is up it is moved whole to a hidden name beside it and the
+    // folder made. A report folder's place is cleared the same way when a save asks for the
+    // folder. While the partition is exported none of this touches it: no folder made, no
+    // file moved, the logs' folder not hidden.
+    void aFileInAFolderPlaceGoesOnceTheLogIsUp_data()
+    {
+        QTest::addColumn<bool>("exported");
+        QTest::newRow("the partition is the program's") << false;
+        QTest::newRow("exported over USB") << true;
+    }
+
+    void aFileInAFolderPlaceGoesOnceTheLogIsUp()
+    {
+        QFETCH(bool, exported);
+        const QString templates = QStringLiteral("/opt/tarvell/backed/templates");
+        QVERIFY(QDir().mkpath(Host(QStringLiteral("/opt/tarvell/backed"))));
+        QVERIFY(Touch(Reports.chopped(1), 5));
+        QVERIFY(Touch(templates, 7));
+        if (exported)
+            QVERIFY(Touch(QStringLiteral("/var/run/inotify-msd-lock")));
+        PathManager paths;
+        QVERIFY(QFileInfo(Host(Reports)).isFile());
+        QVERIFY(QFileInfo(Host(templates)).isFile());
+        QCOMPARE(QFileInfo::exists(Host(DefaultFolder)), !exported);
+        QCOMPARE(m_launcher->Commands().size(), exported ? 0 : 1);
+
+        paths.MakePartitionFolders();
+        const QString reportsAside = QStringLiteral("/opt/tarvell/backed/.reports.moved");
+        QCOMPARE(QFileInfo(Host(Reports)).isDir(), !exported);
+        QCOMPARE(QFileInfo(Host(templates)).isDir(), !exported);
+        QCOMPARE(QFileInfo(Host(reportsAside)).size(), exported ? 0 : 5);
+        QCOMPARE(QFileInfo(Host(QStringLiteral("/opt/tarvell/backed/.templates.moved"))).size(), exported ? 0 : 7);
+        if (exported)
+            return;
+
+        FakeAlignmentInformation north(AlignmentInformationType::Site, QStringLiteral("North"));
+        QVERIFY(Touch(Reports + QStringLiteral("North-A-Report"), 3));
+        const QDir made = paths.GetReportDirectory(&north, true);
+        QVERIFY(QFileInfo(made.absolutePath()).isDir());
+        QCOMPARE(QFileInfo(Host(Reports + QStringLiteral(".North-A-Report.moved"))).size(), 3);
+    }
+
     void theDefaultFolderIsNeverRemoved()
     {
         PathManager paths;

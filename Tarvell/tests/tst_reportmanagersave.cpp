@@ -453,11 +453,13 @@ private slots:
     // made at one (empty, or holding a file) goes out of the way of a save and of a
     // deletion, which each finish with every report written, its side file beside it and
     // no marker; what the folder held stays byte for byte under a hidden name beside it,
-    // and the one log line says so.
+    // and the one log line says so. The mirror holds at the folders the program makes: a
+    // file in the place of the site's report folder or of the reports folder (the host
+    // removed the folder and left a file of that name) is moved aside whole.
     void aFolderAtANameTheProgramWritesGoesOutOfTheWay_data()
     {
         QTest::addColumn<QString>("name"); // in the reports folder; "screenshot": the one written or removed
-        QTest::addColumn<bool>("holding");
+        QTest::addColumn<QString>("planted"); // "empty folder", "folder holding a file", "file"
         QTest::addColumn<bool>("deletion");
         const char* const names[] = {".save-journal",
                                      "..save-journal.tarvell-tmp",
@@ -477,8 +479,18 @@ private slots:
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(QLatin1String(deletion ? "deletion" : "save"),
                                                       QLatin1String(folder), QLatin1String(name))))
-                        << QString::fromLatin1(name) << holding << deletion;
+                        << QString::fromLatin1(name) << QString::fromLatin1(holding ? "folder holding a file" : "empty folder")
+                        << deletion;
                 }
+            }
+        }
+        // "": the reports folder itself.
+        for (const char* name : {"S1-A-Report", ""}) {
+            for (const bool deletion : {false, true}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, a file, %2")
+                                             .arg(QLatin1String(deletion ? "deletion" : "save"),
+                                                  QLatin1String(*name ? name : "the reports folder"))))
+                    << QString::fromLatin1(name) << QStringLiteral("file") << deletion;
             }
         }
     }
@@ -486,8 +498,10 @@ private slots:
     void aFolderAtANameTheProgramWritesGoesOutOfTheWay()
     {
         QFETCH(QString, name);
-        QFETCH(bool, holding);
+        QFETCH(QString, planted);
         QFETCH(bool, deletion);
+        const bool holding = planted == "folder holding a file";
+        const bool file = planted == "file";
         ReportFixture f;
         const QDir r = f.SiteFolder();
         for (int minute : deletion ? QVector<int>{1, 5} : QVector<int>{1}) {
@@ -506,12 +520,12 @@ private slots:
         if (screenshot)
             name = "S1-A-Report/" + (deletion ? f.browser.CurrentSiteMeasurement()->ScreenShotFilename()
                                               : QStringLiteral("KTX002.JPG"));
-        const QString path = f.Reports().filePath(name);
-        // What the program wrote there before goes first: the host made the folder in its
-        // place.
-        QVERIFY(!QFileInfo::exists(path) || QFile::remove(path));
-        const QByteArray planted = "a USB host's file";
-        QVERIFY(holding ? Put(path + QStringLiteral("/kept"), planted) : QDir().mkpath(path));
+        const QString path = name.isEmpty() ? f.Reports().absolutePath() : f.Reports().filePath(name);
+        // What the program wrote there before goes first: the host made the folder (or the
+        // file) in its place.
+        QVERIFY(file ? QDir(path).removeRecursively() : !QFileInfo::exists(path) || QFile::remove(path));
+        const QByteArray content = "a USB host's file";
+        QVERIFY(file ? Put(path, content) : holding ? Put(path + QStringLiteral("/kept"), content) : QDir().mkpath(path));
         f.log.errors.clear();
 
         if (deletion) {
@@ -533,9 +547,14 @@ private slots:
         QCOMPARE(Read(r.filePath("S1-A-Report.csv")).count("\r\n"), 1 + 2 - (deletion ? 1 : 0));
         QCOMPARE(f.sync.PendingFiles().size(), 3);
         const QString aside = QFileInfo(path).dir().filePath("." + QFileInfo(path).fileName() + ".moved");
-        const QStringList moves = Messages(f.log).filter(QStringLiteral("a name the program writes"));
-        if (holding) {
-            QCOMPARE(Read(aside + QStringLiteral("/kept")), planted);
+        const QStringList moves =
+            Messages(f.log).filter(QRegularExpression(QStringLiteral("a name the program writes|a folder the program makes")));
+        if (file) {
+            QCOMPARE(Read(aside), content);
+            QCOMPARE(moves, QStringList{"A file stood at " + path + ", a folder the program makes; it was moved, whole, to " +
+                                        aside});
+        } else if (holding) {
+            QCOMPARE(Read(aside + QStringLiteral("/kept")), content);
             QCOMPARE(QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList{QStringLiteral("kept")});
             QCOMPARE(moves, QStringList{"A folder stood at " + path +
@@ -545,9 +564,9 @@ private slots:
             QCOMPARE(moves,
                      QStringList{"An empty folder stood at " + path + ", a name the program writes; it was removed"});
         }
-        // Nothing the program writes stands as a folder any more: the save's screenshot is
-        // written, the deleted measurement's is gone.
-        QVERIFY(PartitionFiles::KindOf(path) != PartitionFiles::Kind::Folder);
+        // Nothing the program writes stands as a folder any more, and its folder is one: the
+        // save's screenshot is written, the deleted measurement's is gone.
+        QCOMPARE(PartitionFiles::KindOf(path) == PartitionFiles::Kind::Folder, file);
         if (screenshot)
             QCOMPARE(PartitionFiles::IsRegularFile(path), !deletion);
         QCOMPARE(f.paths->Held(), 0);

@@ -5,6 +5,7 @@
 #include "PartitionFiles.h"
 #include "RecordingCommand.h"
 #include "RecordingViewManager.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QDir>
@@ -38,6 +39,8 @@ struct Rig
     {
         QDir(ScreenshotFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/opt/tarvell/backed"))));
+        // The partition's root: the button makes its folder there, as one of its own.
+        model.paths.directory = QDir(DevicePath::Map(QStringLiteral("/opt/tarvell/backed")));
         model.viewManager = &views;
         controller.Construct(&model);
     }
@@ -73,7 +76,8 @@ private slots:
     void SpaceIsCheckedBeforeTheFolderIsTouched();
     void AFailedSaveIsLoggedAndReleasesTheLock();
     void ManyExistingPictures();
-    void ALinkInTheFolderPlaceIsNotWrittenThrough();
+    void WhatStandsInTheFolderPlaceGoes_data();
+    void WhatStandsInTheFolderPlaceGoes();
     void AnythingStandingAtANameTakesItsNumber_data();
     void AnythingStandingAtANameTakesItsNumber();
 };
@@ -143,19 +147,41 @@ void TestScreenShotButtonViewController::PressesSaveFullScreenJpegsInTurn()
     QCOMPARE(rig.command.executions, 0);
 }
 
-// A link that a USB host left in the screenshot folder's place is removed and the folder
-// made: the picture is written on the partition, nothing into the folder the link named.
-void TestScreenShotButtonViewController::ALinkInTheFolderPlaceIsNotWrittenThrough()
+// Whatever a USB host left in the screenshot folder's place goes and the folder is made:
+// a link or FIFO is removed, a file moved whole to a hidden name beside it. The picture
+// is written on the partition, nothing into the folder a link named.
+void TestScreenShotButtonViewController::WhatStandsInTheFolderPlaceGoes_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link out of the partition") << "link";
+    QTest::newRow("file") << "file";
+    QTest::newRow("FIFO") << "FIFO";
+}
+
+void TestScreenShotButtonViewController::WhatStandsInTheFolderPlaceGoes()
+{
+    QFETCH(QString, kind);
     Rig rig;
-    rig.model.paths.directory = QDir(DevicePath::Map(QStringLiteral("/opt/tarvell/backed")));
     QTemporaryDir outside;
-    QVERIFY(QFile::link(outside.path(), ScreenshotFolder()));
+    const QString aside = DevicePath::Map(QStringLiteral("/opt/tarvell/backed/.screenshots.moved"));
+    QFile::remove(aside);
+    if (kind == "link") {
+        QVERIFY(QFile::link(outside.path(), ScreenshotFolder()));
+    } else if (kind == "file") {
+        QFile file(ScreenshotFolder());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a USB host's") == 12);
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(ScreenshotFolder()).constData(), 0600), 0);
+    }
     rig.controller.Enable();
     rig.controller.TakeScreenshot();
     QVERIFY(QFileInfo(ScreenshotFolder()).isDir() && !QFileInfo(ScreenshotFolder()).isSymLink());
     QCOMPARE(rig.Files(), QStringList{"KTX000.JPG"});
     QVERIFY(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QFile moved(aside);
+    QCOMPARE(moved.open(QIODevice::ReadOnly) ? moved.readAll() : QByteArray(),
+             kind == "file" ? QByteArray("a USB host's") : QByteArray());
+    QFile::remove(aside);
 }
 
 // Whatever a USB host left at a screenshot's name, a link whose target is missing
@@ -175,7 +201,6 @@ void TestScreenShotButtonViewController::AnythingStandingAtANameTakesItsNumber()
     QFETCH(QString, name);
     QFETCH(QString, kind);
     Rig rig;
-    rig.model.paths.directory = QDir(DevicePath::Map(QStringLiteral("/opt/tarvell/backed")));
     QVERIFY(QDir().mkpath(ScreenshotFolder()));
     const QString entry = QDir(ScreenshotFolder()).filePath(name);
     QTemporaryDir outside;
@@ -243,13 +268,17 @@ void TestScreenShotButtonViewController::SpaceIsCheckedBeforeTheFolderIsTouched(
 void TestScreenShotButtonViewController::AFailedSaveIsLoggedAndReleasesTheLock()
 {
     {
-        // The screenshot folder's place is taken by a file: nothing can be created there.
+        // The screenshot folder's place is taken by a file that the card will not move:
+        // nothing can be created there.
         Rig rig;
         QFile blocker(ScreenshotFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        rig.controller.Enable();
-        rig.controller.TakeScreenshot();
+        {
+            StorageCalls::FailingRemovals stuck(QStringLiteral("/backed/screenshots"));
+            rig.controller.Enable();
+            rig.controller.TakeScreenshot();
+        }
         QCOMPARE(rig.model.paths.locks, 0);
         QCOMPARE(rig.model.paths.calls.count(QStringLiteral("UnlockStorage")), 1);
         QCOMPARE(rig.model.log.errors.size(), 1);

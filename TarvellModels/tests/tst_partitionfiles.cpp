@@ -2,6 +2,8 @@
 // (a link out of the partition, a FIFO, a link to a device, a file larger than the limit)
 // is never read through, waited on, or followed when something is removed, and a link in
 // the place of one of the program's folders gives way to a real folder.
+#include "AtomicFile.h"
+#include "ILogManager.h"
 #include "PartitionFiles.h"
 #include "TarvellTest.h"
 #include "TestPictures.h"
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -36,6 +39,16 @@ QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// The application log as far as the partition's clearings write to it.
+class RecordingLog : public ILogManager
+{
+public:
+    QStringList lines;
+    void AppendToLog(const QString& text) override { lines << text; }
+    void LogError(const QString& message, const char*, int) override { lines << message; }
+    bool RemoveAllLogs() override { return true; }
+};
 }
 
 class TestPartitionFiles : public QObject
@@ -215,6 +228,55 @@ private slots:
                  int(PartitionFiles::PictureResult::NotRegular));
     }
 
+    // A picture handed on is taken as its name says and nothing else the toolkit can read:
+    // "jpg" a JPEG, "png" a PNG, which must decode.
+    void loadingAPictureAsItsNameSays_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("result");
+        using R = PartitionFiles::PictureResult;
+        QImage screen(80, 48, QImage::Format_RGB32);
+        screen.fill(Qt::darkCyan);
+        const QByteArray jpeg = Encoded(screen, "JPG");
+        const QByteArray png = Encoded(screen, "PNG");
+        // A GIF of one pixel, which the toolkit reads but does not write.
+        const QByteArray gif = QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c000000000100"
+                                                   "010000020144003b");
+        QTest::newRow("a JPEG as KTX") << "KTX002.JPG" << jpeg << int(R::Read);
+        QTest::newRow("a PNG as TVA") << "TVA002.PNG" << png << int(R::Read);
+        QTest::newRow("a small letter suffix") << "KTX002.jpg" << jpeg << int(R::Read);
+        QTest::newRow("a PNG under a JPEG name") << "KTX002.JPG" << png << int(R::NotOfItsName);
+        QTest::newRow("a JPEG under a PNG name") << "TVA002.PNG" << jpeg << int(R::NotOfItsName);
+        QTest::newRow("a GIF under a JPEG name") << "KTX002.JPG" << gif << int(R::NotOfItsName);
+        QTest::newRow("a GIF under its own name") << "KTX002.GIF" << gif << int(R::NotOfItsName);
+        QTest::newRow("a BMP under a PNG name") << "TVA002.PNG" << Encoded(screen, "BMP") << int(R::NotOfItsName);
+        // Its picture data overwritten, the chunks around it whole.
+        QByteArray damaged = png;
+        const int data = damaged.indexOf("IDAT") + 4;
+        for (int i = data; i < damaged.size() - 16; ++i)
+            damaged[i] = char(0x5A);
+        QTest::newRow("a PNG damaged after its header") << "TVA002.PNG" << damaged << int(R::NotDecodable);
+        QTest::newRow("a PNG declaring 30000 x 30000") << "TVA002.PNG" << DeclaredPng(30000, 30000)
+                                                       << int(R::TooManyPixels);
+    }
+
+    void loadingAPictureAsItsNameSays()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, result);
+        const QString path = m_folder + QLatin1Char('/') + name;
+        QVERIFY(Put(path, bytes));
+        QByteArray read("stale");
+        QImage decoded(1, 1, QImage::Format_RGB32);
+        QCOMPARE(int(PartitionFiles::LoadPicture(path, &read)), result);
+        QCOMPARE(read, result == int(PartitionFiles::PictureResult::Read) ? bytes : QByteArray("stale"));
+        QCOMPARE(int(PartitionFiles::LoadPicture(path, nullptr, nullptr, &decoded)), result);
+        QCOMPARE(decoded.size(), result == int(PartitionFiles::PictureResult::Read) ? QSize(80, 48) : QSize(0, 0));
+        QVERIFY(!PartitionFiles::Describe(PartitionFiles::PictureResult(result)).isEmpty());
+    }
+
     // A removal takes the entry itself, a link as a link; in a folder that is a link, or
     // lies outside the partition, nothing is removed.
     void removal_data()
@@ -255,31 +317,59 @@ private slots:
     // The name of one of the program's files is cleared of whatever stands there before a
     // write (MakeWay: a regular file stays, to be replaced whole) or a removal (Clear): a
     // link or FIFO goes itself, an empty folder goes, a folder holding anything is moved
-    // whole to a free hidden name beside it. What a link pointed to stays.
+    // whole to a free hidden name beside it. What a link pointed to stays. The mirror, at
+    // the name of one of the program's folders (MakeFolder moving a file aside): a file
+    // there is moved whole to such a name, a link or FIFO goes, and the folder is made.
+    // Every clearing but of the program's own file is one line of the log.
     void clearingAName_data()
     {
         QTest::addColumn<QString>("planted");
-        QTest::addColumn<bool>("forAWrite");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<QStringList>("after"); // the folder's entries, the fixture's others aside
-        for (const bool write : {false, true}) {
-            const char* how = write ? "make way" : "clear";
-            QTest::newRow(qPrintable(QStringLiteral("%1: nothing").arg(QLatin1String(how)))) << "nothing" << write
-                                                                                           << QStringList();
+        QTest::addColumn<QString>("logged");
+        const QString writes = QStringLiteral("a name the program writes");
+        const QString makes = QStringLiteral("a folder the program makes");
+        for (const char* how : {"clear", "make way", "make folder"}) {
+            const bool folder = QLatin1String(how) == QLatin1String("make folder");
+            const bool write = QLatin1String(how) == QLatin1String("make way");
+            const QStringList made = folder ? QStringList{"name.json"} : QStringList();
+            QTest::newRow(qPrintable(QStringLiteral("%1: nothing").arg(QLatin1String(how))))
+                << "nothing" << how << made << QString();
             QTest::newRow(qPrintable(QStringLiteral("%1: a file").arg(QLatin1String(how))))
-                << "file" << write << (write ? QStringList{"name.json"} : QStringList());
-            for (const char* planted : {"link", "dangling link", "FIFO", "empty folder"})
-                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(how), QLatin1String(planted))))
-                    << planted << write << QStringList();
+                << "file" << how
+                << (folder ? QStringList{".name.json.moved", "name.json"}
+                           : write ? QStringList{"name.json"} : QStringList())
+                << (folder ? QStringLiteral("A file stood at %1, ") + makes + QStringLiteral("; it was moved, whole, to %2")
+                           : QString());
+            QTest::newRow(qPrintable(QStringLiteral("%1: link").arg(QLatin1String(how))))
+                << "link" << how << made
+                << QStringLiteral("A link stood at %1, ") + (folder ? makes : writes) + QStringLiteral("; it was removed itself");
+            QTest::newRow(qPrintable(QStringLiteral("%1: dangling link").arg(QLatin1String(how))))
+                << "dangling link" << how << made
+                << QStringLiteral("A link stood at %1, ") + (folder ? makes : writes) + QStringLiteral("; it was removed itself");
+            QTest::newRow(qPrintable(QStringLiteral("%1: FIFO").arg(QLatin1String(how))))
+                << "FIFO" << how << made
+                << QStringLiteral("A FIFO, device or socket stood at %1, ") + (folder ? makes : writes) +
+                       QStringLiteral("; it was removed itself");
+            QTest::newRow(qPrintable(QStringLiteral("%1: empty folder").arg(QLatin1String(how))))
+                << "empty folder" << how << made
+                << (folder ? QString() : QStringLiteral("An empty folder stood at %1, ") + writes + QStringLiteral("; it was removed"));
             QTest::newRow(qPrintable(QStringLiteral("%1: a folder holding a file").arg(QLatin1String(how))))
-                << "folder" << write << QStringList{".name.json.moved"};
+                << "folder" << how << (folder ? QStringList{"name.json"} : QStringList{".name.json.moved"})
+                << (folder ? QString() : QStringLiteral("A folder stood at %1, ") + writes +
+                                             QStringLiteral("; it was moved, with all it holds, to %2"));
         }
     }
 
     void clearingAName()
     {
         QFETCH(QString, planted);
-        QFETCH(bool, forAWrite);
+        QFETCH(QString, how);
         QFETCH(QStringList, after);
+        QFETCH(QString, logged);
+        RecordingLog log;
+        PartitionFiles::SetLog(&log);
+        const auto noLog = qScopeGuard([] { PartitionFiles::SetLog(nullptr); });
         const QString folder = Partition(QStringLiteral("/reports/S2-A-Report"));
         const QString path = folder + QStringLiteral("/name.json");
         QVERIFY(QDir().mkpath(folder));
@@ -295,12 +385,25 @@ private slots:
             QVERIFY(QDir().mkdir(path));
         else if (planted == "folder")
             QVERIFY(Put(path + QStringLiteral("/inner/kept"), "a USB host's"));
-        QVERIFY(forAWrite ? PartitionFiles::MakeWay(m_partition, path) : PartitionFiles::Clear(m_partition, path));
+        if (how == "make folder")
+            QVERIFY(PartitionFiles::MakeFolder(m_partition, path, PartitionFiles::FileInTheWay::MoveAside));
+        else
+            QVERIFY(how == "make way" ? PartitionFiles::MakeWay(m_partition, path) : PartitionFiles::Clear(m_partition, path));
         QCOMPARE(Entries(folder), after);
-        if (planted == "file" && forAWrite)
-            QCOMPARE(Read(path), QByteArray("the program's"));
-        if (planted == "folder")
-            QCOMPARE(Read(folder + QStringLiteral("/.name.json.moved/inner/kept")), QByteArray("a USB host's"));
+        const QString aside = folder + QStringLiteral("/.name.json.moved");
+        QCOMPARE(log.lines, logged.isEmpty() ? QStringList() : QStringList{logged.arg(path, aside)});
+        if (how == "make folder") {
+            QCOMPARE(PartitionFiles::KindOf(path), PartitionFiles::Kind::Folder);
+            if (planted == "file")
+                QCOMPARE(Read(aside), QByteArray("the program's"));
+            if (planted == "folder")
+                QCOMPARE(Read(path + QStringLiteral("/inner/kept")), QByteArray("a USB host's"));
+        } else {
+            if (planted == "file" && how == "make way")
+                QCOMPARE(Read(path), QByteArray("the program's"));
+            if (planted == "folder")
+                QCOMPARE(Read(aside + QStringLiteral("/inner/kept")), QByteArray("a USB host's"));
+        }
         QCOMPARE(Read(m_outside + QStringLiteral("/canary.db")), QByteArray("stored measurements"));
         QVERIFY(!QFileInfo::exists(m_outside + QStringLiteral("/none")));
     }
@@ -366,6 +469,18 @@ private slots:
             QVERIFY(!QFileInfo::exists(m_outside + QStringLiteral("/none")));
             QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("/.S1-A-Report.csv.tarvell-tmp")));
         }
+        // Nothing is written through a folder that is no part of the partition (a link in
+        // the report folder's place): neither whole nor appended, nor the temporary.
+        const QString ghost = Partition(QStringLiteral("/reports/Ghost-A-Report"));
+        QVERIFY(!PartitionFiles::Write(m_partition, ghost + QStringLiteral("/S1-A-Report.csv"), "new;"));
+        QVERIFY(!PartitionFiles::Append(m_partition, ghost + QStringLiteral("/log.txt"), "new;"));
+        QVERIFY(!PartitionFiles::MakeWay(m_partition, ghost + QStringLiteral("/S1-A-Report.csv")));
+        {
+            AtomicFile target(ghost + QStringLiteral("/S1-A-Report.pdf"), m_partition);
+            QCOMPARE(target.TemporaryPath(), QString());
+            QVERIFY(!target.Commit());
+        }
+        QCOMPARE(Entries(m_outside), QStringList{QStringLiteral("canary.db")});
         // Without a partition root nothing is cleared, and a link still is not written through.
         const QString linked = m_folder + QStringLiteral("/linked.txt");
         QVERIFY(QFile::link(m_outside + QStringLiteral("/none"), linked));
@@ -382,7 +497,9 @@ private slots:
     }
 
     // A link in the place of a folder, or of one above it, gives way to a real folder; what
-    // it pointed to stays as it was. A file in a folder's place is left, and said so.
+    // it pointed to stays as it was. A file in a folder's place is left, and said so, but
+    // where the caller names one of the program's own folders: the program's own PDF stays
+    // where a path would need a folder, a file at the logs' folder goes aside whole.
     void foldersAreMadeReal()
     {
         QVERIFY(QFile::link(m_outside, Partition(QStringLiteral("/.logs"))));
@@ -399,6 +516,16 @@ private slots:
         QVERIFY(!PartitionFiles::MakeFolder(m_partition, m_outside));
         QVERIFY(!PartitionFiles::MakeFolder(m_partition, m_folder + QStringLiteral("/S1-A-Report.pdf/x")));
         QCOMPARE(PartitionFiles::KindOf(m_folder + QStringLiteral("/S1-A-Report.pdf")), PartitionFiles::Kind::File);
+
+        const QString logs = Partition(QStringLiteral("/.logs"));
+        QVERIFY(QDir(logs).removeRecursively());
+        QVERIFY(Put(logs, "a USB host's"));
+        QVERIFY(!PartitionFiles::MakeFolder(m_partition, logs + QStringLiteral("/tarvell_logs")));
+        QCOMPARE(Read(logs), QByteArray("a USB host's"));
+        QVERIFY(PartitionFiles::MakeFolder(m_partition, logs + QStringLiteral("/tarvell_logs"),
+                                           PartitionFiles::FileInTheWay::MoveAside));
+        QCOMPARE(PartitionFiles::KindOf(logs + QStringLiteral("/tarvell_logs")), PartitionFiles::Kind::Folder);
+        QCOMPARE(Read(Partition(QStringLiteral("/..logs.moved"))), QByteArray("a USB host's"));
     }
 };
 
