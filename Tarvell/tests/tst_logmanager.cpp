@@ -196,6 +196,25 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_root->HostPath(QStringLiteral("/var/run/tarvell-msd-lock"))));
     }
 
+    // A start while the partition is exported copies no system log onto it and mirrors
+    // nothing: the kernel log is still kept in the volatile folder, and the next start, or
+    // the first tick once the partition is back, writes the copies.
+    void aStartWhileExportedLeavesThePartitionAlone()
+    {
+        QVERIFY(m_root->WriteFile(SystemLogs + QStringLiteral("messages"), "system start\n"));
+        QVERIFY(m_root->WriteFile(ExportLock, QByteArray()));
+        LogManager log;
+        log.Construct(&m_application);
+        QVERIFY(m_launcher->Commands().contains("dmesg"));
+        QVERIFY(QFileInfo::exists(m_root->HostPath(SystemLogs + QStringLiteral("cur_dmesg_log"))));
+        QCOMPARE(Files(SystemLogCopies), QStringList());
+        QCOMPARE(Files(Mirror), QStringList());
+
+        QVERIFY(QFile::remove(m_root->HostPath(ExportLock)));
+        Tick(log);
+        QCOMPARE(Files(Mirror), QStringList{"tvllog.0"});
+    }
+
     void theMirrorTickReplacesTheMirror()
     {
         LogManager log;

@@ -6,6 +6,11 @@
 #include "CoordinateFormatSetting.h"
 #include "DistanceUnitsSetting.h"
 #include "FileSizeLimit.h"
+#include "Geolocation.h"
+#include "Height.h"
+#include "MeasurementOptions.h"
+#include "Orientation.h"
+#include "SiteInformation.h"
 #include "IManufacturerCalibrationModel.h"
 #include "JobParserModel.h"
 #include "JobsFixture.h"
@@ -52,6 +57,17 @@ QDateTime At(int minutes)
 {
     return QDateTime(QDate(2019, 3, 5), QTime(8, 0).addSecs(60 * minutes), Qt::UTC);
 }
+
+// A measurement whose screenshot has no name, as no stored one has.
+class UnnamedScreenshot : public AntennaAlignmentReportData
+{
+public:
+    using AntennaAlignmentReportData::AntennaAlignmentReportData;
+    const QString& ScreenShotFilename() const override { return m_none; }
+
+private:
+    QString m_none;
+};
 
 // Runs a tool of the office's side (qpdf, poppler) and hands back what it printed. The
 // reports name the standard Helvetica without embedding it: poppler draws it with the
@@ -1240,6 +1256,15 @@ private slots:
         QVERIFY(!QFileInfo(title).isSymLink());
         QCOMPARE(QImage(title).size(), QSize(188, 120));
         QCOMPARE(QImage(elsewhere).size(), QSize(100, 50));
+
+        // A start while the partition is exported writes neither: the next start does, and
+        // a report meanwhile draws the built-in pictures.
+        QVERIFY(QDir(resources.absolutePath()).removeRecursively());
+        f.jobs.paths->exported = true;
+        PdfReportGenerator whileExported;
+        whileExported.Construct(&f.jobs.application);
+        QVERIFY(!QFileInfo::exists(resources.absolutePath()));
+        f.jobs.paths->exported = false;
     }
 
     // A title picture or logo on the partition that cannot be taken within the bounds of a
@@ -1356,6 +1381,27 @@ private slots:
         f.jobs.application.reportMeasurementManager = nullptr;
 
         QVERIFY(f.WriteSite());
+        // A measurement without a screenshot name removes nothing: its name would have
+        // named the report folder itself, which then went out of the way whole.
+        {
+            SiteInformation site(QStringLiteral("S1"), QStringLiteral("A"), QStringLiteral("9"), 1.0f, 0.0f, 0.0f);
+            Geolocation position(45.5, 7.25, 300.0, GpsDatum::Default, At(9), true);
+            Orientation measured(1.0f, 0.0f, 0.0f);
+            Height height(1.0, HeightSource::Manual);
+            MeasurementOptions options(0.0f, false, 1.0f, 1.0f, 1.0f, -1.0f, QString(), 1);
+            UnnamedScreenshot unnamed(99, &site, &position, &measured, &height, At(9), &options);
+            const QStringList before = f.SiteFolder().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            QVector<IAntennaAlignmentReportData*>* measurements = f.site->AlignmentData();
+            const QVector<IAntennaAlignmentReportData*> kept = *measurements;
+            *measurements = {&unnamed};
+            f.jobs.log.errors.clear();
+            const bool deleted = f.generator.DeleteSiteScreenshots(f.site.get());
+            *measurements = kept;
+            QVERIFY(deleted);
+            QVERIFY(QFileInfo(f.SiteFolder().absolutePath()).isDir());
+            QCOMPARE(f.SiteFolder().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+            QCOMPARE(f.jobs.LoggedMessages().size(), 1);
+        }
         QVERIFY(f.generator.DeleteSiteScreenshots(f.site.get()));
         QVERIFY(f.generator.DeleteSitePdfReport(f.site.get(), f.SiteFolder()));
         QVERIFY(!QFileInfo::exists(f.SitePdf()));

@@ -297,13 +297,19 @@ void TestReportTableScreen::ThumbnailEnlargesAndComesBack()
 }
 
 // A screenshot that cannot be shown, or is beyond the bounds of a picture of the
-// partition and is neither read whole nor decoded, shows the grey of a missing one.
+// partition and is neither read whole nor decoded, or is not the JPEG its name says,
+// shows the grey of a missing one, and is logged once however often it is shown.
 void TestReportTableScreen::MissingOrUnreachableScreenshot_data()
 {
     QTest::addColumn<QByteArray>("unreadable");
     QTest::newRow("not a picture") << QByteArray("not a picture");
     QTest::newRow("a JPEG padded past the byte limit") << TestPictures::PaddedPastTheLimit(Screenshot());
     QTest::newRow("a PNG of 30000 x 30000") << TestPictures::BlackPng(30000);
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QTest::newRow("a PNG under the JPEG name") << TestPictures::Encoded(red, "PNG");
+    QTest::newRow("a GIF under the JPEG name")
+        << QByteArray::fromHex("47494638396101000100800000ff000000000021f90401000000002c000000000100010000020144003b");
 }
 
 void TestReportTableScreen::MissingOrUnreachableScreenshot()
@@ -327,6 +333,13 @@ void TestReportTableScreen::MissingOrUnreachableScreenshot()
     QCOMPARE(fixture.ThumbnailPixel(100, 70), QColor(128, 128, 128));
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     GrabWidget(&fixture.screen, QStringLiteral("unreadable-screenshot-") + tag, true);
+    QTest::mousePress(fixture.PreviousButton(), Qt::LeftButton);
+    QTest::mousePress(fixture.NextButton(), Qt::LeftButton);
+    QCOMPARE(fixture.ThumbnailPixel(100, 70), QColor(128, 128, 128));
+    QStringList logged;
+    for (const auto& entry : fixture.model.log.errors)
+        logged << entry.message;
+    QCOMPARE(logged.filter(unreadableFile->ScreenShotFilename()).size(), 1);
 
     // Exported over USB: the thumbnail stays as it is, the cells follow.
     QTest::mousePress(fixture.PreviousButton(), Qt::LeftButton);
