@@ -181,10 +181,10 @@ bool RemoveOddEntry(const QString& path, mode_t mode, const char* keptFor, int s
     return true;
 }
 
-// A folder at the path: made when missing. Whatever else stands at its name, which is one
-// of the program's own folders, goes first: a link, FIFO or device is removed, and a
-// regular file (a USB host's, or an office upload's) is renamed whole to a free hidden
-// name beside it when the caller says so; otherwise it stays and no folder is made.
+// A folder at the path: made when missing. When the caller names one of the program's own
+// folders, whatever else stands at its name goes first: a link, FIFO or device is removed,
+// and a regular file (a USB host's, or an office upload's) is renamed whole to a free
+// hidden name beside it. Otherwise it stays and no folder is made.
 bool MakeOneFolder(const QString& path, PartitionFiles::FileInTheWay files)
 {
     const char* const keptFor = "a folder the program makes";
@@ -193,9 +193,9 @@ bool MakeOneFolder(const QString& path, PartitionFiles::FileInTheWay files)
     if (::lstat(encoded.constData(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
             return true;
+        if (files != PartitionFiles::FileInTheWay::MoveAside)
+            return false;
         if (S_ISREG(status.st_mode)) {
-            if (files != PartitionFiles::FileInTheWay::MoveAside)
-                return false;
             const QString aside = MoveAside(path);
             if (aside.isEmpty()) {
                 Log(QStringLiteral("A file stands at %1, %2, and could not be moved out of the way")

@@ -154,12 +154,14 @@ public:
     // IsWritableFolder refuses.
     static bool Append(const QString& partitionRoot, const QString& path, const QByteArray& bytes);
 
-    // What becomes of a regular file that stands where a folder is to be made.
+    // What becomes of whatever stands where a folder is to be made and is no folder.
     enum class FileInTheWay
     {
-        // Left as it is, and no folder made there.
+        // Left as it is, and no folder made there: before the log exists, nothing is
+        // cleared.
         Stays,
-        // Renamed whole to a free hidden name beside it, with a line in the log. For the
+        // Cleared as described above, with a line in the log: a link, FIFO or device
+        // removed, a regular file renamed whole to a free hidden name beside it. For the
         // program's own folders only (a report folder, the reports folder, the screenshot
         // folder, the path manager's folders), whose names, and their parents', are the
         // program's: never where the program writes a file.
@@ -167,10 +169,8 @@ public:
     };
 
     // Makes the folder and every folder between it and the partition's root, each a real
-    // folder: whatever stands at one of their names that is no folder goes first (a link,
-    // FIFO or device is removed, a file as `files` says) and the folder is made in its
-    // place. False when the folder is not below the root as written, or a folder cannot be
-    // made (a file stays at its name).
+    // folder, clearing their names as `files` says. False when the folder is not below
+    // the root as written, or a folder cannot be made (something stays at its name).
     static bool MakeFolder(const QString& partitionRoot, const QString& folder,
                            FileInTheWay files = FileInTheWay::Stays);
 };

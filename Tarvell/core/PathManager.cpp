@@ -60,8 +60,8 @@ PathManager::PathManager()
     for (int id = 0; id < DirectoryCount; ++id) {
         QDir folder = GetDirectory(id);
         if (IsPartitionFolder(id)) {
-            // Made as real folders: a link that a USB host left at one of their names goes
-            // first. A file there stays until the log is up (MakePartitionFolders).
+            // Made where nothing stands; whatever a USB host left at one of their names (a
+            // file, a link, a FIFO) stays until the log is up (MakePartitionFolders).
             if (partitionAvailable)
                 PartitionFiles::MakeFolder(partition, folder.absolutePath(), PartitionFiles::FileInTheWay::Stays);
             continue;

@@ -49,8 +49,8 @@ public:
     void MakeReportDirectory(const QString& absolutePath);
     // Makes the folders of the data partition once the application log is up and the
     // partition is not exported: a file that a USB host or an office upload left at one of
-    // their names is moved aside whole, with a line in the log (the constructor, which
-    // runs before the log exists, leaves such a file where it is).
+    // their names is moved aside whole, a link or FIFO removed, each with a line in the
+    // log (the constructor, which runs before the log exists, leaves them where they are).
     void MakePartitionFolders();
 
 private:

@@ -3,6 +3,7 @@
 #include "IAlignmentInformation.h"
 #include "IPdfReportData.h"
 #include "Job.h"
+#include "PartitionFiles.h"
 #include "PathManager.h"
 #include "ProcessLauncher.h"
 #include "ReportSelector.h"
@@ -15,6 +16,7 @@
 
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -265,8 +267,8 @@ private slots:
 
     // A link that a USB host left in the place of a report folder, or of the reports
     // folder above it: removing the report removes the link itself, never what it points
-    // to; asking for the folder to be made replaces the link with a folder; a new start
-    // makes each of the partition's folders a real folder again.
+    // to; asking for the folder to be made replaces the link with a folder; a new start,
+    // once its log is up, makes each of the partition's folders a real folder again.
     void aLinkInAFolderPlaceIsNeverFollowed()
     {
         QTemporaryDir outside;
@@ -298,15 +300,19 @@ private slots:
             QVERIFY(QFileInfo(outside.filePath(QStringLiteral("North-A-Report"))).isDir());
             QVERIFY(QFileInfo::exists(outside.filePath(QStringLiteral("canary.db"))));
         }
+        // The constructor, before the log exists, leaves the link; once the log is up it
+        // goes, and nothing it pointed to.
         PathManager again;
+        QVERIFY(QFileInfo(Host(Reports.chopped(1))).isSymLink());
+        again.MakePartitionFolders();
         QVERIFY(QFileInfo(Host(Reports)).isDir() && !QFileInfo(Host(Reports)).isSymLink());
         QVERIFY(QFileInfo(outside.filePath(QStringLiteral("North-A-Report"))).isDir());
     }
 
-    // A file that a USB host (or an office upload) left at the name of one of the
+    // A file (or a FIFO) that a USB host or an office upload left at the name of one of the
     // partition's folders stays where it is while the path manager is built, before the log
-    // exists; once the log is up it is moved whole to a hidden name beside it and the
-    // folder made. A report folder's place is cleared the same way when a save asks for the
+    // exists; once the log is up the file is moved whole to a hidden name beside it, the
+    // FIFO removed, and the folder made. A report folder's place is cleared the same way when a save asks for the
     // folder. While the partition is exported none of this touches it: no folder made, no
     // file moved, the logs' folder not hidden.
     void aFileInAFolderPlaceGoesOnceTheLogIsUp_data()
@@ -322,21 +328,21 @@ private slots:
         const QString templates = QStringLiteral("/opt/tarvell/backed/templates");
         QVERIFY(QDir().mkpath(Host(QStringLiteral("/opt/tarvell/backed"))));
         QVERIFY(Touch(Reports.chopped(1), 5));
-        QVERIFY(Touch(templates, 7));
+        QCOMPARE(::mkfifo(QFile::encodeName(Host(templates)).constData(), 0600), 0);
         if (exported)
             QVERIFY(Touch(QStringLiteral("/var/run/inotify-msd-lock")));
         PathManager paths;
         QVERIFY(QFileInfo(Host(Reports)).isFile());
-        QVERIFY(QFileInfo(Host(templates)).isFile());
+        QCOMPARE(PartitionFiles::KindOf(Host(templates)), PartitionFiles::Kind::Other);
         QCOMPARE(QFileInfo::exists(Host(DefaultFolder)), !exported);
         QCOMPARE(m_launcher->Commands().size(), exported ? 0 : 1);
 
         paths.MakePartitionFolders();
         const QString reportsAside = QStringLiteral("/opt/tarvell/backed/.reports.moved");
         QCOMPARE(QFileInfo(Host(Reports)).isDir(), !exported);
-        QCOMPARE(QFileInfo(Host(templates)).isDir(), !exported);
+        QCOMPARE(PartitionFiles::KindOf(Host(templates)),
+                 exported ? PartitionFiles::Kind::Other : PartitionFiles::Kind::Folder);
         QCOMPARE(QFileInfo(Host(reportsAside)).size(), exported ? 0 : 5);
-        QCOMPARE(QFileInfo(Host(QStringLiteral("/opt/tarvell/backed/.templates.moved"))).size(), exported ? 0 : 7);
         if (exported)
             return;
 

@@ -496,17 +496,21 @@ private slots:
         QVERIFY(QFileInfo::exists(m_folder + QStringLiteral("/S1-A-Report.pdf")));
     }
 
-    // A link in the place of a folder, or of one above it, gives way to a real folder; what
-    // it pointed to stays as it was. A file in a folder's place is left, and said so, but
-    // where the caller names one of the program's own folders: the program's own PDF stays
-    // where a path would need a folder, a file at the logs' folder goes aside whole.
+    // Where the caller names one of the program's own folders, a link in its place, or in
+    // the place of one above it, gives way to a real folder (what it pointed to stays as it
+    // was), and a file there goes aside whole. Anywhere else what stands there stays, and
+    // said so: the program's own PDF where a path would need a folder.
     void foldersAreMadeReal()
     {
         QVERIFY(QFile::link(m_outside, Partition(QStringLiteral("/.logs"))));
-        QVERIFY(PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/.logs/tarvell_logs"))));
+        QVERIFY(!PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/.logs/tarvell_logs"))));
+        QCOMPARE(PartitionFiles::KindOf(Partition(QStringLiteral("/.logs"))), PartitionFiles::Kind::Link);
+        QVERIFY(PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/.logs/tarvell_logs")),
+                                           PartitionFiles::FileInTheWay::MoveAside));
         QCOMPARE(PartitionFiles::KindOf(Partition(QStringLiteral("/.logs"))), PartitionFiles::Kind::Folder);
         QCOMPARE(PartitionFiles::KindOf(Partition(QStringLiteral("/.logs/tarvell_logs"))), PartitionFiles::Kind::Folder);
-        QVERIFY(PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/reports/Ghost-A-Report"))));
+        QVERIFY(PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/reports/Ghost-A-Report")),
+                                           PartitionFiles::FileInTheWay::MoveAside));
         QCOMPARE(PartitionFiles::KindOf(Partition(QStringLiteral("/reports/Ghost-A-Report"))),
                  PartitionFiles::Kind::Folder);
         QCOMPARE(QDir(m_outside).entryList(QDir::Files), QStringList{QStringLiteral("canary.db")});
