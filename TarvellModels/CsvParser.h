@@ -5,12 +5,18 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // Reads the preload files that the office drops onto the data partition: one row per
 // line, cells split at every comma, and every row as wide as the first one.
 class CsvParser
 {
 public:
-    CsvParser() = default;
+    // How much of a file a scan or a reading of its rows (below) holds at a time.
+    static constexpr int PieceBytes = 256 * 1024;
+
+    // pieceBytes: the piece for Scan and ReadScannedRows (at least one byte).
+    explicit CsvParser(int pieceBytes = PieceBytes);
 
     // The largest preload list read: a list of a hundred thousand targets stays far below.
     static constexpr qint64 MaximumBytes = 64 * 1024 * 1024;
@@ -48,7 +54,38 @@ public:
     // Parse or the parser's end.
     QVector<QStringList>* GetContents(bool* valid);
 
+    // The same file read row by row, for a caller that judges each row and keeps only
+    // what it takes: a reading holds a piece of the file and one line with its cells,
+    // however many rows and cells the file holds. Parse's table above is left as it is.
+    //
+    // Scan reads the file once, up to the first row of another width than the first, and
+    // keeps nothing of it but its shape and encoding: it judges the file as Parse does
+    // (true exactly when Parse would be) and counts each row's cells without making them.
+    bool Scan(const QString& fileName);
+    // Of the last Scan that succeeded (0 otherwise): its rows, and the cells of every row
+    // (0 without rows).
+    int ScannedRowCount() const;
+    int ScannedColumnCount() const;
+
+    // After a Scan that succeeded, reads the file again and hands its rows in file order,
+    // each as Parse would hold it, to the handler until it returns false. True when every
+    // row was handed or the handler stopped. False when no Scan succeeded, or the file is
+    // no longer the one scanned (a row of another width, fewer rows): the rows before the
+    // first that differs were handed.
+    bool ReadScannedRows(const std::function<bool(const QStringList& row)>& handleRow);
+
 private:
     bool m_contentsValid = false;
     QVector<QStringList> m_rows;
+
+    int m_pieceBytes;
+    // The file of the last Scan that succeeded, where its rows begin and end (past a
+    // byte-order mark, before anything added since), and its shape.
+    bool m_scanned = false;
+    QString m_scannedFile;
+    qint64 m_scannedStart = 0;
+    qint64 m_scannedEnd = 0;
+    Encoding m_scannedEncoding = Encoding::Utf8;
+    int m_scannedRows = 0;
+    int m_scannedColumns = 0;
 };

@@ -30,6 +30,11 @@ QVector<IPreloadedPath*>* PathPreloaderModel::PreloadedPaths()
     return PreloadedEntries();
 }
 
+int PathPreloaderModel::ColumnCount() const
+{
+    return HeaderCount;
+}
+
 bool PathPreloaderModel::CheckCsvHeaders(const QStringList& header)
 {
     if (header.size() != HeaderCount || header[0] != QLatin1String("Path")

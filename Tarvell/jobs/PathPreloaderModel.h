@@ -19,6 +19,7 @@ public:
     QVector<IPreloadedPath*>* PreloadedPaths() override;
 
 private:
+    int ColumnCount() const override;
     // Also learns from the header whether heights are in feet.
     bool CheckCsvHeaders(const QStringList& headers) override;
     bool ParseRow(const QStringList& row) override;

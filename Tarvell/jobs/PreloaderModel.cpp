@@ -127,26 +127,40 @@ template <class Interface, class Entry, class Preloaded, class Information>
 void PreloaderModel<Interface, Entry, Preloaded, Information>::ParseCsv(const QString& path)
 {
     ClearTargets();
-    if (!m_csvParser->Parse(path)) {
+    // The whole file is judged before a row is taken: a file that is no table loads
+    // nothing. The rows are then judged one at a time and only the targets are kept, so
+    // that a list costs what it yields, however many rows and cells it holds.
+    if (!m_csvParser->Scan(path)) {
         LogFileFault(QStringLiteral("Failed to parse the CSV file"), __LINE__);
         return;
     }
-    bool valid = false;
-    const QVector<QStringList>* rows = m_csvParser->GetContents(&valid);
-    if (!rows || !valid) {
-        LogFileFault(QStringLiteral("Failed to get CSV file contents"), __LINE__);
+    if (m_csvParser->ScannedRowCount() == 0)
         return;
-    }
-    if (rows->isEmpty())
-        return;
-    if (!CheckCsvHeaders(rows->first())) {
+    // A table of another width cannot start with the header row: its cells are not made.
+    if (m_csvParser->ScannedColumnCount() != ColumnCount()) {
         LogFileFault(QStringLiteral("Incorrect headers in CSV file"), __LINE__);
         return;
     }
-    m_rejectedRowCount = 0;
-    for (int i = 1; i < rows->size(); ++i) {
-        if (!ParseRow(rows->at(i)))
+    bool header = true;
+    const bool read = m_csvParser->ReadScannedRows([this, &header](const QStringList& row) {
+        if (header) {
+            header = false;
+            if (!CheckCsvHeaders(row)) {
+                LogFileFault(QStringLiteral("Incorrect headers in CSV file"), __LINE__);
+                return false;
+            }
+            m_rejectedRowCount = 0;
+            return true;
+        }
+        if (!ParseRow(row))
             ++m_rejectedRowCount;
+        return true;
+    });
+    // Only when the file changed between the two readings: what it holds now is not the
+    // table that was judged.
+    if (!read) {
+        ClearTargets();
+        LogFileFault(QStringLiteral("Failed to parse the CSV file"), __LINE__);
     }
 }
 

@@ -63,6 +63,8 @@ private:
         std::unique_ptr<Preloaded> preloaded;
     };
 
+    // The cells of the preloader's header row, and so of every row of its file.
+    virtual int ColumnCount() const = 0;
     // The header row is the preloader's own.
     virtual bool CheckCsvHeaders(const QStringList& headers) = 0;
     // False when the row is rejected.

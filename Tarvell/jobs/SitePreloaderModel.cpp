@@ -39,6 +39,11 @@ QVector<IPreloadedSite*>* SitePreloaderModel::PreloadedSites()
     return PreloadedEntries();
 }
 
+int SitePreloaderModel::ColumnCount() const
+{
+    return Headers.size();
+}
+
 bool SitePreloaderModel::CheckCsvHeaders(const QStringList& headers)
 {
     return headers == Headers;

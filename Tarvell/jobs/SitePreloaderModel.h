@@ -18,6 +18,7 @@ public:
     QVector<IPreloadedSite*>* PreloadedSites() override;
 
 private:
+    int ColumnCount() const override;
     bool CheckCsvHeaders(const QStringList& headers) override;
     bool ParseRow(const QStringList& row) override;
     void LogError(const QString& message, int line) const override;

@@ -1,5 +1,6 @@
 #include "DebugCapture.h"
 #include "Geolocation.h"
+#include "HeapPeak.h"
 #include "IDatumFormatSetting.h"
 #include "IGeoidFormatSetting.h"
 #include "IPreloadedPath.h"
@@ -12,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -34,6 +36,47 @@ QStringList SiteNames(SitePreloaderModel& model)
         names << site->SiteInformation()->SiteIdentifier();
     return names;
 }
+
+// Counts the debug lines of rejected rows while it lives, without printing any: a list
+// of many rows writes one for each.
+class RejectionLines
+{
+public:
+    RejectionLines()
+    {
+        Current() = this;
+        m_previous = qInstallMessageHandler(&RejectionLines::Handle);
+    }
+    ~RejectionLines()
+    {
+        qInstallMessageHandler(m_previous);
+        Current() = nullptr;
+    }
+    RejectionLines(const RejectionLines&) = delete;
+    RejectionLines& operator=(const RejectionLines&) = delete;
+
+    // The lines of the given text so far.
+    int Count(const QString& line) const { return m_lines.value(line); }
+
+private:
+    static RejectionLines*& Current()
+    {
+        static RejectionLines* current = nullptr;
+        return current;
+    }
+
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        RejectionLines* lines = Current();
+        if (lines && type == QtDebugMsg)
+            ++lines->m_lines[message];
+        else if (lines && lines->m_previous)
+            lines->m_previous(type, context, message);
+    }
+
+    QHash<QString, int> m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 }
 
 class TestPreloaderModels : public QObject
@@ -420,6 +463,51 @@ private slots:
         QVERIFY(model);
         QCOMPARE(model->PreloadedSites()->size(), 90000);
         QCOMPARE(model->RejectedRowCount(), 10000);
+    }
+
+    // What a list costs follows the targets it yields, not its rows or cells: the rows are
+    // judged one at a time, and a list that yields nothing never holds a quarter of its
+    // own bytes at once, whatever its rows or their widths.
+    void loadingHoldsNoRowsAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("rejected");
+        QTest::addColumn<QString>("logged");
+
+        const int rows = 200000;
+        const QByteArray oneLetterRows = SiteHeader + QByteArray("a,b,c,d,e,f,g,h\n").repeated(rows);
+        QTest::newRow("one-letter rows, all rejected") << oneLetterRows << rows << "";
+        // The whole file is refused, as if its rows were never read.
+        QTest::newRow("one-letter rows, the last of another width")
+            << oneLetterRows + "a\n" << 0 << "Failed to parse the CSV file";
+        QTest::newRow("one line of one-letter cells")
+            << QByteArray("a,").repeated(rows * 8) << 0 << "Incorrect headers in CSV file";
+    }
+
+    void loadingHoldsNoRowsAtOnce()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, rejected);
+        QFETCH(QString, logged);
+
+        QVERIFY(JobsFixture::Put(UserFile(QStringLiteral("database.csv")), contents));
+        const qint64 fileBytes = contents.size();
+        RejectionLines lines;
+        SitePreloaderModel model;
+        qint64 peak = -1;
+        {
+            HeapPeak heap;
+            model.Construct(&F().application);
+            peak = heap.GrowthBytes();
+        }
+        QVERIFY(model.PreloadedSites()->isEmpty());
+        QCOMPARE(model.RejectedRowCount(), rejected);
+        QCOMPARE(lines.Count(QStringLiteral("Bad azimuth in CSV parse")), rejected);
+        QCOMPARE(F().LoggedMessages(), logged.isEmpty() ? QStringList() : QStringList{logged});
+        if (peak < 0)
+            QSKIP("the peak of memory cannot be measured here");
+        qInfo("a list of %lld bytes: peak growth %lld kB", fileBytes, peak / 1024);
+        QVERIFY2(peak < fileBytes / 4, qPrintable(QStringLiteral("%1 kB").arg(peak / 1024)));
     }
 
     void sortByDistance()

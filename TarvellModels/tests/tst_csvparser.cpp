@@ -15,6 +15,17 @@ QVector<QStringList> Rows(CsvParser& parser, bool* valid)
     QVector<QStringList>* rows = parser.GetContents(valid);
     return rows ? *rows : QVector<QStringList>();
 }
+
+// Every row that a reading after a scan hands over, and the reading's result.
+QVector<QStringList> ScannedRows(CsvParser& parser, bool* read)
+{
+    QVector<QStringList> rows;
+    *read = parser.ReadScannedRows([&rows](const QStringList& row) {
+        rows.append(row);
+        return true;
+    });
+    return rows;
+}
 }
 
 class TestCsvParser : public QObject
@@ -146,6 +157,18 @@ private slots:
         QTest::newRow("Latin-1 file with a UTF-8 looking line")
             << QByteArray("\xc3\xa9\n\xe9\n") << true
             << QVector<QStringList>{{QString::fromUtf8("Ã©")}, {QString::fromUtf8("é")}};
+        QTest::newRow("Latin-1 byte in the last line only")
+            << QByteArray("\xc3\xa9,a\nb,\xe9") << true
+            << QVector<QStringList>{{QString::fromUtf8("Ã©"), "a"}, {"b", QString::fromUtf8("é")}};
+        QTest::newRow("UTF-8 cut short at the end")
+            << QByteArray("\xc3\xa9\n\xe2\x82") << true
+            << QVector<QStringList>{{QString::fromUtf8("Ã©")}, {QString::fromUtf8("â\xc2\x82")}};
+        QTest::newRow("byte-order mark alone") << QByteArray("\xef\xbb\xbf") << true << QVector<QStringList>{};
+        QTest::newRow("part of a byte-order mark")
+            << QByteArray("\xef\xbb\n") << true << QVector<QStringList>{{QString::fromUtf8("ï»")}};
+        QTest::newRow("rows of one-letter cells")
+            << QByteArray("a,b,c\nd,e,f\ng,h,i") << true
+            << QVector<QStringList>{{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}};
     }
 
     void parseFile()
@@ -161,6 +184,18 @@ private slots:
         bool valid = !result;
         QCOMPARE(Rows(parser, &valid), rows);
         QCOMPARE(valid, result);
+
+        // Row by row the file reads the same, however its pieces cut its lines, its
+        // UTF-8 sequences and its byte-order mark; a file that is no table hands no row.
+        for (const int piece : {1, 2, 3, 5, CsvParser::PieceBytes}) {
+            CsvParser scanner(piece);
+            QCOMPARE(scanner.Scan(path), result);
+            QCOMPARE(scanner.ScannedRowCount(), result ? rows.size() : 0);
+            QCOMPARE(scanner.ScannedColumnCount(), result && !rows.isEmpty() ? rows.first().size() : 0);
+            bool read = !result;
+            QCOMPARE(ScannedRows(scanner, &read), result ? rows : QVector<QStringList>());
+            QCOMPARE(read, result);
+        }
     }
 
     void missingOrUnreadableFileFails_data()
@@ -196,6 +231,77 @@ private slots:
         bool valid = true;
         QVERIFY(Rows(parser, &valid).isEmpty());
         QVERIFY(!valid);
+
+        // Nor the shape of an earlier good file its rows.
+        QVERIFY(parser.Scan(WritePreload(QStringLiteral("good.csv"), "a,b\n")));
+        QVERIFY(!parser.Scan(path));
+        QCOMPARE(parser.ScannedRowCount(), 0);
+        QCOMPARE(parser.ScannedColumnCount(), 0);
+        bool read = true;
+        QVERIFY(ScannedRows(parser, &read).isEmpty());
+        QVERIFY(!read);
+    }
+
+    void largestListIsScanned()
+    {
+        // Sparse: a file of exactly the largest size, its one row of NUL bytes.
+        const QString path = WritePreload(QStringLiteral("largest.csv"), "a,");
+        QFile file(path);
+        QVERIFY(file.resize(CsvParser::MaximumBytes));
+        CsvParser parser;
+        QVERIFY(parser.Scan(path));
+        QCOMPARE(parser.ScannedRowCount(), 1);
+        QCOMPARE(parser.ScannedColumnCount(), 2);
+    }
+
+    void handlerStopsTheReading()
+    {
+        CsvParser parser(3);
+        QVERIFY(parser.Scan(WritePreload(QStringLiteral("list.csv"), "a,b\nc,d\ne,f\n")));
+        QVector<QStringList> rows;
+        QVERIFY(parser.ReadScannedRows([&rows](const QStringList& row) {
+            rows.append(row);
+            return rows.size() < 2;
+        }));
+        QCOMPARE(rows, (QVector<QStringList>{{"a", "b"}, {"c", "d"}}));
+        // Without a scan that succeeded nothing is read.
+        CsvParser unscanned;
+        bool read = true;
+        QVERIFY(ScannedRows(unscanned, &read).isEmpty());
+        QVERIFY(!read);
+    }
+
+    // The rows are read a second time after the scan: a file that has changed since then
+    // hands only the rows before the first that is not what the scan found.
+    void fileChangedSinceTheScan_data()
+    {
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QVector<QStringList>>("rows");
+        QTest::newRow("a row of another width") << QByteArray("a,b\nc\ne,f\n") << false
+                                                << QVector<QStringList>{{"a", "b"}};
+        QTest::newRow("fewer rows") << QByteArray("a,b\nc,d\n") << false
+                                    << QVector<QStringList>{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("gone") << QByteArray() << false << QVector<QStringList>{};
+        QTest::newRow("rows added are not read") << QByteArray("a,b\nc,d\ne,f\ng,h\n") << true
+                                                 << QVector<QStringList>{{"a", "b"}, {"c", "d"}, {"e", "f"}};
+    }
+
+    void fileChangedSinceTheScan()
+    {
+        QFETCH(QByteArray, now);
+        QFETCH(bool, result);
+        QFETCH(QVector<QStringList>, rows);
+        const QString path = WritePreload(QStringLiteral("list.csv"), "a,b\nc,d\ne,f\n");
+        CsvParser parser;
+        QVERIFY(parser.Scan(path));
+        if (now.isEmpty())
+            QVERIFY(QFile::remove(path));
+        else
+            QVERIFY(!WritePreload(QStringLiteral("list.csv"), now).isEmpty());
+        bool read = !result;
+        QCOMPARE(ScannedRows(parser, &read), rows);
+        QCOMPARE(read, result);
     }
 
     void parseStartsAfresh()
