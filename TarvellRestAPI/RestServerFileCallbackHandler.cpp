@@ -4,6 +4,7 @@
 #include "IApplicationModel.h"
 #include "ILogManager.h"
 #include "IPathManager.h"
+#include "OutsideJson.h"
 #include "PosixFile.h"
 #include "RestServerFileProcessor.h"
 
@@ -151,7 +152,7 @@ QString RestServerFileCallbackHandler::GetFilename(bool* valid)
     *valid = false;
 
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(m_descriptor, &error);
+    const QJsonDocument document = OutsideJson::Parse(m_descriptor, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return QString();
     const QJsonObject descriptor = document.object();

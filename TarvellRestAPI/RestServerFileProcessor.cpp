@@ -1,5 +1,6 @@
 #include "RestServerFileProcessor.h"
 
+#include "CdmFileNames.h"
 #include "DataChunk.h"
 #include "IApplicationModel.h"
 #include "ILogManager.h"
@@ -233,7 +234,13 @@ bool RestServerFileProcessor::IsJsonFile(int folder, const QString& path, const 
     bool end = false;
     bool json = true;
     for (qint64 offset = firstPiece.size(); json && !end; offset += piece.size()) {
-        json = ReadFilePiece(paths, folder, path, offset, ChunkSize, &piece, &end) && check.Feed(piece) &&
+        // No longer than the largest result file the program reads back itself: this
+        // runs on the GUI thread, which a file of hundreds of megabytes would hold for
+        // seconds, long enough for the server to give up on the reply. A longer file is
+        // none of the program's documents, and goes out as bytes.
+        const qint64 room = CdmFileNames::MaximumFileBytes - offset;
+        const int length = int(qMin<qint64>(ChunkSize, room));
+        json = room > 0 && ReadFilePiece(paths, folder, path, offset, length, &piece, &end) && check.Feed(piece) &&
                (end || !piece.isEmpty());
     }
     if (m_pool)

@@ -67,7 +67,8 @@ public:
     static bool ReadFilePiece(IPathManager* paths, int folder, const QString& path, qint64 offset, int length,
                               QByteArray* buffer, bool* atEnd);
     // Whether the file inside the folder, whose first piece is given, is one JSON
-    // document whole; the rest of it is read piece by piece.
+    // document whole; the rest of it is read piece by piece. A file longer than
+    // CdmFileNames::MaximumFileBytes is none: no more than that is read.
     bool IsJsonFile(int folder, const QString& path, const QByteArray& firstPiece);
 
     // Stores an upload whose body begins with the first piece and continues through the

@@ -15,8 +15,10 @@
 #include "ISyncfileModel.h"
 #include "ITextSetting.h"
 #include "IViewManager.h"
+#include "OutsideJson.h"
 #include "PartitionFiles.h"
 #include "RestServerFileProcessor.h"
+#include "RestServerModel.h"
 #include "RestServerRequestObject.h"
 #include "RestServerResponseObject.h"
 #include "TarvellCommand.h"
@@ -64,8 +66,11 @@ QJsonDocument BodyDocument(RestServerRequestObject* request, QJsonParseError* er
         error->offset = first->Data().size();
         return QJsonDocument();
     }
-    return QJsonDocument::fromJson(first->Data(), error);
+    return OutsideJson::Parse(first->Data(), error);
 }
+// A work-order push is one body piece: the bound on values must take the densest.
+static_assert(OutsideJson::MaximumValues >= RestServerModel::ChunkSize / 2,
+              "a body piece of one-digit values must parse");
 
 // The two routes that store a file the client sends.
 bool IsUpload(RestServerRequestUri route, RestServerRequestMethod method)
@@ -418,7 +423,8 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesB
     }
     // The file is read piece by piece as a user file's download is, never whole: a long
     // site's PDF is tens of megabytes. It goes out as report files always have, though:
-    // one body of the file's length, never chunks, typed by the whole file.
+    // one body of the file's length, never chunks, typed by the whole file (a file longer
+    // than any result file is typed as bytes, unread).
     DataChunk* first = nullptr;
     IDownloadContext* download = nullptr;
     qint64 size = -1;
@@ -608,7 +614,7 @@ void RestServerRequestProcessor::AppendTemplatesInDirectory(const QDir& director
             LogError(QStringLiteral("Failed to open template file"), __FILE__, __LINE__);
             continue;
         }
-        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        const QJsonDocument document = OutsideJson::Parse(bytes);
         if (!document.isNull()) {
             for (const QJsonValue workOrder : document.object().value(QStringLiteral("cdm")).toArray())
                 templates->append(workOrder.toObject());

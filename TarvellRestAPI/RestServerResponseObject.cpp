@@ -3,9 +3,7 @@
 #include "DataChunk.h"
 #include "ExceptionCodes.h"
 #include "IDownloadContext.h"
-
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include "JsonDocumentCheck.h"
 
 namespace
 {
@@ -28,9 +26,10 @@ RestServerResponseObject::RestServerResponseObject(int responseCode, DataChunk* 
     if (!firstChunk)
         throw ExceptionCodeBadArgument;
     if (!firstChunk->Data().isEmpty()) {
-        QJsonParseError error;
-        QJsonDocument::fromJson(firstChunk->Data(), &error);
-        m_mimeKind = error.error == QJsonParseError::NoError ? Json : OctetStream;
+        // The toolkit's verdict on the piece, without building the document: a piece of
+        // a file is up to 5,000,000 bytes, and its values would cost many times that.
+        JsonDocumentCheck check;
+        m_mimeKind = check.Feed(firstChunk->Data()) && check.Complete() ? Json : OctetStream;
     }
 }
 

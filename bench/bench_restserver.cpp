@@ -16,7 +16,8 @@
 // sync-file route and through the user-file route, in turns, after a first untimed fetch
 // through each: the seconds and how much each fetch raised the peak of this process's
 // resident memory are printed side by side, with no target (a figure to read, not a
-// verdict on a clock or a size).
+// verdict on a clock or a size). The same for a report file of one JSON array of that
+// size, "[0,0,...,0]", whose type each route tells from what it reads of it.
 
 #include "BenchmarkRun.h"
 #include "FakeApplicationModel.h"
@@ -355,21 +356,16 @@ int main(int argc, char** argv)
 
     // A report file the size of a long site's PDF and more, through both routes that serve
     // it, in turns; each figure the larger growth and the shorter time of its turns. The
-    // file is sparse: its zeros cost the disk nothing.
+    // PDF is sparse: its zeros cost the disk nothing. The JSON array is written whole.
     const bool filesMeasured = qEnvironmentVariableIsEmpty(kInfoOnly);
     const qint64 fileSize = run.Count<qint64>(200 * kMegabyte, 12 * kMegabyte);
     FileFetch syncRoute;
     FileFetch userRoute;
-    if (filesMeasured) {
-        const QString folder = paths.GetDirectory(2).absoluteFilePath(QStringLiteral("SITE1-A-Report"));
-        const QString report = folder + QStringLiteral("/SITE1-A-Report.pdf");
-        QFile file(report);
-        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write("%PDF-1.4\n") != 9 || !file.resize(fileSize)) {
-            std::printf("cannot write the report file\n");
-            return 1;
-        }
-        file.close();
+    FileFetch jsonSyncRoute;
+    FileFetch jsonUserRoute;
+    const QString folder = paths.GetDirectory(2).absoluteFilePath(QStringLiteral("SITE1-A-Report"));
+    // Fetches the report through both routes in turns; false when a route did not serve it.
+    const auto measureFile = [&](const QString& report, FileFetch* sync, FileFetch* user) {
         const QByteArray host = "http://127.0.0.1:" + QByteArray::number(ours);
         const QByteArray syncUrl = host + "/api/syncfiles/v1/userfiles" + report.toUtf8();
         const QByteArray userUrl = host + "/api/filemgr/v2/userfiles" + report.toUtf8();
@@ -386,18 +382,47 @@ int main(int argc, char** argv)
         const int turns = run.Count(2, 1);
         for (int turn = 0; turn <= turns; ++turn) {
             for (int route = 0; route < 2; ++route) {
-                const bool sync = (turn + route) % 2 == 0;
-                const FileFetch fetch = FetchFile(sync ? syncUrl : userUrl);
+                const bool onSync = (turn + route) % 2 == 0;
+                const FileFetch fetch = FetchFile(onSync ? syncUrl : userUrl);
                 if (fetch.status != 200 || fetch.bytes != fileSize) {
-                    std::printf("the %s route did not serve the file (status %d, %lld bytes)\n",
-                                sync ? "sync-file" : "user-file", fetch.status, fetch.bytes);
-                    return 1;
+                    std::printf("the %s route did not serve %s (status %d, %lld bytes)\n",
+                                onSync ? "sync-file" : "user-file", qPrintable(report), fetch.status, fetch.bytes);
+                    return false;
                 }
                 if (turn > 0)
-                    keep(sync ? &syncRoute : &userRoute, fetch);
+                    keep(onSync ? sync : user, fetch);
             }
         }
-        QFile::remove(report);
+        return QFile::remove(report);
+    };
+    if (filesMeasured) {
+        const QString report = folder + QStringLiteral("/SITE1-A-Report.pdf");
+        QFile file(report);
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write("%PDF-1.4\n") != 9 || !file.resize(fileSize)) {
+            std::printf("cannot write the report file\n");
+            return 1;
+        }
+        file.close();
+        if (!measureFile(report, &syncRoute, &userRoute))
+            return 1;
+
+        // "[0,0,...,0]" of the same size.
+        const QString jsonReport = folder + QStringLiteral("/SITE1-A-Report.json");
+        QFile json(jsonReport);
+        const QByteArray zeros = QByteArray("0,").repeated(500000);
+        qint64 written = json.open(QIODevice::WriteOnly | QIODevice::Truncate) ? json.write("[") : -1;
+        while (written > 0 && written + zeros.size() < fileSize)
+            written = json.write(zeros) == zeros.size() ? written + zeros.size() : -1;
+        const qint64 left = fileSize - written;
+        if (written <= 0 ||
+            json.write(QByteArray("0,").repeated(int(left - 2) / 2) + (left % 2 ? "0 ]" : "0]")) != left) {
+            std::printf("cannot write the JSON report file\n");
+            return 1;
+        }
+        json.close();
+        if (!measureFile(jsonReport, &jsonSyncRoute, &jsonUserRoute))
+            return 1;
     }
     server.Stop();
 
@@ -431,6 +456,10 @@ int main(int argc, char** argv)
                     "user-file route (13) %s, %.2f s\n",
                     fileSize / kMegabyte, qPrintable(growth(syncRoute)), syncRoute.seconds,
                     qPrintable(growth(userRoute)), userRoute.seconds);
+        std::printf("report file of one JSON array of %lld MB, peak resident memory and time: sync-file route (9) "
+                    "%s, %.2f s; user-file route (13) %s, %.2f s\n",
+                    fileSize / kMegabyte, qPrintable(growth(jsonSyncRoute)), jsonSyncRoute.seconds,
+                    qPrintable(growth(jsonUserRoute)), jsonUserRoute.seconds);
     }
     std::fflush(stdout);
 

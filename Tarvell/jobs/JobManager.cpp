@@ -9,6 +9,7 @@
 #include "IPathManager.h"
 #include "IReportManager.h"
 #include "Job.h"
+#include "OutsideJson.h"
 #include "PartitionFiles.h"
 #include "StorageLockGuard.h"
 
@@ -131,12 +132,10 @@ bool JobManager::ResultFilePassed(const QString& path)
 {
     // A result file on the partition is read only as a regular file of a result file's
     // size: a link is not followed, a FIFO not waited on.
-    QByteArray bytes;
-    if (PartitionFiles::Read(path, CdmFileNames::MaximumFileBytes, &bytes) != PartitionFiles::ReadResult::Read)
-        return false;
+    QJsonDocument document;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
+    const PartitionFiles::ReadResult read = OutsideJson::Read(path, CdmFileNames::MaximumFileBytes, &document, &error);
+    if (read != PartitionFiles::ReadResult::Read || error.error != QJsonParseError::NoError)
         return false;
     const QJsonArray tests = document.object().value(QLatin1String("tests")).toArray();
     if (tests.isEmpty())

@@ -11,6 +11,7 @@
 #include "IPreferencesModel.h"
 #include "IReportManager.h"
 #include "Job.h"
+#include "OutsideJson.h"
 #include "PartitionFiles.h"
 #include "QtJson.h"
 #include "StorageLockGuard.h"
@@ -209,13 +210,12 @@ QJsonObject JobParserModel::ReadFirstReportTest(const QDir& folder, const QStrin
     *found = false;
     // Only a regular result file of a result file's size is taken into the job: a link is
     // not followed, a FIFO not waited on.
-    QByteArray bytes;
-    switch (PartitionFiles::Read(folder.filePath(fileName), CdmFileNames::MaximumFileBytes, &bytes)) {
+    QJsonDocument document;
+    switch (OutsideJson::Read(folder.filePath(fileName), CdmFileNames::MaximumFileBytes, &document)) {
     case PartitionFiles::ReadResult::Missing: return QJsonObject();
     case PartitionFiles::ReadResult::Read: break;
     default: LogError(QStringLiteral("Failed to open cdm file"), __LINE__); return QJsonObject();
     }
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonArray tests = document.object().value(QLatin1String("tests")).toArray();
     if (tests.isEmpty() || !tests.first().isObject())
         return QJsonObject();

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "DevicePath.h"
+#include "OutsideJson.h"
 #include "QtJson.h"
 
 #include <QDebug>
@@ -73,12 +74,12 @@ void JobTemplateGenerator::GenerateJobTemplate()
         return;
     }
     QJsonParseError error;
-    const QJsonDocument base = QJsonDocument::fromJson(baseFile.readAll(), &error);
+    const QJsonDocument base = OutsideJson::Parse(baseFile.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug() << "Template base parse error occured";
         return;
     }
-    const QJsonDocument input = QJsonDocument::fromJson(inputFile.readAll(), &error);
+    const QJsonDocument input = OutsideJson::Parse(inputFile.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug() << "Input file parse error occured";
         return;

@@ -1,6 +1,7 @@
 #include "JobsFile.h"
 
 #include "AtomicFile.h"
+#include "OutsideJson.h"
 #include "QtJson.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ QJsonArray JobsFile::ReadCdmArray(bool* read) const
     if (bytes.size() > MaximumBytes)
         return QJsonArray();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = OutsideJson::Parse(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return QJsonArray();
     *read = true;

@@ -13,6 +13,7 @@
 #include "ITextSetting.h"
 #include "JobsFile.h"
 #include "MetadataOptions.h"
+#include "OutsideJson.h"
 #include "PartitionFiles.h"
 #include "PathSafety.h"
 #include "QtJson.h"
@@ -338,12 +339,12 @@ QJsonObject MetadataManager::GetMetadata(QString path, bool* found)
 
     // Only a regular side file of a side file's size is read: a link is not followed, a
     // FIFO not waited on. Whatever else stands at its name is a side file that says nothing.
-    QByteArray bytes;
+    QJsonDocument stored;
     const PartitionFiles::ReadResult side =
-        PartitionFiles::Read(MetadataFilePath(resolved), MaximumSideFileBytes, &bytes);
+        OutsideJson::Read(MetadataFilePath(resolved), MaximumSideFileBytes, &stored);
     if (side != PartitionFiles::ReadResult::Missing) {
         *found = QFileInfo::exists(resolved);
-        return side == PartitionFiles::ReadResult::Read ? QJsonDocument::fromJson(bytes).object() : QJsonObject();
+        return stored.object();
     }
     MetadataOptions options(resolved, QString(), UnknownMarker, UnknownMarker, nullptr);
     bool ok = false;

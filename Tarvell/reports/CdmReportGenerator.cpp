@@ -16,6 +16,7 @@
 #include "IPathManager.h"
 #include "ISiteInformation.h"
 #include "MetadataOptions.h"
+#include "OutsideJson.h"
 #include "PartitionFiles.h"
 #include "QtJson.h"
 #include "ReportFileCommit.h"
@@ -39,18 +40,15 @@ QJsonObject FirstTestOf(const QString& path)
 {
     // Only a regular file of a result file's size: a link is not followed, a FIFO not
     // waited on.
-    QByteArray bytes;
-    if (PartitionFiles::Read(path, CdmFileNames::MaximumFileBytes, &bytes) != PartitionFiles::ReadResult::Read)
+    QJsonDocument document;
+    if (OutsideJson::Read(path, CdmFileNames::MaximumFileBytes, &document) != PartitionFiles::ReadResult::Read)
         return QJsonObject();
-    const QJsonArray tests = QJsonDocument::fromJson(bytes).object().value(TestsKey).toArray();
+    const QJsonArray tests = document.object().value(TestsKey).toArray();
     return tests.isEmpty() ? QJsonObject() : tests.first().toObject();
 }
 
 // What a result file names for a measurement without its screenshot.
 const QString NoImage = QStringLiteral("---");
-// More than any screenshot the instrument writes (a JPEG of the 800 x 480 screen).
-const qint64 MaximumScreenshotBytes = 8 * 1024 * 1024;
-
 // How long the end of every antenna's and path's result file name is: "-A-Report.json",
 // "-M-Report.json".
 const int ReportSuffixLength = QStringLiteral("-A-Report.json").size();
@@ -475,20 +473,29 @@ QString CdmReportGenerator::ImageFilePath(IAlignmentReportData* measurement, IAl
 
 QString CdmReportGenerator::ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information)
 {
+    // Named only when its data goes along: a screenshot that is refused is carried as a
+    // missing one, logged (a link at its name counts as absent, as it always did).
     const QString path = ImageFilePath(measurement, information);
-    if (path.isEmpty() || !PartitionFiles::IsRegularFile(path))
+    if (path.isEmpty())
         return NoImage;
-    return measurement->ScreenShotFilename().section(QLatin1Char('.'), 0, 0);
+    const PartitionFiles::PictureResult read = PartitionFiles::LoadPicture(path, nullptr);
+    if (read == PartitionFiles::PictureResult::Read)
+        return measurement->ScreenShotFilename().section(QLatin1Char('.'), 0, 0);
+    if (read != PartitionFiles::PictureResult::Missing && read != PartitionFiles::PictureResult::NotRegular)
+        LogError(QStringLiteral("Screenshot %1 %2; the result file carries none").arg(path, PartitionFiles::Describe(read)),
+                 __LINE__);
+    return NoImage;
 }
 
 QString CdmReportGenerator::ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information)
 {
-    // The screenshot goes into a file that the office fetches: only the regular file that
-    // the save wrote is, never what a link in its place points to, nor more than any
-    // screenshot weighs.
+    // The screenshot goes into a file that the office fetches and decodes: only the
+    // regular file that the save wrote, by the PDF's rule for a picture (within the
+    // partition's bounds in bytes and declared pixels, a JPEG or PNG as its name says),
+    // never what a link in its place points to.
     const QString path = ImageFilePath(measurement, information);
     QByteArray bytes;
-    if (path.isEmpty() || PartitionFiles::Read(path, MaximumScreenshotBytes, &bytes) != PartitionFiles::ReadResult::Read)
+    if (path.isEmpty() || PartitionFiles::LoadPicture(path, &bytes) != PartitionFiles::PictureResult::Read)
         return QString();
     return QString::fromLatin1(bytes.toBase64());
 }

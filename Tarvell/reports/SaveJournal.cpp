@@ -1,6 +1,7 @@
 #include "SaveJournal.h"
 
 #include "AtomicFile.h"
+#include "OutsideJson.h"
 #include "PartitionFiles.h"
 #include "PathSafety.h"
 #include "QtJson.h"
@@ -186,15 +187,15 @@ bool SaveJournal::HasEntries() const
 SaveJournal::Reading SaveJournal::Read() const
 {
     Reading reading;
-    QByteArray bytes;
-    switch (PartitionFiles::Read(m_path, MaximumBytes, &bytes)) {
+    QJsonDocument document;
+    switch (OutsideJson::Read(m_path, MaximumBytes, &document)) {
     case PartitionFiles::ReadResult::Missing: reading.state = Reading::State::Absent; return reading;
     case PartitionFiles::ReadResult::NotRegular: reading.state = Reading::State::NotRegular; return reading;
     case PartitionFiles::ReadResult::TooLarge: reading.state = Reading::State::TooLarge; return reading;
     case PartitionFiles::ReadResult::Failed: reading.state = Reading::State::Unreadable; return reading;
     case PartitionFiles::ReadResult::Read: break;
     }
-    const QJsonValue list = QJsonDocument::fromJson(bytes).object().value(EntriesKey);
+    const QJsonValue list = document.object().value(EntriesKey);
     if (!list.isArray()) {
         reading.state = Reading::State::NotAJournal;
         return reading;

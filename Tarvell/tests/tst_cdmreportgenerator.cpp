@@ -10,6 +10,7 @@
 #include "MeasurementOptions.h"
 #include "MetadataOptions.h"
 #include "Orientation.h"
+#include "OutsideJson.h"
 #include "PathAlignmentReportData.h"
 #include "PathInformation.h"
 #include "PreferencesModel.h"
@@ -20,6 +21,7 @@
 #include "SiteInformation.h"
 #include "StorageCalls.h"
 #include "TarvellTest.h"
+#include "TestPictures.h"
 
 #include "INumericSetting.h"
 #include "IBooleanSetting.h"
@@ -94,6 +96,16 @@ bool Select(IEnumeratedSetting* setting, const QString& name)
 QDateTime At(int hour, int minute)
 {
     return QDateTime(QDate(2019, 3, 4), QTime(hour, minute), Qt::UTC);
+}
+
+// A small screenshot as the button writes one, a JPEG; with `size`, padded with bytes
+// after its end to that many.
+QByteArray ScreenshotJpeg(int size = 0)
+{
+    QImage screen(16, 8, QImage::Format_RGB32);
+    screen.fill(Qt::darkCyan);
+    const QByteArray jpeg = TestPictures::Encoded(screen, "JPG");
+    return size > jpeg.size() ? jpeg + QByteArray(size - jpeg.size(), '\0') : jpeg;
 }
 
 // One antenna measurement with everything it points to.
@@ -231,7 +243,7 @@ private slots:
     {
         Fixture f;
         SiteMeasurement m(QStringLiteral("A"), QStringLiteral("2"), At(14, 5));
-        const QByteArray screenshot("\xff\xd8\x01", 3);
+        const QByteArray screenshot = ScreenshotJpeg();
         QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(QStringLiteral("KTX001.JPG")), screenshot));
         QVERIFY(f.generator.WriteSiteCdm(&m.data, f.SiteFolder(), QString()));
         const QByteArray bytes = f.SiteFile(QStringLiteral("S1-A-2-A-Report.json"));
@@ -285,7 +297,7 @@ private slots:
                         "longitude": "@LON@"
                     },
                     "height": 12.3,
-                    "imageData": "/9gB",
+                    "imageData": "@IMAGE@",
                     "imageName": "KTX001",
                     "measured": {
                         "azimuth": 121,
@@ -310,6 +322,7 @@ private slots:
 )golden");
         const QJsonObject formatted = FirstTest(bytes).value("results").toObject().value("data").toObject()
                                           .value("geoLocationFormatted").toObject();
+        expected.replace("@IMAGE@", screenshot.toBase64());
         expected.replace("@ZONE@", timezone.toUtf8());
         expected.replace("@LAT@", formatted.value("latitude").toString().toUtf8());
         expected.replace("@LON@", formatted.value("longitude").toString().toUtf8());
@@ -327,6 +340,50 @@ private slots:
         QVERIFY(w.locationGiven);
         QVERIFY(!w.workflowIdGiven);
         QCOMPARE(f.jobs.paths->Held(), 0);
+    }
+
+    // The screenshot goes into the file the office decodes only by the PDF's rule: within
+    // the partition's bounds in bytes and declared pixels, and a JPEG as its name says.
+    // One that is refused is carried as a missing one, its name and its data agreeing,
+    // with one line in the log.
+    void aScreenshotIsCarriedOnlyAsThePdfTakesIt_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "link": a link to a JPEG outside
+        QTest::addColumn<bool>("carried");
+        QImage screen(16, 8, QImage::Format_RGB32);
+        screen.fill(Qt::darkCyan);
+        QTest::newRow("a JPEG") << ScreenshotJpeg() << true;
+        QTest::newRow("a PNG declaring 30000 x 30000") << TestPictures::DeclaredPng(30000, 30000) << false;
+        QTest::newRow("a PNG under its JPEG name") << TestPictures::Encoded(screen, "PNG") << false;
+        QTest::newRow("a GIF") << QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c000000"
+                                                       "000100010000020144003b")
+                               << false;
+        QTest::newRow("a JPEG padded past 8 MiB") << TestPictures::PaddedPastTheLimit(ScreenshotJpeg()) << false;
+        QTest::newRow("a link") << QByteArray("link") << false;
+    }
+
+    void aScreenshotIsCarriedOnlyAsThePdfTakesIt()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, carried);
+        Fixture f;
+        const QString path = f.SiteFolder().filePath(QStringLiteral("KTX001.JPG"));
+        if (content == "link") {
+            const QString outside = f.jobs.root.Path() + QStringLiteral("/outside.jpg");
+            QVERIFY(JobsFixture::Put(outside, ScreenshotJpeg()));
+            QVERIFY(QDir().mkpath(f.SiteFolder().absolutePath()));
+            QVERIFY(QFile::link(outside, path));
+        } else {
+            QVERIFY(JobsFixture::Put(path, content));
+        }
+        SiteMeasurement m(QStringLiteral("A"), QStringLiteral("2"), At(14, 5));
+        QVERIFY(f.generator.WriteSiteCdm(&m.data, f.SiteFolder(), QString()));
+        const QJsonObject data = FirstTest(f.SiteFile(QStringLiteral("S1-A-2-A-Report.json")))
+                                     .value("results").toObject().value("data").toObject();
+        QCOMPARE(data.value("imageName").toString(), carried ? QStringLiteral("KTX001") : QStringLiteral("---"));
+        QCOMPARE(data.value("imageData").toString().toLatin1(), carried ? content.toBase64() : QByteArray());
+        const bool logged = !carried && content != "link";
+        QCOMPARE(f.jobs.LoggedMessages().filter(QStringLiteral("Screenshot ") + path).size(), logged ? 1 : 0);
     }
 
     void aPathDocument()
@@ -490,7 +547,7 @@ private slots:
         const QByteArray before = f.SiteFile("S1-A-2-A-Report.json");
         f.metadata.written.clear();
         SiteMeasurement later(QStringLiteral("A"), QStringLiteral("2"), At(11, 0));
-        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(QStringLiteral("KTX001.JPG")), QByteArray(8192, 'x')));
+        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(QStringLiteral("KTX001.JPG")), ScreenshotJpeg(8192)));
         {
             FileSizeLimit limit(4096);
             QVERIFY(!f.generator.WriteSiteCdm(&later.data, f.SiteFolder(), QString()));
@@ -646,7 +703,8 @@ private slots:
     // that holds it for a work order goes, whatever the jobs file says of that work order:
     // the file is known by its name and the test it holds. A file of another antenna (one
     // whose name begins like antenna 2's, or even reads as antenna 2's for a work order)
-    // or of another measurement stays.
+    // or of another measurement stays, and so does a file of more values than any result
+    // file, which is not read.
     void aWorkOrderFileIsFoundByWhatItIs_data()
     {
         QTest::addColumn<QString>("jobs");
@@ -655,22 +713,25 @@ private slots:
         QTest::addColumn<QString>("workOrderId");
         QTest::addColumn<QDateTime>("time");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("padded");
         QTest::addColumn<bool>("removed");
         const QDateTime deleted = At(10, 0);
         QTest::newRow("its work order in the jobs file")
-            << "listed" << "A" << "2" << "WO7" << deleted << "S1-A-2-WO7-A-Report.json" << true;
+            << "listed" << "A" << "2" << "WO7" << deleted << "S1-A-2-WO7-A-Report.json" << false << true;
         QTest::newRow("its job deleted")
-            << "none" << "A" << "2" << "WO7" << deleted << "S1-A-2-WO7-A-Report.json" << true;
+            << "none" << "A" << "2" << "WO7" << deleted << "S1-A-2-WO7-A-Report.json" << false << true;
         QTest::newRow("the jobs file unreadable")
-            << "unreadable" << "A" << "2" << "WO-7" << deleted << "S1-A-2-WO-7-A-Report.json" << true;
+            << "unreadable" << "A" << "2" << "WO-7" << deleted << "S1-A-2-WO-7-A-Report.json" << false << true;
         QTest::newRow("another measurement of antenna 2")
-            << "none" << "A" << "2" << "WO7" << At(9, 0) << "S1-A-2-WO7-A-Report.json" << false;
+            << "none" << "A" << "2" << "WO7" << At(9, 0) << "S1-A-2-WO7-A-Report.json" << false << false;
         QTest::newRow("antenna 20, the same time and work order")
-            << "none" << "A" << "20" << "WO7" << deleted << "S1-A-20-WO7-A-Report.json" << false;
+            << "none" << "A" << "20" << "WO7" << deleted << "S1-A-20-WO7-A-Report.json" << false << false;
         QTest::newRow("antenna 2-WO7, a name that reads as antenna 2's")
-            << "none" << "A" << "2-WO7" << "" << deleted << "S1-A-2-WO7-A-Report.json" << false;
+            << "none" << "A" << "2-WO7" << "" << deleted << "S1-A-2-WO7-A-Report.json" << false << false;
         QTest::newRow("sector A-2, a name that reads as antenna 2's")
-            << "none" << "A-2" << "X" << "" << deleted << "S1-A-2-X-A-Report.json" << false;
+            << "none" << "A-2" << "X" << "" << deleted << "S1-A-2-X-A-Report.json" << false << false;
+        QTest::newRow("its file among too many values")
+            << "none" << "A" << "2" << "WO7" << deleted << "S1-A-2-WO7-A-Report.json" << true << false;
     }
 
     void aWorkOrderFileIsFoundByWhatItIs()
@@ -681,12 +742,22 @@ private slots:
         QFETCH(QString, workOrderId);
         QFETCH(QDateTime, time);
         QFETCH(QString, name);
+        QFETCH(bool, padded);
         QFETCH(bool, removed);
         Fixture f;
         if (jobs == QLatin1String("listed"))
             QVERIFY(f.jobs.PutJobs(QJsonArray{WorkOrder(workOrderId, QJsonArray{SiteTest("S1", "A", "2")})}));
         SiteMeasurement beside(sector, antenna, time);
-        QVERIFY(f.generator.WriteSiteCdm(&beside.data, f.SiteFolder(), workOrderId));
+        // The file as written, with a member of nothing but zeros put first when padded.
+        const auto write = [&] {
+            if (!f.generator.WriteSiteCdm(&beside.data, f.SiteFolder(), workOrderId))
+                return false;
+            const QString path = f.SiteFolder().filePath(name);
+            return !padded || JobsFixture::Put(path, "{\"padding\": [" +
+                                                         QByteArray("0,").repeated(int(OutsideJson::MaximumValues)) +
+                                                         "0], " + JobsFixture::Read(path).mid(1));
+        };
+        QVERIFY(write());
         QVERIFY(QFileInfo::exists(f.SiteFolder().filePath(name)));
         if (jobs == QLatin1String("unreadable"))
             QVERIFY(JobsFixture::Put(f.jobs.JobsPath(), "{\"cdm\": [{\"workflow\": "));
@@ -699,7 +770,7 @@ private slots:
         QCOMPARE(f.metadata.deleted.contains(f.SiteFolder().filePath(name)), removed);
 
         // What a later save settles for a deletion set aside finds the same files.
-        QVERIFY(f.generator.WriteSiteCdm(&beside.data, f.SiteFolder(), workOrderId));
+        QVERIFY(write());
         QVERIFY(f.generator.RemoveSiteWorkOrderCdms(&target.site, At(10, 0), f.SiteFolder()));
         QCOMPARE(QFileInfo::exists(f.SiteFolder().filePath(name)), !removed);
         QCOMPARE(f.jobs.paths->Held(), 0);
@@ -744,7 +815,7 @@ private slots:
         QVERIFY(f.generator.WritePathCdm(&newer.data, f.PathFolder(), QString()));
         const QByteArray before = JobsFixture::Read(file);
         f.metadata.deleted.clear();
-        QVERIFY(JobsFixture::Put(f.PathFolder().filePath(QStringLiteral("KTX001.JPG")), QByteArray(8192, 'x')));
+        QVERIFY(JobsFixture::Put(f.PathFolder().filePath(QStringLiteral("KTX001.JPG")), ScreenshotJpeg(8192)));
         {
             FileSizeLimit limit(4096);
             QVERIFY(!f.generator.RemovePathMeasurementCdm(&all, 0, f.PathFolder()));

@@ -6,6 +6,7 @@
 #include "JobManager.h"
 #include "JobParserModel.h"
 #include "JobsFixture.h"
+#include "OutsideJson.h"
 #include "SanitizerHeap.h"
 #include "TarvellTest.h"
 
@@ -98,6 +99,12 @@ private slots:
         QTest::newRow("no tests") << QByteArray(R"({"tests": []})") << AlignmentTaskStatus::Complete;
         QTest::newRow("not JSON") << QByteArray("{\"tests\": [") << AlignmentTaskStatus::Complete;
         QTest::newRow("empty") << QByteArray() << AlignmentTaskStatus::Complete;
+        // A passed result among more values than any result file holds: as one that does
+        // not parse.
+        QTest::newRow("pass among too many values")
+            << R"({"tests": [{"results": {"status": "pass"}}], "padding": [)" +
+                   QByteArray("0,").repeated(int(OutsideJson::MaximumValues)) + "0]}"
+            << AlignmentTaskStatus::Complete;
         // What is no regular file on the partition is no result: a link is not followed (to
         // a passed result outside the partition, to /dev/zero), a FIFO not waited on.
         QTest::newRow("a link to a passed result") << QByteArray("<link>") << AlignmentTaskStatus::Incomplete;

@@ -6,6 +6,7 @@
 #include "ICdmReportGenerator.h"
 #include "IReportManager.h"
 #include "MutableGeolocation.h"
+#include "OutsideJson.h"
 #include "PreferencesModel.h"
 #include "gui/RecordingAlignerModel.h"
 #include "IAlignmentTask.h"
@@ -217,6 +218,9 @@ private slots:
         QTest::newRow("cdm not an array") << QByteArray(R"({"cdm": {"workflow": {}}})") << true << 0;
         QTest::newRow("top-level array") << QByteArray(R"([{"workflow": {}}])") << true << 0;
         QTest::newRow("two entries") << QByteArray(R"({"cdm": [{}, 5]})") << true << 2;
+        // More values than the largest push holds: as a file that does not parse.
+        const QByteArray zeros = QByteArray("0,").repeated(int(OutsideJson::MaximumValues)) + "0";
+        QTest::newRow("too many values") << "{\"cdm\": [{}], \"padding\": [" + zeros + "]}" << false << 0;
     }
 
     void readingTheStoredArray()
@@ -525,7 +529,11 @@ private slots:
         bool found = false;
         const QString stored = Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString();
         const QString report = F().ReportFolder(QStringLiteral("P9-M-Report/P9-WO1-M-Report.json"));
-        for (const QByteArray& contents : {QByteArray("not json"), QByteArray(R"({"tests": []})"), QByteArray(R"({"tests": [3]})")}) {
+        // A result among more values than any result file holds is one that does not parse.
+        const QByteArray padded = R"({"tests": [{"pathId": "P9", "results": {}}], "padding": [)" +
+                                  QByteArray("0,").repeated(int(OutsideJson::MaximumValues)) + "0]}";
+        for (const QByteArray& contents :
+             {QByteArray("not json"), QByteArray(R"({"tests": []})"), QByteArray(R"({"tests": [3]})"), padded}) {
             QVERIFY(JobsFixture::Put(report, contents));
             QCOMPARE(Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString(), stored);
         }

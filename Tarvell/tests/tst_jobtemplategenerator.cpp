@@ -2,6 +2,7 @@
 #include "DebugCapture.h"
 #include "JobTemplateGenerator.h"
 #include "JobsFixture.h"
+#include "OutsideJson.h"
 #include "QtJsonReference.h"
 #include "TarvellTest.h"
 
@@ -165,6 +166,9 @@ private slots:
                                    << "One of the files needed for template generation doesn't exist";
         QTest::newRow("base unparsable") << QByteArray("{\"name\": ") << Inputs << "Template base parse error occured";
         QTest::newRow("inputs unparsable") << Base << QByteArray("[1,") << "Input file parse error occured";
+        QTest::newRow("inputs of too many values")
+            << Base << "[" + QByteArray("0,").repeated(int(OutsideJson::MaximumValues)) + "0]"
+            << "Input file parse error occured";
     }
 
     void failuresKeepTheOldOutput()

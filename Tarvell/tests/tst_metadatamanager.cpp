@@ -9,6 +9,7 @@
 #include "MetadataManager.h"
 #include "MetadataOptions.h"
 #include "MutableGeolocation.h"
+#include "OutsideJson.h"
 #include "PreferencesModel.h"
 #include "QtJsonReference.h"
 #include "StorageCalls.h"
@@ -361,6 +362,13 @@ private slots:
 
         // A side file that holds no JSON object: empty, but the file is there.
         QVERIFY(JobsFixture::Put(MetadataManager::MetadataFilePath(pdf), "[1, 2]"));
+        QCOMPARE(m_manager->GetMetadata(pdf, &found), QJsonObject());
+        QVERIFY(found);
+        // Nor does one of more values than any document of ours, read as one that does not
+        // parse.
+        QVERIFY(JobsFixture::Put(MetadataManager::MetadataFilePath(pdf),
+                                 R"({"name": "S1-A-Report.pdf", "padding": [)" +
+                                     QByteArray("0,").repeated(int(OutsideJson::MaximumValues)) + "0]}"));
         QCOMPARE(m_manager->GetMetadata(pdf, &found), QJsonObject());
         QVERIFY(found);
 

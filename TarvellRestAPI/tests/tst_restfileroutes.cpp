@@ -1,5 +1,6 @@
 #include "AlignmentDatabaseManager.h"
 #include "AtomicFile.h"
+#include "CdmFileNames.h"
 #include "DataChunk.h"
 #include "IAlignmentDatabase.h"
 #include "DevicePath.h"
@@ -625,6 +626,10 @@ void tst_RestFileRoutes::syncFilesInPiecesGoOutAsBefore_data()
     QTest::newRow("JSON document in pieces") << "json" << 0 << Json << QByteArray("1.1");
     QTest::newRow("JSON document in pieces, cut short") << "cut json" << 0 << OctetStream << QByteArray("1.1");
     QTest::newRow("JSON document in one piece") << "small json" << 0 << Json << QByteArray("1.1");
+    // A JSON document is read through for its type only as far as the largest result file
+    // the program reads back: a longer one goes out as bytes.
+    QTest::newRow("JSON document as long as a result file") << "longest json" << 0 << Json << QByteArray("1.1");
+    QTest::newRow("JSON document a byte longer") << "longer json" << 0 << OctetStream << QByteArray("1.1");
 }
 
 void tst_RestFileRoutes::syncFilesInPiecesGoOutAsBefore()
@@ -634,7 +639,13 @@ void tst_RestFileRoutes::syncFilesInPiecesGoOutAsBefore()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, version);
     QByteArray content = size > 0 ? "%PDF-1.4\n" + Pattern(size - 9, size) : QByteArray();
-    if (kind.endsWith("json")) {
+    if (kind == "longest json" || kind == "longer json") {
+        // One picture, as long as it takes.
+        const QByteArray head = "{\"tests\": [{\"image\": \"";
+        const QByteArray tail = "\"}]}\n";
+        const qint64 length = CdmFileNames::MaximumFileBytes + (kind == "longer json" ? 1 : 0);
+        content = head + QByteArray(int(length - head.size() - tail.size()), 'A') + tail;
+    } else if (kind.endsWith("json")) {
         // A work-order report with its screenshots.
         const QByteArray picture = Pattern(kind == "small json" ? 3000 : 4500000, 8).toBase64();
         content = "{\n    \"tests\": [\n        {\n            \"image\": \"" + picture +

@@ -84,6 +84,7 @@ class tst_RestServerMemory : public QObject
 private slots:
     void initTestCase();
     void memoryStaysFlatOverManyUploads();
+    void reportFetchesHoldOnePieceAtATime_data();
     void reportFetchesHoldOnePieceAtATime();
 };
 
@@ -147,10 +148,28 @@ void tst_RestServerMemory::memoryStaysFlatOverManyUploads()
     memoryRoot.reset();
 }
 
+void tst_RestServerMemory::reportFetchesHoldOnePieceAtATime_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("json");
+
+    const QString syncFiles = QStringLiteral("/api/syncfiles/v1/userfiles");
+    const QString userFiles = QStringLiteral("/api/filemgr/v2/userfiles");
+    QTest::newRow("a PDF, sync-file route") << syncFiles << false;
+    // The type of a reply is told from its first piece, and of a report file from the
+    // whole file, without building the values they hold: five megabytes of "[0,0,...]"
+    // would be seventy of values.
+    QTest::newRow("a JSON array's beginning, sync-file route") << syncFiles << true;
+    QTest::newRow("a JSON array's beginning, user-file route") << userFiles << true;
+}
+
 void tst_RestServerMemory::reportFetchesHoldOnePieceAtATime()
 {
+    QFETCH(QString, route);
+    QFETCH(bool, json);
     // A report file far larger than the pieces the server reads, as a long site's PDF
-    // with its screenshots is; sparse, so that it costs the disk nothing.
+    // with its screenshots is; sparse, so that it costs the disk nothing. Or one that
+    // begins as a JSON array, "[0,0,...", for more than a piece, and ends in the zeros.
     QDir().mkpath(DevicePath::Map(QStringLiteral("/var/run")));
     RestServerFixture fixture;
     SyncfileModel syncFiles;
@@ -159,25 +178,27 @@ void tst_RestServerMemory::reportFetchesHoldOnePieceAtATime()
     QVERIFY(fixture.Start());
     const qint64 size = 60000000;
     const QString folder = fixture.paths->GetDirectory(2).absoluteFilePath(QStringLiteral("SITE1-A-Report"));
-    const QString report = folder + QStringLiteral("/SITE1-A-Report.pdf");
+    const QString report = folder + QStringLiteral("/SITE1-A-Report") + (json ? ".json" : ".pdf");
     QVERIFY(QDir().mkpath(folder));
     {
         QFile file(report);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write("%PDF-1.4\n"), qint64(9));
+        const QByteArray head = json ? "[" + QByteArray("0,").repeated(3000000) : QByteArray("%PDF-1.4\n");
+        QCOMPARE(file.write(head), qint64(head.size()));
         QVERIFY(file.resize(size));
     }
     // The client runs in a process of its own: the memory measured is the server's.
-    const QString url = QStringLiteral("http://127.0.0.1:%1/api/syncfiles/v1/userfiles%2").arg(fixture.port).arg(report);
-    const auto fetch = [url](int times) {
+    const QString url = QStringLiteral("http://127.0.0.1:%1%2%3").arg(fixture.port).arg(route, report);
+    const QByteArray served = "200 " + QByteArray::number(size);
+    const auto fetch = [url, served](int times) {
         return WhileServing<int>(
-            [url, times] {
+            [url, served, times] {
                 int ok = 0;
                 for (int i = 0; i < times; ++i) {
                     QProcess curl;
                     curl.start(QStringLiteral("curl"),
                                {"-s", "-o", "/dev/null", "-w", "%{http_code} %{size_download}", url});
-                    if (curl.waitForFinished(60000) && curl.readAllStandardOutput() == "200 60000000")
+                    if (curl.waitForFinished(60000) && curl.readAllStandardOutput() == served)
                         ++ok;
                 }
                 return ok;

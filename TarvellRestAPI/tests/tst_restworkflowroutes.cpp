@@ -3,6 +3,7 @@
 #include "DevicePath.h"
 #include "FileSizeLimit.h"
 #include "NumericSetting.h"
+#include "OutsideJson.h"
 #include "RestServerFixture.h"
 #include "RestServerRequestObject.h"
 #include "RestServerResponseObject.h"
@@ -247,6 +248,8 @@ void tst_RestWorkflowRoutes::templatesComeSystemFirstInNameOrder()
     QVERIFY(WriteFile(system + "/d.json", R"({"cdm": {"id": "d1"}})"));
     QVERIFY(WriteFile(system + "/e.txt", R"({"cdm": [{"id": "e1"}]})"));
     QVERIFY(WriteFile(user + "/0.json", R"({"cdm": [{"id": "u1"}]})"));
+    QVERIFY(WriteFile(user + "/1.json", R"({"cdm": [{"id": "u2"}], "padding": [)" +
+                                            QByteArray("0,").repeated(int(OutsideJson::MaximumValues)) + "0]}"));
 
     const HttpReply reply = m_fixture->Get("/api/workflow/v1/templates");
     QCOMPARE(reply.status, 200);
@@ -254,8 +257,9 @@ void tst_RestWorkflowRoutes::templatesComeSystemFirstInNameOrder()
     QStringList ids;
     for (const QJsonValue entry : templates)
         ids.append(entry.toObject().value("id").toString(QStringLiteral("{}")));
-    // A non-object entry becomes an empty object; files that do not parse, whose "cdm" is
-    // no array or that are no ".json" add nothing.
+    // A non-object entry becomes an empty object; files that do not parse (or hold more
+    // values than any work order), whose "cdm" is no array or that are no ".json" add
+    // nothing.
     QCOMPARE(ids, (QStringList{"a1", "a2", "{}", "b1", "u1"}));
     QVERIFY(!m_fixture->paths->IsStorageLocked());
 }

@@ -27,10 +27,24 @@ bool JsonDocumentCheck::Open(bool object)
     return true;
 }
 
+bool JsonDocumentCheck::Take()
+{
+    if (++m_values <= m_maximumValues)
+        return true;
+    m_refusal = Refusal::TooManyValues;
+    m_state = State::Failed;
+    return false;
+}
+
 bool JsonDocumentCheck::NumberIsValid() const
 {
     // Read as the parser reads it: as an integer when it is written as one, else as a
-    // double, which must be finite and not a non-zero number that became zero.
+    // double, which must be finite and not a non-zero number that became zero. Digits
+    // alone, no more than 18 of them, always make an integer of 64 bits: the commonest
+    // numbers need no reading.
+    const int digits = m_number.size() - (m_number.startsWith('-') ? 1 : 0);
+    if (m_integer && digits > 0 && digits <= 18 && !m_number.contains('.'))
+        return true;
     bool valid = false;
     if (m_integer)
         m_number.toLongLong(&valid);
@@ -71,6 +85,8 @@ bool JsonDocumentCheck::Feed(const char* data, qint64 size)
                 break;
             if ((c != '[' && c != '{') || !Open(c == '{'))
                 m_state = State::Failed;
+            else
+                Take();
             break;
         case State::ArrayStart:
             if (IsSpace(c)) {
@@ -91,6 +107,7 @@ bool JsonDocumentCheck::Feed(const char* data, qint64 size)
             if (c == '"') {
                 m_key = true;
                 m_state = State::String;
+                Take();
             } else if (c == '}' && m_state == State::ObjectStart) {
                 m_open.pop_back();
                 m_state = AfterValueState();
@@ -111,6 +128,12 @@ bool JsonDocumentCheck::Feed(const char* data, qint64 size)
                 m_state = State::Value;
             break;
         case State::Value:
+            if (c == ',' || c == ']' || c == '}') {
+                m_state = State::Failed;
+                break;
+            }
+            if (!Take())
+                break;
             switch (c) {
             case 'n': m_literal = "ull"; break;
             case 't': m_literal = "rue"; break;
@@ -128,11 +151,12 @@ bool JsonDocumentCheck::Feed(const char* data, qint64 size)
                 ++i;
                 if (!Open(c == '{'))
                     m_state = State::Failed;
-            } else if (c == ',' || c == ']' || c == '}') {
-                m_state = State::Failed;
             } else {
-                // Anything else is read as a number, which may turn out empty.
-                m_number.clear();
+                // Anything else is read as a number, which may turn out empty. Its text
+                // goes into the memory of the last one: a document of numbers would
+                // otherwise cost an allocation each.
+                m_number.reserve(32);
+                m_number.resize(0);
                 m_integer = true;
                 m_state = State::NumberSign;
             }
@@ -283,8 +307,10 @@ bool JsonDocumentCheck::Feed(const char* data, qint64 size)
         case State::Failed:
             break;
         }
-        if (m_number.size() > MaximumNumberLength)
+        if (m_number.size() > MaximumNumberLength) {
+            m_refusal = Refusal::NumberTooLong;
             m_state = State::Failed;
+        }
     }
     return m_state != State::Failed;
 }

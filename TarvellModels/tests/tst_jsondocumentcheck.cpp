@@ -47,7 +47,8 @@ QByteArray Nested(int depth, const QByteArray& open, const QByteArray& inner, co
 
 // The check that tells a report file in pieces a JSON document, held against the toolkit's
 // parser, which decides the type of a body read whole: both say the same of every byte
-// sequence, however it is cut into pieces.
+// sequence, however it is cut into pieces, but for a number longer than the check reads.
+// What it counts of a document bounds what the toolkit would build of it.
 class tst_JsonDocumentCheck : public QObject
 {
     Q_OBJECT
@@ -56,13 +57,19 @@ private slots:
     void agreesWithTheToolkit_data();
     void agreesWithTheToolkit();
     void agreesOnDamagedDocuments();
+    void countsEveryValue_data();
+    void countsEveryValue();
 };
 
 void tst_JsonDocumentCheck::agreesWithTheToolkit_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    // The one kind of document the toolkit takes and the check does not.
+    QTest::addColumn<bool>("numberTooLong");
 
-    const auto row = [](const char* name, const QByteArray& bytes) { QTest::newRow(name) << bytes; };
+    const auto row = [](const char* name, const QByteArray& bytes, bool numberTooLong = false) {
+        QTest::newRow(name) << bytes << numberTooLong;
+    };
     row("empty", "");
     row("empty object", "{}");
     row("empty array", "[ ]");
@@ -139,12 +146,21 @@ void tst_JsonDocumentCheck::agreesWithTheToolkit_data()
     row("1024 objects", Nested(1024, "{\"a\":", "1", "}"));
     row("1025 objects", Nested(1025, "{\"a\":", "1", "}"));
     row("number longer than the toolkit needs", "[0." + QByteArray(5000, '0') + "1e5000]");
+    const int longest = JsonDocumentCheck::MaximumNumberLength;
+    row("number as long as the check reads", "[1." + QByteArray(longest - 2, '0') + "]");
+    row("number a character longer", "[1." + QByteArray(longest - 1, '0') + "]", true);
+    row("negative number a character longer", "[-1." + QByteArray(longest - 2, '0') + "]", true);
 }
 
 void tst_JsonDocumentCheck::agreesWithTheToolkit()
 {
     QFETCH(QByteArray, bytes);
-    const bool expected = ToolkitTakes(bytes);
+    QFETCH(bool, numberTooLong);
+    bool expected = ToolkitTakes(bytes);
+    if (numberTooLong) {
+        QVERIFY(expected);
+        expected = false;
+    }
     QCOMPARE(CheckTakes(bytes, {}), expected);
     QCOMPARE(CheckTakes(bytes, {1}), expected);
     QCOMPARE(CheckTakes(bytes, {2, 3}), expected);
@@ -188,6 +204,49 @@ void tst_JsonDocumentCheck::agreesOnDamagedDocuments()
     }
     // Both verdicts were put to the test.
     QVERIFY2(taken > 500 && refused > 500, qPrintable(QStringLiteral("%1 taken, %2 refused").arg(taken).arg(refused)));
+}
+
+// Every value counts, and every member's name, however the bytes come in pieces: a check
+// bounded at the count takes the document, one bounded a value lower refuses it for that.
+void tst_JsonDocumentCheck::countsEveryValue_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("values");
+
+    QTest::newRow("empty array") << QByteArray("[]") << 1;
+    QTest::newRow("empty object") << QByteArray("{ }") << 1;
+    QTest::newRow("numbers") << QByteArray("[0,1,-2.5e3]") << 4;
+    QTest::newRow("literals and a string") << QByteArray("[null,true,false,\"x\"]") << 5;
+    QTest::newRow("a member: its name and its value") << QByteArray("{\"a\":1}") << 3;
+    QTest::newRow("a name repeated counts twice") << QByteArray("{\"a\":1,\"a\":[2]}") << 6;
+    QTest::newRow("nested arrays") << QByteArray("[[[]],[]]") << 4;
+    QTest::newRow("nested objects") << QByteArray("{\"a\":{\"b\":[1,{}]}}") << 7;
+    QTest::newRow("byte order mark and spaces") << QByteArray("\xef\xbb\xbf [ 1 , \"2\" ] \n") << 3;
+    QTest::newRow("a report") << QByteArray("{\n    \"tests\": [\n        {\"a\": 1.5, \"b\": [true, false, null], \"c\": \"x\"}\n    ]\n}\n")
+                              << 13;
+}
+
+void tst_JsonDocumentCheck::countsEveryValue()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, values);
+    QVERIFY(ToolkitTakes(bytes));
+    for (int piece : {0, 1, 2}) {
+        JsonDocumentCheck unbounded;
+        JsonDocumentCheck atTheCount(values);
+        JsonDocumentCheck belowIt(values - 1);
+        for (int at = 0; at < bytes.size(); at += piece == 0 ? bytes.size() : piece) {
+            const QByteArray next = bytes.mid(at, piece == 0 ? -1 : piece);
+            unbounded.Feed(next);
+            atTheCount.Feed(next);
+            belowIt.Feed(next);
+        }
+        QCOMPARE(unbounded.Values(), qint64(values));
+        QVERIFY(atTheCount.Complete());
+        QCOMPARE(atTheCount.Refused(), JsonDocumentCheck::Refusal::None);
+        QVERIFY(!belowIt.Complete());
+        QCOMPARE(belowIt.Refused(), JsonDocumentCheck::Refusal::TooManyValues);
+    }
 }
 
 TARVELL_TEST_MAIN(tst_JsonDocumentCheck)

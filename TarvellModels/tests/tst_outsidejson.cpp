@@ -1,0 +1,186 @@
+// JSON from outside the program: built only when it holds no more values than any
+// document the program or the office writes, and refused, as bytes that do not parse,
+// before anything is built of it.
+#include "OutsideJson.h"
+
+#include "JsonDocumentCheck.h"
+#include "SanitizerHeap.h"
+#include "TarvellTest.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+// "[0,0,...]" of that many values, the array among them.
+QByteArray Zeros(qint64 values)
+{
+    return "[" + QByteArray("0,").repeated(int(values - 2)) + "0]";
+}
+
+// A result file's shape, {"tests": [{"results": [0, 0, ...]}]}, of that many values: five
+// of them the objects, names and array around the zeros' array.
+QByteArray NestedZeros(qint64 values)
+{
+    return "{\"tests\": [{\"results\": " + Zeros(values - 5) + "}]}";
+}
+
+// An object of that many members, each named by its number: names and values, its own
+// one besides.
+QByteArray Members(int members)
+{
+    QByteArray bytes = "{";
+    bytes.reserve(members * 12);
+    char name[16];
+    for (int i = 0; i < members; ++i)
+        bytes.append(name, qsnprintf(name, sizeof name, "%s\"%d\":0", i ? "," : "", i));
+    return bytes + "}";
+}
+
+bool Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+#if defined(TARVELL_ASAN)
+// The heap's peak while a measure runs, from the sanitizer's allocation hooks.
+std::atomic<qint64> g_heap{0};
+std::atomic<qint64> g_peak{0};
+
+void OnMalloc(const volatile void* p, size_t)
+{
+    const qint64 now = g_heap += qint64(__sanitizer_get_allocated_size(p));
+    qint64 peak = g_peak;
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void OnFree(const volatile void* p)
+{
+    g_heap -= qint64(__sanitizer_get_allocated_size(p));
+}
+
+// How far the heap rose above where it stood while the work ran.
+template<typename Work>
+qint64 PeakGrowth(Work work)
+{
+    g_heap = 0;
+    g_peak = 0;
+    work();
+    return g_peak;
+}
+#endif
+}
+
+class tst_OutsideJson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boundsTheValues_data();
+    void boundsTheValues();
+    void refusingBuildsNothing();
+    void readsAFileAsItParses();
+};
+
+void tst_OutsideJson::initTestCase()
+{
+#if defined(TARVELL_ASAN)
+    QVERIFY(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree));
+#endif
+}
+
+void tst_OutsideJson::boundsTheValues_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // QJsonParseError::NoError when it is built as the toolkit builds it.
+    QTest::addColumn<int>("error");
+
+    const qint64 bound = OutsideJson::MaximumValues;
+    const int none = QJsonParseError::NoError;
+    const int tooLarge = QJsonParseError::DocumentTooLarge;
+    QTest::newRow("values at the bound") << Zeros(bound) << none;
+    QTest::newRow("a value beyond") << Zeros(bound + 1) << tooLarge;
+    QTest::newRow("nested, at the bound") << NestedZeros(bound) << none;
+    QTest::newRow("nested, a value beyond") << NestedZeros(bound + 1) << tooLarge;
+    // Half as many members as the bound: with their names, a value beyond it.
+    QTest::newRow("names count") << Members(int(bound / 2)) << tooLarge;
+    const int longest = JsonDocumentCheck::MaximumNumberLength;
+    QTest::newRow("number as long as is read") << "[1." + QByteArray(longest - 2, '0') + "]" << none;
+    QTest::newRow("number a character longer")
+        << "[1." + QByteArray(longest - 1, '0') + "]" << int(QJsonParseError::IllegalNumber);
+    QTest::newRow("a report") << QByteArray("{\"tests\": [{\"results\": {\"status\": \"pass\"}}]}") << none;
+    QTest::newRow("no document") << QByteArray("{\"tests\": [") << int(QJsonParseError::IllegalValue);
+    QTest::newRow("nothing") << QByteArray() << int(QJsonParseError::IllegalValue);
+}
+
+void tst_OutsideJson::boundsTheValues()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    QJsonParseError parseError;
+    parseError.error = QJsonParseError::UnterminatedObject;
+    const QJsonDocument document = OutsideJson::Parse(bytes, &parseError);
+    QCOMPARE(int(parseError.error), error);
+    if (error == QJsonParseError::NoError) {
+        QCOMPARE(document, QJsonDocument::fromJson(bytes));
+        QVERIFY(!document.isNull());
+    } else {
+        QVERIFY(document.isNull());
+        // Without an error to fill, refused all the same.
+        QVERIFY(OutsideJson::Parse(bytes).isNull());
+    }
+}
+
+void tst_OutsideJson::refusingBuildsNothing()
+{
+#if defined(TARVELL_ASAN)
+    // What a result file of sixty megabytes would cost is measured on a smaller one: the
+    // toolkit's values take many times the bytes they are read from.
+    const QByteArray atTheBound = Zeros(OutsideJson::MaximumValues);
+    const qint64 built = PeakGrowth([&] { QVERIFY(!OutsideJson::Parse(atTheBound).isNull()); });
+    const QByteArray refused = Zeros(4 * OutsideJson::MaximumValues);
+    const qint64 refusing = PeakGrowth([&] { QVERIFY(OutsideJson::Parse(refused).isNull()); });
+    qInfo("heap peak: %lld MB to build %d bytes at the bound, %lld bytes to refuse %d bytes", built >> 20,
+          int(atTheBound.size()), refusing, int(refused.size()));
+    QVERIFY2(built > 4 * atTheBound.size(), qPrintable(QString::number(built)));
+    QVERIFY2(refusing < 64 * 1024, qPrintable(QString::number(refusing)));
+#else
+    QSKIP("the heap's peak is measured through the address sanitizer's hooks");
+#endif
+}
+
+void tst_OutsideJson::readsAFileAsItParses()
+{
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString folder = temporary.path();
+    const QString report = folder + QStringLiteral("/report.json");
+    const QString padded = folder + QStringLiteral("/padded.json");
+    QVERIFY(Put(report, "{\"tests\": []}"));
+    QVERIFY(Put(padded, NestedZeros(OutsideJson::MaximumValues + 1)));
+
+    QJsonDocument document;
+    QCOMPARE(OutsideJson::Read(report, 100, &document), PartitionFiles::ReadResult::Read);
+    QCOMPARE(document.object().value(QStringLiteral("tests")), QJsonValue(QJsonArray()));
+    QJsonParseError error;
+    QCOMPARE(OutsideJson::Read(padded, 64 * 1024 * 1024, &document, &error), PartitionFiles::ReadResult::Read);
+    QVERIFY(document.isNull());
+    QCOMPARE(error.error, QJsonParseError::DocumentTooLarge);
+    // What the read gives otherwise, with the document untouched.
+    document = QJsonDocument(QJsonArray{1});
+    QCOMPARE(OutsideJson::Read(report, 5, &document), PartitionFiles::ReadResult::TooLarge);
+    QCOMPARE(OutsideJson::Read(folder + QStringLiteral("/missing.json"), 100, &document),
+             PartitionFiles::ReadResult::Missing);
+    QCOMPARE(document, QJsonDocument(QJsonArray{1}));
+}
+
+TARVELL_TEST_MAIN(tst_OutsideJson)
+#include "tst_outsidejson.moc"
