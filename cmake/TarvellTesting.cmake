@@ -81,7 +81,7 @@ set(tarvell_test_seconds
     tst_interruptedsave=80 tst_reportmanagercrash=80 tst_savestorage=120 tst_gpsmodel=75 tst_gnssreceiversession=55
     tst_endtoend_olderdatabases=50 tst_runsh_signals=35 tst_restserverlimits=90 tst_viewmanager=35
     tst_restservermodel=30 tst_reportmanagersave=30 bench_technicianday=30 bench_jobcompletion=30
-    tst_restfileroutes=65 tst_camerapreview=25 tst_btrangefinder_bluez=25 tst_gnsssensorhub=25
+    tst_restfileroutes=80 tst_camerapreview=25 tst_btrangefinder_bluez=25 tst_gnsssensorhub=25
     tst_savejournal=25 bench_longday=80)
 
 # tarvell_order_test(<test>): gives a test of the list above its cost, for CTest's order.

@@ -336,16 +336,26 @@ private slots:
                  double(QFileInfo(f.SitePath()).size()));
     }
 
-    // A report folder that cannot hold files (a file stands where it should be).
+    // A file that stands where the report folder should be (a USB host's) goes aside
+    // whole, under a hidden name beside it, and the report is written in the folder made
+    // in its place. Where that file cannot be moved, nothing is written through it.
     void aFolderThatIsAFile()
     {
         Fixture f;
         const QString folder = f.jobs.ReportFolder(QStringLiteral("S1-A-Report"));
+        const QString aside = f.jobs.ReportFolder(QStringLiteral(".S1-A-Report.moved"));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(JobsFixture::Put(folder, "not a folder"));
         QString workOrderId;
-        QVERIFY(!f.generator.WriteSiteCsv(f.site.get(), QDir(folder), workOrderId));
+        {
+            StorageCalls::FailingRemovals stuck(QStringLiteral("/S1-A-Report"));
+            QVERIFY(!f.generator.WriteSiteCsv(f.site.get(), QDir(folder), workOrderId));
+        }
         QCOMPARE(JobsFixture::Read(folder), QByteArray("not a folder"));
+        QVERIFY(!QFileInfo::exists(aside));
+        QVERIFY(f.generator.WriteSiteCsv(f.site.get(), QDir(folder), workOrderId));
+        QCOMPARE(JobsFixture::Read(aside), QByteArray("not a folder"));
+        QVERIFY(ReadWithPython(f.SitePath()).size() > 1);
         QCOMPARE(f.jobs.paths->Held(), 0);
     }
 

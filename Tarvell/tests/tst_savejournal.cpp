@@ -1404,6 +1404,11 @@ private slots:
                                                    QStringLiteral(".moved"));
         if (kind == "empty folder")
             logged << "An empty folder stood at " + journal.FilePath() + ", a name the program writes; it was removed";
+        if (kind.startsWith("link"))
+            logged << "A link stood at " + journal.FilePath() + ", a name the program writes; it was removed itself";
+        if (kind == "FIFO")
+            logged << "A FIFO, device or socket stood at " + journal.FilePath() +
+                          ", a name the program writes; it was removed itself";
         if (kind == "folder holding a file") {
             logged << "A folder stood at " + journal.FilePath() +
                           ", a name the program writes; it was moved, with all it holds, to " + aside;
