@@ -2,11 +2,12 @@
 
 #include "JsonDocumentCheck.h"
 
-QJsonDocument OutsideJson::Parse(const QByteArray& bytes, QJsonParseError* error)
+namespace
 {
-    JsonDocumentCheck check(MaximumValues);
-    if (check.Feed(bytes) && check.Complete())
-        return QJsonDocument::fromJson(bytes, error);
+// A document the check refused: null, and the error the toolkit would give for bytes it
+// cannot read, as near as the check tells why.
+QJsonDocument Refused(const JsonDocumentCheck& check, QJsonParseError* error)
+{
     if (error) {
         error->offset = 0;
         switch (check.Refused()) {
@@ -17,13 +18,48 @@ QJsonDocument OutsideJson::Parse(const QByteArray& bytes, QJsonParseError* error
     }
     return QJsonDocument();
 }
+}
+
+QJsonDocument OutsideJson::Parse(const QByteArray& bytes, QJsonParseError* error)
+{
+    JsonDocumentCheck check(MaximumValues);
+    if (check.Feed(bytes) && check.Complete())
+        return QJsonDocument::fromJson(bytes, error);
+    return Refused(check, error);
+}
 
 PartitionFiles::ReadResult OutsideJson::Read(const QString& path, qint64 maxBytes, QJsonDocument* document,
                                              QJsonParseError* error)
 {
+    using R = PartitionFiles::ReadResult;
+    // The file is first walked in pieces: a document it would refuse, or a file past the
+    // limit, costs one piece and is never held whole (sixty megabytes of "[0,0,...]" on the
+    // partition would otherwise be read in full only to be refused).
+    // Past a refusal the pieces are only counted: a file past the limit is told so, as
+    // PartitionFiles::Read tells it, whatever it holds.
+    JsonDocumentCheck check(MaximumValues);
+    QByteArray piece;
+    qint64 offset = 0;
+    bool atEnd = false;
+    bool walking = true;
+    while (!atEnd && offset <= maxBytes) {
+        const R read = PartitionFiles::ReadPiece(path, offset, PieceBytes, &piece, &atEnd);
+        if (read != R::Read)
+            return read;
+        offset += piece.size();
+        walking = walking && check.Feed(piece);
+    }
+    if (offset > maxBytes)
+        return R::TooLarge;
+    if (!check.Complete()) {
+        if (document)
+            *document = Refused(check, error);
+        return R::Read;
+    }
+    // A document within the bound: read whole and built, checked again on the bytes read.
     QByteArray bytes;
-    const PartitionFiles::ReadResult result = PartitionFiles::Read(path, maxBytes, &bytes);
-    if (result == PartitionFiles::ReadResult::Read && document)
+    const R result = PartitionFiles::Read(path, maxBytes, &bytes);
+    if (result == R::Read && document)
         *document = Parse(bytes, error);
     return result;
 }

@@ -171,9 +171,19 @@ void tst_OutsideJson::readsAFileAsItParses()
     QCOMPARE(OutsideJson::Read(report, 100, &document), PartitionFiles::ReadResult::Read);
     QCOMPARE(document.object().value(QStringLiteral("tests")), QJsonValue(QJsonArray()));
     QJsonParseError error;
+#if defined(TARVELL_ASAN)
+    // A file that is refused is walked in pieces, never held whole.
+    const qint64 refusing = PeakGrowth([&] {
+        QCOMPARE(OutsideJson::Read(padded, 64 * 1024 * 1024, &document, &error), PartitionFiles::ReadResult::Read);
+    });
+    QVERIFY2(refusing < 2 * OutsideJson::PieceBytes, qPrintable(QString::number(refusing)));
+#else
     QCOMPARE(OutsideJson::Read(padded, 64 * 1024 * 1024, &document, &error), PartitionFiles::ReadResult::Read);
+#endif
     QVERIFY(document.isNull());
     QCOMPARE(error.error, QJsonParseError::DocumentTooLarge);
+    // Past the limit, refused or not: too large.
+    QCOMPARE(OutsideJson::Read(padded, 1024, &document), PartitionFiles::ReadResult::TooLarge);
     // What the read gives otherwise, with the document untouched.
     document = QJsonDocument(QJsonArray{1});
     QCOMPARE(OutsideJson::Read(report, 5, &document), PartitionFiles::ReadResult::TooLarge);
