@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QtGlobal>
 
 // Collects the debug lines written while it lives (and still prints them), so that a test
-// can check which lines a piece of code wrote, and which it did not.
+// can check which lines a piece of code wrote, and which it did not. Counting only, it
+// keeps how often each line came and prints none of them, for code that writes
+// hundreds of thousands.
 class DebugCapture
 {
 public:
-    DebugCapture()
+    enum class Keep
+    {
+        Lines,
+        Counts
+    };
+
+    explicit DebugCapture(Keep keep = Keep::Lines)
+        : m_keep(keep)
     {
         Current() = this;
         m_previous = qInstallMessageHandler(&DebugCapture::Handle);
@@ -28,11 +38,18 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_lines;
     }
-    int Count(const QString& line) const { return Lines().count(line); }
+    int Count(const QString& line) const
+    {
+        if (m_keep == Keep::Lines)
+            return Lines().count(line);
+        QMutexLocker lock(&m_mutex);
+        return m_counts.value(line);
+    }
     void Clear()
     {
         QMutexLocker lock(&m_mutex);
         m_lines.clear();
+        m_counts.clear();
     }
 
 private:
@@ -49,13 +66,19 @@ private:
             return;
         if (type == QtDebugMsg) {
             QMutexLocker lock(&capture->m_mutex);
+            if (capture->m_keep == Keep::Counts) {
+                ++capture->m_counts[message];
+                return;
+            }
             capture->m_lines.append(message);
         }
         if (capture->m_previous)
             capture->m_previous(type, context, message);
     }
 
+    const Keep m_keep;
     mutable QMutex m_mutex;
     QStringList m_lines;
+    QHash<QString, int> m_counts;
     QtMessageHandler m_previous = nullptr;
 };

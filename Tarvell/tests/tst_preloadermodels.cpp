@@ -36,47 +36,6 @@ QStringList SiteNames(SitePreloaderModel& model)
         names << site->SiteInformation()->SiteIdentifier();
     return names;
 }
-
-// Counts the debug lines of rejected rows while it lives, without printing any: a list
-// of many rows writes one for each.
-class RejectionLines
-{
-public:
-    RejectionLines()
-    {
-        Current() = this;
-        m_previous = qInstallMessageHandler(&RejectionLines::Handle);
-    }
-    ~RejectionLines()
-    {
-        qInstallMessageHandler(m_previous);
-        Current() = nullptr;
-    }
-    RejectionLines(const RejectionLines&) = delete;
-    RejectionLines& operator=(const RejectionLines&) = delete;
-
-    // The lines of the given text so far.
-    int Count(const QString& line) const { return m_lines.value(line); }
-
-private:
-    static RejectionLines*& Current()
-    {
-        static RejectionLines* current = nullptr;
-        return current;
-    }
-
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        RejectionLines* lines = Current();
-        if (lines && type == QtDebugMsg)
-            ++lines->m_lines[message];
-        else if (lines && lines->m_previous)
-            lines->m_previous(type, context, message);
-    }
-
-    QHash<QString, int> m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 }
 
 class TestPreloaderModels : public QObject
@@ -492,7 +451,8 @@ private slots:
 
         QVERIFY(JobsFixture::Put(UserFile(QStringLiteral("database.csv")), contents));
         const qint64 fileBytes = contents.size();
-        RejectionLines lines;
+        // A list of many rows writes a debug line for each: counted, not printed.
+        DebugCapture lines(DebugCapture::Keep::Counts);
         SitePreloaderModel model;
         qint64 peak = -1;
         {

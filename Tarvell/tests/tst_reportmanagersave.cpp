@@ -1,7 +1,7 @@
 #include "ProgramOutput.h"
 #include "ReportFixture.h"
 #include "SaveJournal.h"
-#include "SanitizerHeap.h"
+#include "HeapPeak.h"
 
 #include "IAlignmentTask.h"
 #include "JobsFixture.h"
@@ -122,80 +122,6 @@ QStringList Messages(const FakeLogManager& log)
         messages << entry.message;
     return messages;
 }
-
-// The peak of the heap in use, over where it stood when counting began. The sanitizers'
-// heap keeps what is freed out of use for a while, so there the allocator reports every
-// allocation and release; elsewhere the kernel's high-water mark of resident memory,
-// reset when counting begins, tells.
-class HeapPeak
-{
-public:
-    HeapPeak()
-    {
-#if defined(TARVELL_ASAN)
-        s_live = 0;
-        s_peak = 0;
-        s_counting = true;
-        __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnRelease);
-#else
-        malloc_trim(0);
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        m_startKb = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1 ? StatusKb("VmRSS") : -1;
-#endif
-    }
-    ~HeapPeak()
-    {
-#if defined(TARVELL_ASAN)
-        s_counting = false;
-#endif
-    }
-
-    // The growth so far in MB; -1 when it cannot be measured here.
-    double GrowthMb() const
-    {
-#if defined(TARVELL_ASAN)
-        return double(s_peak.load()) / (1024.0 * 1024.0);
-#else
-        const long peak = StatusKb("VmHWM");
-        return m_startKb < 0 || peak < 0 ? -1.0 : double(peak - m_startKb) / 1024.0;
-#endif
-    }
-
-private:
-#if defined(TARVELL_ASAN)
-    static void OnAllocate(const volatile void*, size_t size)
-    {
-        if (!s_counting)
-            return;
-        const long long live = s_live += static_cast<long long>(size);
-        long long peak = s_peak.load();
-        while (live > peak && !s_peak.compare_exchange_weak(peak, live)) {
-        }
-    }
-    static void OnRelease(const volatile void* pointer)
-    {
-        if (s_counting)
-            s_live -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(pointer)));
-    }
-    static inline std::atomic<long long> s_live{0};
-    static inline std::atomic<long long> s_peak{0};
-    static inline std::atomic<bool> s_counting{false};
-#else
-    static long StatusKb(const char* field)
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray prefix = QByteArray(field) + ':';
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-        }
-        return -1;
-    }
-    long m_startKb = -1;
-#endif
-};
 }
 
 class TestReportManagerSave : public QObject
@@ -818,7 +744,8 @@ private slots:
         {
             HeapPeak peak;
             QVERIFY(f.manager.SaveMeasurement(error));
-            growthMb = peak.GrowthMb();
+            const qint64 growth = peak.GrowthBytes();
+            growthMb = growth < 0 ? -1.0 : double(growth) / (1024.0 * 1024.0);
         }
         QCOMPARE(f.SiteMeasurementCount(), 1000);
         if (growthMb < 0)

@@ -4,7 +4,7 @@
 #include "OutsideJson.h"
 
 #include "JsonDocumentCheck.h"
-#include "SanitizerHeap.h"
+#include "HeapPeak.h"
 #include "TarvellTest.h"
 
 #include <QFile>
@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <atomic>
 
 namespace
 {
@@ -48,34 +47,15 @@ bool Put(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-#if defined(TARVELL_ASAN)
-// The heap's peak while a measure runs, from the sanitizer's allocation hooks.
-std::atomic<qint64> g_heap{0};
-std::atomic<qint64> g_peak{0};
-
-void OnMalloc(const volatile void* p, size_t)
-{
-    const qint64 now = g_heap += qint64(__sanitizer_get_allocated_size(p));
-    qint64 peak = g_peak;
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void OnFree(const volatile void* p)
-{
-    g_heap -= qint64(__sanitizer_get_allocated_size(p));
-}
-
-// How far the heap rose above where it stood while the work ran.
+// How far the heap rose above where it stood while the work ran; -1 where that cannot be
+// measured.
 template<typename Work>
 qint64 PeakGrowth(Work work)
 {
-    g_heap = 0;
-    g_peak = 0;
+    HeapPeak peak;
     work();
-    return g_peak;
+    return peak.GrowthBytes();
 }
-#endif
 }
 
 class tst_OutsideJson : public QObject
@@ -83,19 +63,11 @@ class tst_OutsideJson : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void boundsTheValues_data();
     void boundsTheValues();
     void refusingBuildsNothing();
     void readsAFileAsItParses();
 };
-
-void tst_OutsideJson::initTestCase()
-{
-#if defined(TARVELL_ASAN)
-    QVERIFY(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree));
-#endif
-}
 
 void tst_OutsideJson::boundsTheValues_data()
 {

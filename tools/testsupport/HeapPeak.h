@@ -5,9 +5,8 @@
 // allocator reports every allocation and release and the peak is exact; elsewhere the
 // kernel's high-water mark of resident memory, reset when counting begins, tells.
 
+#include "PeakMemory.h"
 #include "SanitizerHeap.h"
-
-#include <QFile>
 
 #include <atomic>
 
@@ -25,9 +24,7 @@ public:
         s_peak = 0;
         s_counting = true;
 #else
-        malloc_trim(0);
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        m_startKb = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1 ? StatusKb("VmRSS") : -1;
+        m_startKb = PeakMemory::Reset();
         m_measurable = m_startKb >= 0;
 #endif
     }
@@ -48,7 +45,7 @@ public:
 #if defined(TARVELL_ASAN)
         return qint64(s_peak.load());
 #else
-        const long peak = StatusKb("VmHWM");
+        const long peak = PeakMemory::StatusKb("VmHWM");
         return peak < 0 ? -1 : qint64(peak - m_startKb) * 1024;
 #endif
     }
@@ -74,18 +71,6 @@ private:
     static inline std::atomic<long long> s_peak{0};
     static inline std::atomic<bool> s_counting{false};
 #else
-    static long StatusKb(const char* field)
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray prefix = QByteArray(field) + ':';
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-        }
-        return -1;
-    }
     long m_startKb = -1;
 #endif
 };
