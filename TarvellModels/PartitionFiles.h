@@ -13,9 +13,13 @@ class IPathManager;
 // stands there may have been put there by someone else: a link where a report folder or
 // the log mirror was, a FIFO or a link to a device at a file's name, a file far larger
 // than any the program writes. Whatever is read from the partition is read from a regular
-// file only, and never past a limit; whatever is removed from it is removed by its own
-// name inside a folder that lies in the partition and is no link, so that a link is
-// removed itself and what it points to is never touched. Nothing here follows a link.
+// file only, never through a link at its name, and never past a limit; whatever is
+// removed from it is removed by its own name inside a folder that lies in the partition
+// and is no link, so that a link is removed itself and what it points to is never
+// touched; with the partition's root given, nothing is written in a folder that is no
+// part of it. (A read does not look at the folders on its way: only a file system other
+// than the partition's FAT can put a link there, and the report folders that most reads
+// go through are made real folders first.)
 //
 // A name the program writes (a report, its temporary, a side file, a sync marker, the
 // save journal) is the program's: a folder that a USB host made there must not stop a
