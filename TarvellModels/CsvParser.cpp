@@ -99,30 +99,6 @@ QStringList Cells(const char* line, int size, bool utf8)
         at = comma + 1;
     }
 }
-
-// Hands the bytes of the regular file at the path from `start` up to `end` to `take`, a
-// piece at a time, until it returns false. Each piece is read as PartitionFiles reads
-// from the partition: from a regular file only, never through a link or from a FIFO.
-// False when a piece could not be read; *read tells how far the file was read.
-template <class Take>
-bool ReadPieces(const QString& path, qint64 start, qint64 end, int pieceBytes, qint64* read, Take take)
-{
-    QByteArray piece;
-    qint64 offset = start;
-    bool atEnd = false;
-    while (offset < end && !atEnd) {
-        if (PartitionFiles::ReadPiece(path, offset, qMin<qint64>(pieceBytes, end - offset), &piece, &atEnd)
-            != PartitionFiles::ReadResult::Read)
-            return false;
-        if (piece.isEmpty())
-            break;
-        offset += piece.size();
-        if (!take(piece.constData(), piece.size()))
-            break;
-    }
-    *read = offset;
-    return true;
-}
 }
 
 CsvParser::CsvParser(int pieceBytes) : m_pieceBytes(qMax(pieceBytes, 1))
@@ -226,25 +202,24 @@ bool CsvParser::Scan(const QString& fileName)
         lineOpen = false;
     };
     qint64 end = 0;
-    const bool read = ReadPieces(fileName, start, MaximumBytes + 1, m_pieceBytes, &end,
-                                 [&](const char* data, int size) {
-                                     utf8.Feed(data, size);
-                                     const char* at = data;
-                                     const char* const pieceEnd = data + size;
-                                     while (at < pieceEnd && !ragged) {
-                                         const auto* lineFeed = static_cast<const char*>(
-                                             std::memchr(at, '\n', size_t(pieceEnd - at)));
-                                         const char* const stop = lineFeed ? lineFeed : pieceEnd;
-                                         commas += int(std::count(at, stop, ','));
-                                         lineOpen = lineOpen || stop > at;
-                                         if (lineFeed)
-                                             endRow();
-                                         at = lineFeed ? lineFeed + 1 : pieceEnd;
-                                     }
-                                     // A row of another width than the first: the file is
-                                     // no table, whatever follows.
-                                     return !ragged;
-                                 });
+    const auto countLines = [&](const char* data, int size) {
+        utf8.Feed(data, size);
+        const char* at = data;
+        const char* const pieceEnd = data + size;
+        while (at < pieceEnd && !ragged) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(at, '\n', size_t(pieceEnd - at)));
+            const char* const stop = lineFeed ? lineFeed : pieceEnd;
+            commas += int(std::count(at, stop, ','));
+            lineOpen = lineOpen || stop > at;
+            if (lineFeed)
+                endRow();
+            at = lineFeed ? lineFeed + 1 : pieceEnd;
+        }
+        // A row of another width than the first: the file is no table, whatever follows.
+        return !ragged;
+    };
+    const bool read = PartitionFiles::ReadPieces(fileName, start, MaximumBytes + 1, m_pieceBytes, countLines,
+                                                 &end) == PartitionFiles::ReadResult::Read;
     if (!read || ragged || end > MaximumBytes)
         return false;
     if (lineOpen)
@@ -298,32 +273,32 @@ bool CsvParser::ReadScannedRows(const std::function<bool(const QStringList& row)
         return true;
     };
     qint64 end = 0;
-    const bool read = ReadPieces(m_scannedFile, m_scannedStart, m_scannedEnd, m_pieceBytes, &end,
-                                 [&](const char* data, int size) {
-                                     const char* at = data;
-                                     const char* const pieceEnd = data + size;
-                                     while (at < pieceEnd) {
-                                         const auto* lineFeed = static_cast<const char*>(
-                                             std::memchr(at, '\n', size_t(pieceEnd - at)));
-                                         if (!lineFeed) {
-                                             gathered.append(at, int(pieceEnd - at));
-                                             return true;
-                                         }
-                                         const int length = int(lineFeed + 1 - at);
-                                         bool more = true;
-                                         if (gathered.isEmpty()) {
-                                             more = handLine(at, length);
-                                         } else {
-                                             gathered.append(at, length);
-                                             more = handLine(gathered.constData(), gathered.size());
-                                             gathered.resize(0);
-                                         }
-                                         if (!more)
-                                             return false;
-                                         at = lineFeed + 1;
-                                     }
-                                     return true;
-                                 });
+    const auto handLines = [&](const char* data, int size) {
+        const char* at = data;
+        const char* const pieceEnd = data + size;
+        while (at < pieceEnd) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(at, '\n', size_t(pieceEnd - at)));
+            if (!lineFeed) {
+                gathered.append(at, int(pieceEnd - at));
+                return true;
+            }
+            const int length = int(lineFeed + 1 - at);
+            bool more = true;
+            if (gathered.isEmpty()) {
+                more = handLine(at, length);
+            } else {
+                gathered.append(at, length);
+                more = handLine(gathered.constData(), gathered.size());
+                gathered.resize(0);
+            }
+            if (!more)
+                return false;
+            at = lineFeed + 1;
+        }
+        return true;
+    };
+    const bool read = PartitionFiles::ReadPieces(m_scannedFile, m_scannedStart, m_scannedEnd, m_pieceBytes, handLines,
+                                                 &end) == PartitionFiles::ReadResult::Read;
     if (!read)
         return false;
     if (stopped)

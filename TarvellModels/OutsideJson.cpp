@@ -38,18 +38,18 @@ PartitionFiles::ReadResult OutsideJson::Read(const QString& path, qint64 maxByte
     // Past a refusal the pieces are only counted: a file past the limit is told so, as
     // PartitionFiles::Read tells it, whatever it holds.
     JsonDocumentCheck check(MaximumValues);
-    QByteArray piece;
-    qint64 offset = 0;
-    bool atEnd = false;
     bool walking = true;
-    while (!atEnd && offset <= maxBytes) {
-        const R read = PartitionFiles::ReadPiece(path, offset, PieceBytes, &piece, &atEnd);
-        if (read != R::Read)
-            return read;
-        offset += piece.size();
-        walking = walking && check.Feed(piece);
-    }
-    if (offset > maxBytes)
+    qint64 reached = 0;
+    const R read = PartitionFiles::ReadPieces(
+        path, 0, maxBytes + 1, PieceBytes,
+        [&](const char* data, int size) {
+            walking = walking && check.Feed(data, size);
+            return true;
+        },
+        &reached);
+    if (read != R::Read)
+        return read;
+    if (reached > maxBytes)
         return R::TooLarge;
     if (!check.Complete()) {
         if (document)

@@ -323,6 +323,27 @@ PartitionFiles::ReadResult PartitionFiles::ReadPiece(const QString& path, qint64
     return ReadResult::Read;
 }
 
+PartitionFiles::ReadResult PartitionFiles::ReadPieces(const QString& path, qint64 start, qint64 end, int pieceBytes,
+                                                      const std::function<bool(const char*, int)>& take,
+                                                      qint64* reached)
+{
+    QByteArray piece;
+    qint64 offset = start;
+    bool atEnd = false;
+    ReadResult result = ReadResult::Read;
+    while (offset < end && !atEnd) {
+        result = ReadPiece(path, offset, qMin<qint64>(qMax(pieceBytes, 1), end - offset), &piece, &atEnd);
+        if (result != ReadResult::Read || piece.isEmpty())
+            break;
+        offset += piece.size();
+        if (!take(piece.constData(), piece.size()))
+            break;
+    }
+    if (reached)
+        *reached = offset;
+    return result;
+}
+
 PartitionFiles::PictureResult PartitionFiles::ReadPicture(const QString& path, QByteArray* bytes, QByteArray* format,
                                                           QSize* size)
 {

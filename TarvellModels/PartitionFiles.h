@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class ILogManager;
 class QImage;
 class IPathManager;
@@ -79,6 +81,13 @@ public:
     // a byte array holds); *bytes is filled in place, so that a buffer reused for every
     // piece keeps its memory.
     static ReadResult ReadPiece(const QString& path, qint64 offset, qint64 length, QByteArray* bytes, bool* atEnd);
+    // Walks the regular file at the path from `start` up to `end` (or its end), handing
+    // each piece of at most pieceBytes to `take` until it returns false; one buffer serves
+    // every piece, so the walk holds a piece whatever the file's size. Read, or what the
+    // piece that could not be read gave; *reached (when given) tells how far it got.
+    static ReadResult ReadPieces(const QString& path, qint64 start, qint64 end, int pieceBytes,
+                                 const std::function<bool(const char* data, int size)>& take,
+                                 qint64* reached = nullptr);
 
     // A picture on the partition (a screenshot, the report's title or logo picture) is
     // taken only within both bounds: its bytes, and its pixels as its header declares

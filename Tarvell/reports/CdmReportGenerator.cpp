@@ -471,53 +471,29 @@ QString CdmReportGenerator::ImageFilePath(IAlignmentReportData* measurement, IAl
     return paths->GetReportDirectory(information, true).filePath(measurement->ScreenShotFilename());
 }
 
-QString CdmReportGenerator::ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information)
-{
-    // Named only when its data goes along: a screenshot that is refused is carried as a
-    // missing one, logged (a link at its name counts as absent, as it always did).
-    const QString path = ImageFilePath(measurement, information);
-    if (path.isEmpty())
-        return NoImage;
-    const PartitionFiles::PictureResult read = PartitionFiles::LoadPicture(path, nullptr);
-    if (read == PartitionFiles::PictureResult::Read)
-        return measurement->ScreenShotFilename().section(QLatin1Char('.'), 0, 0);
-    if (read != PartitionFiles::PictureResult::Missing && read != PartitionFiles::PictureResult::NotRegular)
-        LogError(QStringLiteral("Screenshot %1 %2; the result file carries none").arg(path, PartitionFiles::Describe(read)),
-                 __LINE__);
-    return NoImage;
-}
-
-QString CdmReportGenerator::ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information)
+void CdmReportGenerator::Screenshot(IAlignmentReportData* measurement, IAlignmentInformation* information,
+                                    QString* name, QString* data)
 {
     // The screenshot goes into a file that the office fetches and decodes: only the
     // regular file that the save wrote, by the PDF's rule for a picture (within the
     // partition's bounds in bytes and declared pixels, a JPEG or PNG as its name says),
-    // never what a link in its place points to.
+    // never what a link in its place points to. Named only when its data goes along: one
+    // that is refused is carried as a missing one, logged (a link at its name counts as
+    // absent, as it always did). Read once for both members.
+    *name = NoImage;
+    data->clear();
     const QString path = ImageFilePath(measurement, information);
+    if (path.isEmpty())
+        return;
     QByteArray bytes;
-    if (path.isEmpty() || PartitionFiles::LoadPicture(path, &bytes) != PartitionFiles::PictureResult::Read)
-        return QString();
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-QString CdmReportGenerator::SiteImageName(IAntennaAlignmentReportData* measurement)
-{
-    return measurement ? ImageName(measurement, measurement->SiteInformation()) : NoImage;
-}
-
-QString CdmReportGenerator::PathImageName(IPathAlignmentReportData* measurement)
-{
-    return measurement ? ImageName(measurement, measurement->PathInformation()) : NoImage;
-}
-
-QString CdmReportGenerator::SiteImageData(IAntennaAlignmentReportData* measurement)
-{
-    return measurement ? ImageData(measurement, measurement->SiteInformation()) : QString();
-}
-
-QString CdmReportGenerator::PathImageData(IPathAlignmentReportData* measurement)
-{
-    return measurement ? ImageData(measurement, measurement->PathInformation()) : QString();
+    const PartitionFiles::PictureResult read = PartitionFiles::LoadPicture(path, &bytes);
+    if (read == PartitionFiles::PictureResult::Read) {
+        *name = measurement->ScreenShotFilename().section(QLatin1Char('.'), 0, 0);
+        *data = QString::fromLatin1(bytes.toBase64());
+    } else if (read != PartitionFiles::PictureResult::Missing && read != PartitionFiles::PictureResult::NotRegular) {
+        LogError(QStringLiteral("Screenshot %1 %2; the result file carries none").arg(path, PartitionFiles::Describe(read)),
+                 __LINE__);
+    }
 }
 
 bool CdmReportGenerator::RemoveIfPresent(const QString& path) const

@@ -103,10 +103,6 @@ public:
     Geolocation ConvertToReportDatum(IGeolocation* position, HeightSource heightSource, double height);
     double ReportHeight(double metres);
     QString ResultStatus(IOrientation* measured, IOrientation* target, double azimuthOffset, bool pathTest);
-    QString SiteImageName(IAntennaAlignmentReportData* measurement);
-    QString PathImageName(IPathAlignmentReportData* measurement);
-    QString SiteImageData(IAntennaAlignmentReportData* measurement);
-    QString PathImageData(IPathAlignmentReportData* measurement);
     int TestWorkflowId(const QJsonObject& test, bool* present);
     // Inserts the "checkSum" member, the MD5 of the text between the outer braces, as the
     // last member of the serialised document.
@@ -158,8 +154,11 @@ private:
                                 const std::function<QString(const QString&)>& fileName,
                                 const std::function<bool(const QJsonObject& configuration)>& isOwnTest);
     QString ImageFilePath(IAlignmentReportData* measurement, IAlignmentInformation* information);
-    QString ImageName(IAlignmentReportData* measurement, IAlignmentInformation* information);
-    QString ImageData(IAlignmentReportData* measurement, IAlignmentInformation* information);
+    // The screenshot's members of a result ("imageName", "imageData"), from one reading
+    // of the picture: *name its name up to the first ".", *data its Base64 text; "---" and
+    // "" for a screenshot that is missing or refused.
+    void Screenshot(IAlignmentReportData* measurement, IAlignmentInformation* information, QString* name,
+                    QString* data);
     // Removes the entry inside a report folder of the data partition; true when none stands
     // there afterwards: a folder a USB host made there is cleared out of the way
     // (PartitionFiles::Clear).

@@ -294,8 +294,11 @@ QJsonObject CdmReportGenerator::BuildSiteResults(IAntennaAlignmentReportData* me
                                                                   measurement->TiltInversionEnabled(),
                                                                   measurement->AzimuthOffset()));
         data.insert(QStringLiteral("height"), ReportHeight(position.ElevationInMeters()));
-        data.insert(QStringLiteral("imageName"), SiteImageName(measurement));
-        data.insert(QStringLiteral("imageData"), SiteImageData(measurement));
+        QString imageName;
+        QString imageData;
+        Screenshot(measurement, measurement->SiteInformation(), &imageName, &imageData);
+        data.insert(QStringLiteral("imageName"), imageName);
+        data.insert(QStringLiteral("imageData"), imageData);
         return data;
     });
 }
@@ -331,8 +334,11 @@ QJsonObject CdmReportGenerator::BuildPathResults(IPathAlignmentReportData* measu
                     BuildPathMeasured(measurement->MeasuredOrientation(), measurement->TiltInversionEnabled(),
                                       ReportHeight(position.ElevationInMeters()), measurement->AzimuthOffset(),
                                       pathLength));
-        data.insert(QStringLiteral("imageName"), PathImageName(measurement));
-        data.insert(QStringLiteral("imageData"), PathImageData(measurement));
+        QString imageName;
+        QString imageData;
+        Screenshot(measurement, measurement->PathInformation(), &imageName, &imageData);
+        data.insert(QStringLiteral("imageName"), imageName);
+        data.insert(QStringLiteral("imageData"), imageData);
         return data;
     });
 }
