@@ -173,11 +173,10 @@ bool CsvParser::Scan(const QString& fileName)
 
     // Only a regular file of a preload list's size is read: a byte past the limit means
     // the file is not read at all, whatever it holds.
+    if (PartitionFiles::Probe(fileName, MaximumBytes) != PartitionFiles::ReadResult::Read)
+        return false;
     QByteArray head;
     bool atEnd = false;
-    if (PartitionFiles::ReadPiece(fileName, MaximumBytes, 1, &head, &atEnd) != PartitionFiles::ReadResult::Read
-        || !head.isEmpty())
-        return false;
     if (PartitionFiles::ReadPiece(fileName, 0, 3, &head, &atEnd) != PartitionFiles::ReadResult::Read)
         return false;
     const qint64 start = head.startsWith(ByteOrderMark) ? 3 : 0;

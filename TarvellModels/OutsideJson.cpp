@@ -32,25 +32,23 @@ PartitionFiles::ReadResult OutsideJson::Read(const QString& path, qint64 maxByte
                                              QJsonParseError* error)
 {
     using R = PartitionFiles::ReadResult;
-    // The file is first walked in pieces: a document it would refuse, or a file past the
-    // limit, costs one piece and is never held whole (sixty megabytes of "[0,0,...]" on the
-    // partition would otherwise be read in full only to be refused).
-    // Past a refusal the pieces are only counted: a file past the limit is told so, as
-    // PartitionFiles::Read tells it, whatever it holds.
+    // A file past the limit is refused by its size, unread. One within it is first walked
+    // in pieces, and the walk ends at the first piece the check refuses: a document it
+    // would refuse costs no more than the bytes that tell so, and is never held whole
+    // (sixty megabytes of "[0,0,...]" on the partition would otherwise be read in full
+    // only to be refused).
+    const R probed = PartitionFiles::Probe(path, maxBytes);
+    if (probed != R::Read)
+        return probed;
     JsonDocumentCheck check(MaximumValues);
-    bool walking = true;
     qint64 reached = 0;
     const R read = PartitionFiles::ReadPieces(
-        path, 0, maxBytes + 1, PieceBytes,
-        [&](const char* data, int size) {
-            walking = walking && check.Feed(data, size);
-            return true;
-        },
+        path, 0, maxBytes + 1, PieceBytes, [&](const char* data, int size) { return check.Feed(data, size); },
         &reached);
     if (read != R::Read)
         return read;
-    if (reached > maxBytes)
-        return R::TooLarge;
+    if (check.Refused() == JsonDocumentCheck::Refusal::None && reached > maxBytes)
+        return R::TooLarge; // it grew since it was looked at
     if (!check.Complete()) {
         if (document)
             *document = Refused(check, error);

@@ -42,8 +42,10 @@ public:
     // Reads the file at the path as PartitionFiles::Read does (a regular file of at most
     // maxBytes, no link followed, no FIFO waited on) and parses what it read as Parse
     // does. Returns what the read gave; only when that is Read is *document set (a null
-    // document, with *error, for bytes that Parse refuses). The file is walked in pieces
-    // of PieceBytes first: one that Parse would refuse is never held whole.
+    // document, with *error, for bytes that Parse refuses). A file longer than maxBytes is
+    // told so by its size, and nothing of it is read; one within it is walked in pieces
+    // of PieceBytes first, up to the piece that Parse's check refuses: such a document is
+    // never read further, nor held whole.
     static constexpr int PieceBytes = 1024 * 1024;
     static PartitionFiles::ReadResult Read(const QString& path, qint64 maxBytes, QJsonDocument* document,
                                            QJsonParseError* error = nullptr);

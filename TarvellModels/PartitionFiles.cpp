@@ -61,6 +61,16 @@ QString Absolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Whether a regular file stands at the path (a link is no file), *status its own; why
+// not otherwise.
+PartitionFiles::ReadResult LookAtFile(const QString& path, struct stat* status)
+{
+    using R = PartitionFiles::ReadResult;
+    if (path.isEmpty() || !Status(path, status))
+        return path.isEmpty() || errno == ENOENT || errno == ENOTDIR ? R::Missing : R::Failed;
+    return S_ISREG(status->st_mode) ? R::Read : R::NotRegular;
+}
+
 // Opens the regular file at the path for reading, not blocking and not following a link,
 // in case something else stands there by the time it is opened: what was opened must be
 // the regular file looked at. -1 with *failure set otherwise.
@@ -68,12 +78,9 @@ int OpenRegular(const QString& path, struct stat* opened, PartitionFiles::ReadRe
 {
     using R = PartitionFiles::ReadResult;
     struct stat before;
-    if (path.isEmpty() || !Status(path, &before)) {
-        *failure = path.isEmpty() || errno == ENOENT || errno == ENOTDIR ? R::Missing : R::Failed;
-        return -1;
-    }
-    if (!S_ISREG(before.st_mode)) {
-        *failure = R::NotRegular;
+    const R looked = LookAtFile(path, &before);
+    if (looked != R::Read) {
+        *failure = looked;
         return -1;
     }
     const int fd = PosixFile::Open(Encoded(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
@@ -239,6 +246,15 @@ PartitionFiles::Kind PartitionFiles::KindOf(const QString& path)
     if (path.isEmpty() || !Status(path, &status))
         return Kind::Missing;
     return KindOfMode(status.st_mode);
+}
+
+PartitionFiles::ReadResult PartitionFiles::Probe(const QString& path, qint64 maxBytes)
+{
+    struct stat status;
+    const ReadResult looked = LookAtFile(path, &status);
+    if (looked != ReadResult::Read || maxBytes < 0)
+        return looked != ReadResult::Read ? looked : ReadResult::Failed;
+    return status.st_size > maxBytes ? ReadResult::TooLarge : ReadResult::Read;
 }
 
 PartitionFiles::ReadResult PartitionFiles::Read(const QString& path, qint64 maxBytes, QByteArray* bytes)

@@ -73,6 +73,10 @@ public:
         Failed
     };
 
+    // What a read of the file at the path within maxBytes would find, reading nothing:
+    // Read for a regular file of at most maxBytes, TooLarge for a longer one (told by its
+    // size alone), otherwise Missing, NotRegular or Failed as a read tells them.
+    static ReadResult Probe(const QString& path, qint64 maxBytes);
     // Reads the regular file at the path whole, when it holds at most maxBytes.
     static ReadResult Read(const QString& path, qint64 maxBytes, QByteArray* bytes);
     // Reads up to `length` bytes of the regular file at the path from `offset` (past the

@@ -223,11 +223,12 @@ bool RestServerFileProcessor::ReadFilePiece(IPathManager* paths, int folder, con
     return PartitionFiles::ReadPiece(resolved, offset, length, buffer, atEnd) == PartitionFiles::ReadResult::Read;
 }
 
-bool RestServerFileProcessor::IsJsonFile(int folder, const QString& path, const QByteArray& firstPiece)
+bool RestServerFileProcessor::IsJsonFile(int folder, const QString& path, qint64 size, const QByteArray& firstPiece)
 {
-    // Most files show at their first byte that they are none.
+    // Most files show at their first byte that they are none, a file longer than any the
+    // program reads back by its size.
     JsonDocumentCheck check;
-    if (!check.Feed(firstPiece) || !m_application)
+    if (size > CdmFileNames::MaximumFileBytes || !check.Feed(firstPiece) || !m_application)
         return false;
     IPathManager* paths = m_application->GetPathManager();
     QByteArray piece = PieceBufferPool::Take(m_pool, ChunkSize);

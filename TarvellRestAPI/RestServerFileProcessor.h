@@ -66,10 +66,11 @@ public:
     // reach the file's end.
     static bool ReadFilePiece(IPathManager* paths, int folder, const QString& path, qint64 offset, int length,
                               QByteArray* buffer, bool* atEnd);
-    // Whether the file inside the folder, whose first piece is given, is one JSON
-    // document whole; the rest of it is read piece by piece. A file longer than
-    // CdmFileNames::MaximumFileBytes is none: no more than that is read.
-    bool IsJsonFile(int folder, const QString& path, const QByteArray& firstPiece);
+    // Whether the file inside the folder, of the size given and whose first piece is
+    // given, is one JSON document whole; the rest of it is read piece by piece. A file
+    // longer than CdmFileNames::MaximumFileBytes is none: by its size, nothing more of it
+    // is read, and no more than that is read of one that grows meanwhile.
+    bool IsJsonFile(int folder, const QString& path, qint64 size, const QByteArray& firstPiece);
 
     // Stores an upload whose body begins with the first piece and continues through the
     // server's request-piece queue. True when a file part was stored whole. Once the

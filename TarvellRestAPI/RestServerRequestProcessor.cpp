@@ -424,7 +424,7 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesB
     // The file is read piece by piece as a user file's download is, never whole: a long
     // site's PDF is tens of megabytes. It goes out as report files always have, though:
     // one body of the file's length, never chunks, typed by the whole file (a file longer
-    // than any result file is typed as bytes, unread).
+    // than any result file is typed as bytes by its size, its first piece alone read).
     DataChunk* first = nullptr;
     IDownloadContext* download = nullptr;
     qint64 size = -1;
@@ -437,7 +437,8 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessSyncfilesUserFilesB
     reply->SetBodyLength(size);
     reply->SetLengthAnnounced(true);
     if (!first->LastChunk())
-        reply->SetJsonBody(m_fileProcessor->IsJsonFile(RestServerFileProcessor::ReportsFolder, path, first->Data()));
+        reply->SetJsonBody(
+            m_fileProcessor->IsJsonFile(RestServerFileProcessor::ReportsFolder, path, size, first->Data()));
     return reply;
 }
 

@@ -5,6 +5,7 @@
 
 #include "JsonDocumentCheck.h"
 #include "HeapPeak.h"
+#include "StorageCalls.h"
 #include "TarvellTest.h"
 
 #include <QFile>
@@ -67,6 +68,8 @@ private slots:
     void boundsTheValues();
     void refusingBuildsNothing();
     void readsAFileAsItParses();
+    void readsNoFurtherThanItMust_data();
+    void readsNoFurtherThanItMust();
 };
 
 void tst_OutsideJson::boundsTheValues_data()
@@ -162,6 +165,52 @@ void tst_OutsideJson::readsAFileAsItParses()
     QCOMPARE(OutsideJson::Read(folder + QStringLiteral("/missing.json"), 100, &document),
              PartitionFiles::ReadResult::Missing);
     QCOMPARE(document, QJsonDocument(QJsonArray{1}));
+}
+
+void tst_OutsideJson::readsNoFurtherThanItMust_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("size"); // the rest up to it a hole, read as NUL bytes
+    QTest::addColumn<int>("result");
+    QTest::addColumn<qint64>("mostRead");
+
+    const qint64 limit = 64 * 1024 * 1024;
+    const int read = int(PartitionFiles::ReadResult::Read);
+    // Told by its size: nothing of it is read, however large.
+    QTest::newRow("a gibibyte") << QByteArray("[") << (qint64(1) << 30) << int(PartitionFiles::ReadResult::TooLarge)
+                                << qint64(0);
+    QTest::newRow("a byte past the limit")
+        << QByteArray("[") << limit + 1 << int(PartitionFiles::ReadResult::TooLarge) << qint64(0);
+    // Refused at its first piece: the rest is never read.
+    QTest::newRow("no document") << QByteArray("[0,") << limit << read << qint64(OutsideJson::PieceBytes);
+    const QByteArray values = Zeros(OutsideJson::MaximumValues + 1);
+    QTest::newRow("too many values in its first pieces")
+        << values.left(values.size() - 1) << limit << read
+        << (values.size() / OutsideJson::PieceBytes + 1) * qint64(OutsideJson::PieceBytes);
+    // A document within the bounds: walked, then read whole to be built.
+    QTest::newRow("a document") << QByteArray("[0]") << qint64(3) << read << qint64(6);
+}
+
+void tst_OutsideJson::readsNoFurtherThanItMust()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, size);
+    QFETCH(int, result);
+    QFETCH(qint64, mostRead);
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString path = temporary.filePath(QStringLiteral("planted.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(head) == head.size() && file.resize(size));
+    file.close();
+
+    StorageCalls::Record(temporary.path());
+    QJsonDocument document;
+    QCOMPARE(int(OutsideJson::Read(path, 64 * 1024 * 1024, &document)), result);
+    const qint64 read = StorageCalls::BytesRead();
+    StorageCalls::StopRecording();
+    QVERIFY2(read <= mostRead, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+    QCOMPARE(document.isNull(), size != 3);
 }
 
 TARVELL_TEST_MAIN(tst_OutsideJson)

@@ -12,6 +12,7 @@
 #include "PreferencesModel.h"
 #include "RestServerFileProcessor.h"
 #include "RestServerFixture.h"
+#include "StorageCalls.h"
 #include "RestServerRequestObject.h"
 #include "RestServerResponseObject.h"
 #include "SyncfileModel.h"
@@ -668,12 +669,20 @@ void tst_RestFileRoutes::syncFilesInPiecesGoOutAsBefore()
              qPrintable(QStringLiteral("%1 bytes of %2").arg(reply.body.size()).arg(content.size())));
 
     // Yet the GUI thread never holds more of it than one piece: the rest is read as it is
-    // sent.
+    // sent. It reads a file through for its type only up to the length of a result file;
+    // a longer one it types by its size, its first piece alone read.
     RestServerRequestProcessor processor;
     processor.Construct(&m_fixture->app);
     RestServerRequestObject request(RestServerRequestUri::SyncfilesUserFilesByPath, RestServerRequestMethod::Get,
                                     new DataChunk(QByteArray(), true), uri.constData());
+    StorageCalls::Record(Reports());
     const std::unique_ptr<RestServerResponseObject> answer(processor.ProcessRequest(&request));
+    const qint64 read = StorageCalls::BytesRead();
+    StorageCalls::StopRecording();
+    const qint64 typedBy = content.size() > CdmFileNames::MaximumFileBytes || !kind.endsWith("json")
+                               ? qMin(content.size(), int(RestServerFileProcessor::ChunkSize))
+                               : content.size();
+    QVERIFY2(read <= typedBy, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
     QCOMPARE(answer->ResponseCode(), 200);
     QVERIFY(answer->ResponseDataChunk()->Data().size() <= RestServerFileProcessor::ChunkSize);
     QCOMPARE(answer->DownloadRequired(), content.size() > RestServerFileProcessor::ChunkSize);

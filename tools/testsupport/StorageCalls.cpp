@@ -47,6 +47,7 @@ struct State
     std::string failing;
     std::string failingRemovals;
     std::vector<RawCall> calls;
+    long long bytesRead = 0;
 };
 
 State& Shared()
@@ -193,6 +194,26 @@ ssize_t LimitedWrite(int fd, long long wanted, const Write& write)
     return written;
 }
 
+// A read: handed on, and the bytes it gave counted when its file lies under the folder
+// recorded.
+template <class Read>
+ssize_t CountedRead(int fd, const Read& read)
+{
+    HookScope scope;
+    const ssize_t got = read();
+    if (scope.Outer() || got <= 0)
+        return got;
+    const int error = errno;
+    State& state = Shared();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.recording && Under(PathOfDescriptor(fd), state.recorded))
+            state.bytesRead += got;
+    }
+    errno = error;
+    return got;
+}
+
 // The size of a regular file with no other name, which its removal gives back; 0 for
 // anything else.
 long long SizeOfOnlyName(const std::string& path)
@@ -282,6 +303,24 @@ ssize_t writev(int fd, const struct iovec* vector, int count)
     });
 }
 
+ssize_t read(int fd, void* data, size_t count)
+{
+    static const auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
+    return CountedRead(fd, [&] { return real(fd, data, count); });
+}
+
+ssize_t pread(int fd, void* data, size_t count, off_t offset)
+{
+    static const auto real = Real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    return CountedRead(fd, [&] { return real(fd, data, count, offset); });
+}
+
+ssize_t pread64(int fd, void* data, size_t count, off64_t offset)
+{
+    static const auto real = Real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+    return CountedRead(fd, [&] { return real(fd, data, count, offset); });
+}
+
 int fsync(int fd)
 {
     static const auto real = Real<int (*)(int)>("fsync");
@@ -338,6 +377,7 @@ void Record(const QString& folder)
     std::lock_guard<std::mutex> lock(state.mutex);
     state.recorded = forms;
     state.calls.clear();
+    state.bytesRead = 0;
     state.recording = true;
 }
 
@@ -354,6 +394,13 @@ QVector<Call> Recorded()
         recorded.append({call.kind, QFile::decodeName(call.path.c_str()), QFile::decodeName(call.target.c_str()),
                          call.bytes, call.succeeded});
     return recorded;
+}
+
+qint64 BytesRead()
+{
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.bytesRead;
 }
 
 void StopRecording()

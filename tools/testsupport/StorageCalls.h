@@ -8,7 +8,8 @@
 // partition is needed (CI may forbid both).
 //
 // The calls are interposed: StorageCalls.cpp defines write, writev, pwrite, fsync,
-// fdatasync, rename, unlink and rmdir in the test program itself, so that every library of
+// fdatasync, rename, unlink and rmdir (and read and pread, which it only counts) in the
+// test program itself, so that every library of
 // the program (Qt's files, the PDF library's streams, SQLite, our own) reaches them first;
 // each hands the call on to the C library's own. Link StorageCalls.cpp into the test
 // program that uses this header, and into no other.
@@ -48,6 +49,8 @@ struct Call
 void Record(const QString& folder);
 // What was recorded, in order; recording goes on.
 QVector<Call> Recorded();
+// How many bytes were read (read, pread) from files under the folder since Record.
+qint64 BytesRead();
 void StopRecording();
 
 // From now on the card that holds the folder has `bytes` free: writes into files under it
