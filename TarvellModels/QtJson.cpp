@@ -2,6 +2,106 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QLocale>
+
+#include <cmath>
+
+namespace
+{
+// The bytes of a string as the toolkit writes it, quotes included: UTF-8, with the quote,
+// the backslash and the control characters escaped (\n and the like in two bytes, the
+// others as \u00XX), and a surrogate without its partner as \uXXXX.
+qint64 StringBytes(const QString& text)
+{
+    qint64 bytes = 2;
+    const QChar* at = text.constData();
+    const QChar* const end = at + text.size();
+    while (at < end) {
+        const ushort unit = (at++)->unicode();
+        if (unit < 0x80) {
+            if (unit == '"' || unit == '\\' || unit == '\b' || unit == '\f' || unit == '\n' || unit == '\r' ||
+                unit == '\t')
+                bytes += 2;
+            else
+                bytes += unit < 0x20 ? 6 : 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (!QChar::isSurrogate(unit)) {
+            bytes += 3;
+        } else if (QChar::isHighSurrogate(unit) && at < end && at->isLowSurrogate()) {
+            ++at;
+            bytes += 4;
+        } else {
+            bytes += 6;
+        }
+    }
+    return bytes;
+}
+
+// The bytes of a number as the toolkit writes it: its double, a whole one below 2^64 in
+// full digits and any other in the shorter of the two forms; "null" for one not finite.
+qint64 NumberBytes(double number)
+{
+    if (!std::isfinite(number))
+        return 4;
+    const double magnitude = std::fabs(number);
+    const bool whole = std::trunc(magnitude) == magnitude && magnitude < 18446744073709551616.0;
+    if (whole && magnitude >= 1 && magnitude < 1e15) {
+        qint64 digits = 1;
+        for (qint64 value = qint64(magnitude); value >= 10; value /= 10)
+            ++digits;
+        return digits + (number < 0 ? 1 : 0);
+    }
+    return QByteArray::number(number, whole ? 'f' : 'g', QLocale::FloatingPointShortest).size();
+}
+
+QtJson::Extent ExtentOf(const QJsonValue& value);
+
+// An array's or object's: its brackets, a line feed after the opening one, and each
+// element on a line of its own (a member's name, its quotes, ": " before its value), the
+// lines but the last ended by a comma; the closing bracket on a line of its own.
+struct ContainerExtent
+{
+    QtJson::Extent extent{3, 1, 1};
+    int elements = 0;
+
+    void Add(const QtJson::Extent& element, qint64 nameBytes)
+    {
+        extent.bytes += 4 + nameBytes + element.BytesAt(1) + 1 + (elements > 0 ? 1 : 0);
+        extent.values += element.values + (nameBytes > 0 ? 1 : 0);
+        extent.lines += 1 + element.lines;
+        ++elements;
+    }
+};
+
+QtJson::Extent ExtentOf(const QJsonArray& array)
+{
+    ContainerExtent container;
+    for (const QJsonValue& element : array)
+        container.Add(ExtentOf(element), 0);
+    return container.extent;
+}
+
+QtJson::Extent ExtentOf(const QJsonObject& object)
+{
+    ContainerExtent container;
+    for (auto member = object.constBegin(); member != object.constEnd(); ++member)
+        container.Add(ExtentOf(member.value()), StringBytes(member.key()) + 2);
+    return container.extent;
+}
+
+QtJson::Extent ExtentOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Array: return ExtentOf(value.toArray());
+    case QJsonValue::Object: return ExtentOf(value.toObject());
+    case QJsonValue::String: return {StringBytes(value.toString()), 1, 0};
+    case QJsonValue::Double: return {NumberBytes(value.toDouble()), 1, 0};
+    case QJsonValue::Bool: return {value.toBool() ? 4 : 5, 1, 0};
+    default: return {4, 1, 0};
+    }
+}
+}
 
 QByteArray QtJson::Indented(const QJsonObject& object)
 {
@@ -21,4 +121,19 @@ QString QtJson::Md5(const QByteArray& bytes)
 QString QtJson::IndentedMd5(const QJsonObject& object)
 {
     return Md5(Indented(object));
+}
+
+QtJson::Extent QtJson::IndentedExtent(const QJsonValue& value)
+{
+    return ExtentOf(value);
+}
+
+QtJson::Extent QtJson::IndentedExtent(const QJsonObject& object)
+{
+    return ExtentOf(object);
+}
+
+QtJson::Extent QtJson::IndentedExtent(const QJsonArray& array)
+{
+    return ExtentOf(array);
 }

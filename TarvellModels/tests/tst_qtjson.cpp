@@ -1,11 +1,14 @@
 #include "QtJson.h"
+#include "JsonDocumentCheck.h"
 #include "QtJsonReference.h"
 #include "TarvellTest.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 class TestQtJson : public QObject
@@ -41,6 +44,19 @@ private slots:
         const QByteArray reference = QtJsonReference::IndentedText(json);
         QVERIFY2(!reference.isEmpty(), "the reference serialiser did not run");
         QCOMPARE(ours, reference);
+        CompareExtent(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+    }
+
+    void extentIsThatOfTheIndentedBytes()
+    {
+        // Documents of every kind of value, nested up to a dozen deep, with numbers of every
+        // size and strings of every kind of character, surrogates without partners among
+        // them: the extent counted is that of the bytes the toolkit writes.
+        QRandomGenerator random(20261215);
+        for (int round = 0; round < 300; ++round) {
+            const QJsonValue value = RandomValue(random, 0);
+            CompareExtent(value.isObject() ? value : QJsonValue(QJsonArray{value}));
+        }
     }
 
     void numbersSetInCodeEqualTheReference()
@@ -85,6 +101,61 @@ private slots:
         QCOMPARE(md5, QtJsonReference::Md5(object));
         QCOMPARE(md5, md5.toLower());
         QCOMPARE(md5.size(), 32);
+    }
+
+private:
+    // The extent against the toolkit's own indented bytes and the check's count of them.
+    static void CompareExtent(const QJsonValue& value)
+    {
+        const QByteArray bytes = value.isObject() ? QtJson::Indented(value.toObject()) : QtJson::Indented(value.toArray());
+        const QtJson::Extent extent = QtJson::IndentedExtent(value);
+        QCOMPARE(extent.DocumentBytes(), qint64(bytes.size()));
+        JsonDocumentCheck check;
+        QVERIFY(check.Feed(bytes) && check.Complete());
+        QCOMPARE(extent.values, check.Values());
+        // One level deeper, as the element of an array.
+        const QByteArray nested = QtJson::Indented(QJsonArray{value});
+        QCOMPARE(qint64(nested.size()), 3 + 4 + extent.BytesAt(1) + 1 + 1);
+    }
+
+    static QString RandomText(QRandomGenerator& random)
+    {
+        static const ushort units[] = {'a', '"', '\\', '/', '\n', '\t', 0x01, 0x1f, 0x7f, 0xe9, 0x7ff, 0x800, 0x20ac,
+                                       0xd83d, 0xde00, 0xfffe, 0xffff};
+        QString text;
+        for (int length = random.bounded(12); length > 0; --length)
+            text += QChar(units[random.bounded(int(sizeof units / sizeof units[0]))]);
+        return text;
+    }
+
+    static QJsonValue RandomValue(QRandomGenerator& random, int depth)
+    {
+        switch (random.bounded(depth < 12 ? 9 : 6)) {
+        case 0: return QJsonValue();
+        case 1: return random.bounded(2) == 1;
+        case 2: return RandomText(random);
+        case 3: return double(qint64(random.generate64()) >> random.bounded(64));
+        case 4: return std::ldexp(random.generateDouble() - 0.5, random.bounded(-1100, 1100));
+        case 5: {
+            const quint64 bits = random.generate64();
+            double number;
+            std::memcpy(&number, &bits, sizeof number);
+            return number;
+        }
+        case 6:
+        case 7: {
+            QJsonArray array;
+            for (int count = random.bounded(5); count > 0; --count)
+                array.append(RandomValue(random, depth + 1));
+            return array;
+        }
+        default: {
+            QJsonObject object;
+            for (int count = random.bounded(5); count > 0; --count)
+                object.insert(RandomText(random), RandomValue(random, depth + 1));
+            return object;
+        }
+        }
     }
 };
 
