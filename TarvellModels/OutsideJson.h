@@ -24,11 +24,11 @@ public:
     // bytes: the work-order route reads no further. JSON text spends at least two bytes on
     // each value counted, a digit and its comma in "[0,0,...]" (a member, "":0, five bytes
     // on its name and its value), so no push holds more than 2,500,000 and every push the
-    // route takes is built. The program's own files stay far inside: they are written in
-    // the indented form, a line for each value; a result file holds a test of some hundred
-    // values beside its screenshot, which is one string, and a job's combined file the
-    // tests of one site or path, tens of them; the jobs file holds the office's last push
-    // and the tests added to its work orders since.
+    // route takes is built. The program's own files stay inside: the jobs file holds the
+    // office's last push and the tests added to its work orders since, and a result file a
+    // work order beside a test of some two hundred values of its own (its screenshot is one
+    // string); the jobs file is written only when both it and the result files of its work
+    // orders stay within this bound and the bytes the program reads (JobsFile::ReadsBack).
     static constexpr qint64 MaximumValues = 5000000 / 2;
 
     // The document the bytes hold as the toolkit reads them, built only when they hold at

@@ -14,25 +14,28 @@ namespace
 qint64 StringBytes(const QString& text)
 {
     qint64 bytes = 2;
-    const QChar* at = text.constData();
-    const QChar* const end = at + text.size();
+    const ushort* at = text.utf16();
+    const ushort* const end = at + text.size();
     while (at < end) {
-        const ushort unit = (at++)->unicode();
-        if (unit < 0x80) {
-            if (unit == '"' || unit == '\\' || unit == '\b' || unit == '\f' || unit == '\n' || unit == '\r' ||
-                unit == '\t')
-                bytes += 2;
-            else
-                bytes += unit < 0x20 ? 6 : 1;
-        } else if (unit < 0x800) {
+        // The common run of plain characters first, a byte each.
+        const ushort* const run = at;
+        while (at < end && *at >= 0x20 && *at < 0x80 && *at != '"' && *at != '\\')
+            ++at;
+        bytes += at - run;
+        if (at == end)
+            break;
+        const ushort unit = *at++;
+        if (unit < 0x80)
+            bytes += unit < 0x20 && unit != '\b' && unit != '\f' && unit != '\n' && unit != '\r' && unit != '\t' ? 6 : 2;
+        else if (unit < 0x800)
             bytes += 2;
-        } else if (!QChar::isSurrogate(unit)) {
+        else if (!QChar::isSurrogate(unit))
             bytes += 3;
-        } else if (QChar::isHighSurrogate(unit) && at < end && at->isLowSurrogate()) {
+        else if (!QChar::isHighSurrogate(unit) || at == end || !QChar::isLowSurrogate(*at))
+            bytes += 6;
+        else {
             ++at;
             bytes += 4;
-        } else {
-            bytes += 6;
         }
     }
     return bytes;
@@ -57,37 +60,20 @@ qint64 NumberBytes(double number)
 
 QtJson::Extent ExtentOf(const QJsonValue& value);
 
-// An array's or object's: its brackets, a line feed after the opening one, and each
-// element on a line of its own (a member's name, its quotes, ": " before its value), the
-// lines but the last ended by a comma; the closing bracket on a line of its own.
-struct ContainerExtent
-{
-    QtJson::Extent extent{3, 1, 1};
-    int elements = 0;
-
-    void Add(const QtJson::Extent& element, qint64 nameBytes)
-    {
-        extent.bytes += 4 + nameBytes + element.BytesAt(1) + 1 + (elements > 0 ? 1 : 0);
-        extent.values += element.values + (nameBytes > 0 ? 1 : 0);
-        extent.lines += 1 + element.lines;
-        ++elements;
-    }
-};
-
 QtJson::Extent ExtentOf(const QJsonArray& array)
 {
-    ContainerExtent container;
+    QtJson::ContainerExtent container;
     for (const QJsonValue& element : array)
-        container.Add(ExtentOf(element), 0);
-    return container.extent;
+        container.AddElement(ExtentOf(element));
+    return container.Result();
 }
 
 QtJson::Extent ExtentOf(const QJsonObject& object)
 {
-    ContainerExtent container;
+    QtJson::ContainerExtent container;
     for (auto member = object.constBegin(); member != object.constEnd(); ++member)
-        container.Add(ExtentOf(member.value()), StringBytes(member.key()) + 2);
-    return container.extent;
+        container.AddMember(member.key(), ExtentOf(member.value()));
+    return container.Result();
 }
 
 QtJson::Extent ExtentOf(const QJsonValue& value)
@@ -121,6 +107,22 @@ QString QtJson::Md5(const QByteArray& bytes)
 QString QtJson::IndentedMd5(const QJsonObject& object)
 {
     return Md5(Indented(object));
+}
+
+// Each element on a line of its own (a member's name, its quotes and ": " before its
+// value), the lines but the last ended by a comma; the closing bracket on a line of its
+// own.
+void QtJson::ContainerExtent::AddMember(const QString& name, const Extent& value)
+{
+    Add(value, StringBytes(name) + 2);
+}
+
+void QtJson::ContainerExtent::Add(const Extent& element, qint64 nameBytes)
+{
+    m_extent.bytes += 4 + nameBytes + element.BytesAt(1) + 1 + (m_elements > 0 ? 1 : 0);
+    m_extent.values += element.values + (nameBytes > 0 ? 1 : 0);
+    m_extent.lines += 1 + element.lines;
+    ++m_elements;
 }
 
 QtJson::Extent QtJson::IndentedExtent(const QJsonValue& value)

@@ -39,6 +39,23 @@ public:
     static Extent IndentedExtent(const QJsonObject& object);
     static Extent IndentedExtent(const QJsonArray& array);
 
+    // The extent of an array or object of elements whose extents are known, added in the
+    // order they are written (an object's members in their keys' order).
+    class ContainerExtent
+    {
+    public:
+        void AddElement(const Extent& element) { Add(element, 0); }
+        void AddMember(const QString& name, const Extent& value);
+        Extent Result() const { return m_extent; }
+
+    private:
+        void Add(const Extent& element, qint64 nameBytes);
+
+        // Its brackets, and the line feed after the opening one.
+        Extent m_extent{3, 1, 1};
+        int m_elements = 0;
+    };
+
     // The MD5 digest of the bytes as 32 lower-case hexadecimal digits.
     static QString Md5(const QByteArray& bytes);
     // The digest of the object's indented form.

@@ -74,8 +74,11 @@ QJsonArray JobParserModel::ReadCdmArray(bool* read) const
 bool JobParserModel::WriteJobsFile(const QJsonArray& jobs)
 {
     bool opened = false;
-    const bool written = m_jobsFile && m_jobsFile->Write(jobs, &opened);
-    if (!opened)
+    QString refused;
+    const bool written = m_jobsFile && m_jobsFile->Write(jobs, &opened, &refused);
+    if (!refused.isEmpty())
+        LogError(QStringLiteral("Work orders not stored: %1").arg(refused), __LINE__);
+    else if (!opened)
         LogError(QStringLiteral("Couldn't open jobs file"), __LINE__);
     return written;
 }

@@ -1,6 +1,7 @@
 #include "JobsFile.h"
 
 #include "AtomicFile.h"
+#include "CdmFileNames.h"
 #include "OutsideJson.h"
 #include "QtJson.h"
 
@@ -45,8 +46,41 @@ QJsonArray JobsFile::ReadCdmArray(bool* read) const
     return document.object().value(CdmKey).toArray();
 }
 
-bool JobsFile::Write(const QJsonArray& jobs, bool* opened)
+bool JobsFile::ReadsBack(const QJsonArray& jobs, QString* why)
 {
+    const auto refuse = [why](const QString& what, qint64 has, qint64 bound) {
+        if (why)
+            *why = QStringLiteral("%1 would hold %2, more than the %3 that the program reads").arg(what).arg(has).arg(bound);
+        return false;
+    };
+    // Each work order measured once, for its result files and as an element of the file.
+    QtJson::ContainerExtent list;
+    for (const QJsonValue& job : jobs) {
+        const QtJson::Extent order = QtJson::IndentedExtent(job);
+        if (order.DocumentBytes() + ResultRoomBytes > CdmFileNames::MaximumFileBytes)
+            return refuse(QStringLiteral("A result file's bytes"), order.DocumentBytes() + ResultRoomBytes,
+                          CdmFileNames::MaximumFileBytes);
+        if (order.values + ResultRoomValues > OutsideJson::MaximumValues)
+            return refuse(QStringLiteral("A result file's values"), order.values + ResultRoomValues,
+                          OutsideJson::MaximumValues);
+        list.AddElement(order);
+    }
+    QtJson::ContainerExtent top;
+    top.AddMember(CdmKey, list.Result());
+    const QtJson::Extent file = top.Result();
+    if (file.DocumentBytes() > MaximumBytes)
+        return refuse(QStringLiteral("The jobs file's bytes"), file.DocumentBytes(), MaximumBytes);
+    if (file.values > OutsideJson::MaximumValues)
+        return refuse(QStringLiteral("The jobs file's values"), file.values, OutsideJson::MaximumValues);
+    return true;
+}
+
+bool JobsFile::Write(const QJsonArray& jobs, bool* opened, QString* refused)
+{
+    if (opened)
+        *opened = false;
+    if (!ReadsBack(jobs, refused))
+        return false;
     // Only the job array is kept; whatever else stood at the top level goes.
     return AtomicFile::Write(m_path, QtJson::Indented(QJsonObject{{CdmKey, jobs}}), opened);
 }

@@ -1,11 +1,15 @@
 #include "AntennaAlignmentReportData.h"
+#include "CdmFileNames.h"
 #include "CdmReportGenerator.h"
 #include "FileSizeLimit.h"
 #include "Geolocation.h"
 #include "Height.h"
 #include "IMetadataManager.h"
 #include "Job.h"
+#include "JobManager.h"
 #include "JobParserModel.h"
+#include "JobsFile.h"
+#include "JsonDocumentCheck.h"
 #include "JobsFixture.h"
 #include "MeasurementOptions.h"
 #include "MetadataOptions.h"
@@ -14,6 +18,7 @@
 #include "PathAlignmentReportData.h"
 #include "PathInformation.h"
 #include "PreferencesModel.h"
+#include "QtJson.h"
 #include "QtJsonReference.h"
 #include "SaveSteps.h"
 #include "SiteAlignmentTask.h"
@@ -537,6 +542,49 @@ private slots:
         // An unknown work order still names the file, on a new base.
         QVERIFY(f.generator.WriteSiteCdm(&forJob.data, f.SiteFolder(), QStringLiteral("WO9")));
         QCOMPARE(Document(f.SiteFile("S1-A-2-WO9-A-Report.json")).value("workflow").toObject(), QJsonObject());
+    }
+
+    // A work order leaves room in a result file for what a save adds to it: a save in job
+    // mode with the largest screenshot the program carries writes no more bytes and values
+    // beside the work order than that room, in a file the program reads back (its task
+    // shows passed). The jobs file takes a work order up to that room and not a byte more.
+    void aResultFileStaysWithinTheRoomItsWorkOrderLeaves()
+    {
+        Fixture f;
+        QJsonObject job = WorkOrder(QStringLiteral("WO7"), QJsonArray{SiteTest("S1", "A", "2")});
+        job.insert("padding", QString(1000000, QLatin1Char('x')));
+        QVERIFY(f.parser.ImportJobs(QJsonArray{job}));
+        SiteMeasurement m(QStringLiteral("A"), QStringLiteral("2"), At(10, 0));
+        const QByteArray screenshot = ScreenshotJpeg(int(PartitionFiles::MaximumPictureBytes));
+        QVERIFY(JobsFixture::Put(f.SiteFolder().filePath(QStringLiteral("KTX001.JPG")), screenshot));
+        QVERIFY(f.generator.WriteSiteCdm(&m.data, f.SiteFolder(), QStringLiteral("WO7")));
+
+        const QString path = f.SiteFolder().filePath(QStringLiteral("S1-A-2-WO7-A-Report.json"));
+        const QByteArray bytes = JobsFixture::Read(path);
+        QVERIFY(bytes.contains(screenshot.toBase64()));
+        const QtJson::Extent order = QtJson::IndentedExtent(job);
+        QVERIFY2(bytes.size() <= order.DocumentBytes() + JobsFile::ResultRoomBytes,
+                 qPrintable(QStringLiteral("%1 bytes beside %2").arg(bytes.size()).arg(order.DocumentBytes())));
+        JsonDocumentCheck check;
+        QVERIFY(check.Feed(bytes) && check.Complete());
+        QVERIFY2(check.Values() <= order.values + JobsFile::ResultRoomValues,
+                 qPrintable(QStringLiteral("%1 values beside %2").arg(check.Values()).arg(order.values)));
+        QVERIFY(JobManager::ResultFilePassed(path));
+        const QVector<IJob*> listed = f.parser.ReadJobs();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first()->TotalTasks(), 1);
+        ReleaseJob(listed.first());
+
+        // Up to the room, and not a byte past it.
+        const qint64 largest = CdmFileNames::MaximumFileBytes - JobsFile::ResultRoomBytes;
+        job.insert("padding", QString(int(largest - order.DocumentBytes() + 1000000), QLatin1Char('x')));
+        QVERIFY(JobsFile::ReadsBack(QJsonArray{job}));
+        job.insert("padding", QString(int(largest - order.DocumentBytes() + 1000001), QLatin1Char('x')));
+        QString why;
+        QVERIFY(!JobsFile::ReadsBack(QJsonArray{job}, &why));
+        QCOMPARE(why, QStringLiteral("A result file's bytes would hold %1, more than the %2 that the program reads")
+                          .arg(CdmFileNames::MaximumFileBytes + 1)
+                          .arg(CdmFileNames::MaximumFileBytes));
     }
 
     void writesThatFail()

@@ -19,6 +19,9 @@
 #include "QtJsonReference.h"
 #include "Job.h"
 #include "JobManager.h"
+#include "JobsFile.h"
+#include "JsonDocumentCheck.h"
+#include "RestServerModel.h"
 
 #include <QProcess>
 
@@ -87,6 +90,26 @@ QByteArray Upload(const QJsonArray& workOrders)
     return QJsonDocument(QJsonObject{{"cdm", workOrders}}).toJson(QJsonDocument::Compact);
 }
 
+// A push of the usual work order of two tests with one member more: zeros in an array
+// nested `depth` deep, as many as given or as the office's largest body holds.
+QByteArray PushOfZeros(int depth, int count = -1)
+{
+    QJsonObject order = SiteWorkOrder("W9", "2021-01-01T00:00:00Z");
+    QJsonArray tests = order.value("tests").toArray();
+    QJsonObject second = tests.first().toObject();
+    QJsonObject configuration = second.value("configuration").toObject();
+    configuration.insert("antenna", "2");
+    second.insert("configuration", configuration);
+    second.insert("testPlanIndex", 1);
+    tests.append(second);
+    order.insert("tests", tests);
+    order.insert("padding", "@");
+    QByteArray body = Upload(QJsonArray{order});
+    const qint64 room = RestServerModel::ChunkSize - (body.size() - 3) - 2 * depth;
+    const QByteArray zeros = QByteArray("0,").repeated(count < 0 ? int((room - 1) / 2) : count - 1) + "0";
+    return body.replace("\"@\"", QByteArray(depth, '[') + zeros + QByteArray(depth, ']'));
+}
+
 }
 
 // The work-order routes over a real server: the list, the templates, the active work
@@ -116,6 +139,8 @@ private slots:
     void listsWithoutWorkOrdersLeaveNoJobsFile();
     void bodyCutShortImportsNothing_data();
     void bodyCutShortImportsNothing();
+    void pushesAreStoredOnlyWhereTheyReadBack_data();
+    void pushesAreStoredOnlyWhereTheyReadBack();
 
 private:
     // The program's job parser, job manager and metadata manager behind the server.
@@ -687,6 +712,59 @@ void tst_RestWorkflowRoutes::bodyCutShortImportsNothing()
     QCOMPARE(JobsFixtureFree::Read(JobsPath()), before);
     m_manager->ReloadJobs();
     QCOMPARE(ListedIds(), listed);
+}
+
+void tst_RestWorkflowRoutes::pushesAreStoredOnlyWhereTheyReadBack_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("zeros"); // -1: to the end of the largest body
+    QTest::addColumn<QString>("refusal");
+
+    // Some 19 bytes each in the jobs file, 11 in a result file: both read back.
+    QTest::newRow("zeros in an array") << 1 << 100000 << QString();
+    // As many values as the route takes: a result file, which holds the work order beside
+    // its own members, would hold more than the program builds.
+    QTest::newRow("zeros to the body's end in an array") << 1 << -1 << "A result file's values";
+    // 27 bytes each in the jobs file: 67.2 MB, more than the program reads back, though a
+    // result file would hold them (19 bytes each, and the room for its screenshot).
+    QTest::newRow("zeros nested three deep") << 3 << 2490000 << "The jobs file's bytes";
+    // Some 4 KB each: 80 MB even in a result file, never written, nor built.
+    QTest::newRow("zeros nested a thousand deep") << 1000 << 20000 << "A result file's bytes";
+}
+
+void tst_RestWorkflowRoutes::pushesAreStoredOnlyWhereTheyReadBack()
+{
+    QFETCH(int, depth);
+    QFETCH(int, zeros);
+    QFETCH(QString, refusal);
+    UseJobModels();
+    QVERIFY(m_parser->ImportJobs(QJsonArray{SiteWorkOrder("W1", "2019-03-01T10:00:00Z")}));
+    m_manager->ReloadJobs();
+    const QByteArray before = JobsFixtureFree::Read(JobsPath());
+    m_fixture->app.log.errors.clear();
+
+    // A push the route takes whole: one body piece, its values within the bound.
+    const QByteArray push = PushOfZeros(depth, zeros);
+    QVERIFY(push.size() <= RestServerModel::ChunkSize);
+    JsonDocumentCheck check(OutsideJson::MaximumValues);
+    QVERIFY(check.Feed(push) && check.Complete());
+    const HttpReply answer = m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", push), 60000);
+    QCOMPARE(answer.status, 200);
+    if (refusal.isEmpty()) {
+        QCOMPARE(answer.body, QByteArray("{\n}\n"));
+        QCOMPARE(ListedIds(), QStringList{"W9"});
+        QCOMPARE(Listed("W9")->TotalTasks(), 2);
+        return;
+    }
+    // Refused as a push that could not be stored: the work orders stay as they were.
+    QCOMPARE(answer.body, ErrorBody("Error in request handler"));
+    QCOMPARE(JobsFixtureFree::Read(JobsPath()), before);
+    m_manager->ReloadJobs();
+    QCOMPARE(ListedIds(), QStringList{"W1"});
+    const QStringList logged = LoggedErrors();
+    QCOMPARE(logged.size(), 2);
+    QVERIFY2(logged.first().startsWith("Work orders not stored: " + refusal + " would hold "), qPrintable(logged.first()));
+    QCOMPARE(logged.last(), QStringLiteral("Failed to update jobs on filesystem"));
 }
 
 TARVELL_GUI_TEST_MAIN(tst_RestWorkflowRoutes)
