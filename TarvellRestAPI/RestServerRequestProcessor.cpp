@@ -17,6 +17,7 @@
 #include "IViewManager.h"
 #include "OutsideJson.h"
 #include "PartitionFiles.h"
+#include "QtJson.h"
 #include "RestServerFileProcessor.h"
 #include "RestServerModel.h"
 #include "RestServerRequestObject.h"
@@ -260,11 +261,12 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowTemplatesRe
 
     IPathManager* paths = m_application->GetPathManager();
     QJsonArray templates;
-    AppendTemplatesInDirectory(paths->GetDirectory(SystemTemplatesFolder), &templates);
+    QtJson::ContainerExtent reply;
+    AppendTemplatesInDirectory(paths->GetDirectory(SystemTemplatesFolder), &templates, &reply);
     // The technician's own templates live on the data partition, which may be exported.
     if (paths->IsStorageAvailable()) {
         paths->LockStorage();
-        AppendTemplatesInDirectory(paths->GetDirectory(UserTemplatesFolder), &templates);
+        AppendTemplatesInDirectory(paths->GetDirectory(UserTemplatesFolder), &templates, &reply);
         paths->UnlockStorage();
     }
     return JsonReply(QJsonObject{{QStringLiteral("templates"), templates}});
@@ -288,6 +290,11 @@ RestServerResponseObject* RestServerRequestProcessor::ProcessWorkflowActiveReque
     const QJsonDocument document = BodyDocument(request, &error);
     const QJsonObject object = document.object();
     if (error.error != QJsonParseError::NoError || !object.contains(QStringLiteral("activeWorkOrderId")))
+        return ErrorReply(404, QString::fromLatin1(WorkOrderNotFound));
+    // The body comes back indented, which can take many times its bytes (a line for each
+    // value, indented by its depth): one whose echo would be longer than the longest body
+    // the route reads is none the office sends.
+    if (QtJson::IndentedExtent(object).DocumentBytes() > RestServerModel::ChunkSize)
         return ErrorReply(404, QString::fromLatin1(WorkOrderNotFound));
 
     const QString requested = object.value(QStringLiteral("activeWorkOrderId")).toString();
@@ -592,9 +599,10 @@ QJsonObject RestServerRequestProcessor::StripCdmImage(QJsonObject workOrder)
     return workOrder;
 }
 
-void RestServerRequestProcessor::AppendTemplatesInDirectory(const QDir& directory, QJsonArray* templates)
+void RestServerRequestProcessor::AppendTemplatesInDirectory(const QDir& directory, QJsonArray* templates,
+                                                             QtJson::ContainerExtent* reply)
 {
-    if (!templates) {
+    if (!templates || !reply) {
         LogError(QStringLiteral("Null templates array provided"), __FILE__, __LINE__);
         return;
     }
@@ -608,18 +616,37 @@ void RestServerRequestProcessor::AppendTemplatesInDirectory(const QDir& director
     const bool onPartition = PartitionFiles::IsConfinedFolder(partition, directory.absolutePath());
     const QFileInfoList files = directory.entryInfoList(
         {QStringLiteral("*.json")}, onPartition ? QDir::Files | QDir::NoSymLinks : QDir::Files, QDir::Name);
-    for (const QFileInfo& info : files) {
+    for (int index = 0; index < files.size(); ++index) {
+        const QString path = files.at(index).absoluteFilePath();
         QByteArray bytes;
-        if (!ReadTemplateFile(info.absoluteFilePath(), onPartition, &bytes)) {
-            qDebug().nospace().noquote() << "Template file: " << info.absoluteFilePath();
+        if (!ReadTemplateFile(path, onPartition, &bytes)) {
+            qDebug().nospace().noquote() << "Template file: " << path;
             LogError(QStringLiteral("Failed to open template file"), __FILE__, __LINE__);
             continue;
         }
         const QJsonDocument document = OutsideJson::Parse(bytes);
-        if (!document.isNull()) {
-            for (const QJsonValue workOrder : document.object().value(QStringLiteral("cdm")).toArray())
-                templates->append(workOrder.toObject());
+        if (document.isNull())
+            continue;
+        const QJsonArray workOrders = document.object().value(QStringLiteral("cdm")).toArray();
+        // The reply as it would stand with this file's work orders.
+        QtJson::ContainerExtent grown = *reply;
+        for (const QJsonValue workOrder : workOrders)
+            grown.AddElement(QtJson::IndentedExtent(workOrder.toObject()));
+        QtJson::ContainerExtent whole;
+        whole.AddMember(QStringLiteral("templates"), grown.Result());
+        if (whole.Result().DocumentBytes() > MaximumTemplatesReplyBytes) {
+            LogError(QStringLiteral("%1 template files left out of the reply from %2 on: it would pass %3 bytes")
+                         .arg(files.size() - index)
+                         .arg(path)
+                         .arg(MaximumTemplatesReplyBytes),
+                     __FILE__, __LINE__);
+            // Nothing more of any folder: the reply is as full as it gets.
+            reply->AddElement(QtJson::Extent{MaximumTemplatesReplyBytes, 0, 0});
+            return;
         }
+        *reply = grown;
+        for (const QJsonValue workOrder : workOrders)
+            templates->append(workOrder.toObject());
     }
 }
 

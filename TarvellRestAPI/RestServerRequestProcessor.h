@@ -3,6 +3,7 @@
 #include "IConstructable.h"
 #include "RestServerRequestMethod.h"
 #include "RestServerRequestUri.h"
+#include "QtJson.h"
 
 #include <memory>
 
@@ -97,8 +98,15 @@ public:
 
     // A copy of the work order without the pictures of its test results.
     static QJsonObject StripCdmImage(QJsonObject workOrder);
-    // Appends the work orders of every template file in the folder, in name order.
-    void AppendTemplatesInDirectory(const QDir& directory, QJsonArray* templates);
+    // What the templates' reply holds at most, the bytes of its indented form: twice the
+    // largest template file. Each file is within its size, but nothing else bounds their
+    // sum, nor the indented form of their work orders, which takes a line for each value.
+    static constexpr qint64 MaximumTemplatesReplyBytes = 32 * 1024 * 1024;
+    // Appends the work orders of every template file in the folder, in name order, while
+    // the reply's "templates" array (*reply, its extent so far) stays within
+    // MaximumTemplatesReplyBytes: the first file whose work orders would pass it, and every
+    // file after it, are left out, with one line in the log.
+    void AppendTemplatesInDirectory(const QDir& directory, QJsonArray* templates, QtJson::ContainerExtent* reply);
     // A template file's bytes: on the data partition only from a regular file of a
     // template's size.
     static bool ReadTemplateFile(const QString& path, bool onPartition, QByteArray* bytes);

@@ -66,7 +66,13 @@ public:
     // The first test of a work-order report file in the folder; *found false and an empty
     // object when the file is missing, unreadable or holds no test.
     QJsonObject ReadFirstReportTest(const QDir& folder, const QString& fileName, bool* found);
-    // The job's tests, each replaced by the first test of its report file where there is one.
+    // The job's tests, each replaced by the first test of its report file where there is
+    // one, in the order of the tests while the tests taken so take at most
+    // MaximumMergedTestBytes in the document's indented form: each report file is within
+    // its size, but nothing else bounds their sum in the one document that the job's
+    // checksum, a save in job mode and the office's fetch of the work order build. The
+    // tests past it stay as stored, with one line in the log.
+    static constexpr qint64 MaximumMergedTestBytes = 32 * 1024 * 1024;
     QJsonObject MergeTestResults(QJsonObject job, IJob* parsedJob);
     // The far end of a path target in WGS 84, from the datum and geoid of the task's
     // settings; a new position owned by the caller.

@@ -185,6 +185,7 @@ QJsonObject JobParserModel::MergeTestResults(QJsonObject job, IJob* parsedJob)
 
     const QString workOrderId = parsedJob->WorkOrderId();
     QJsonArray tests = job.value(QLatin1String("tests")).toArray();
+    qint64 merged = 0;
     for (int index = 0; index < tests.size(); ++index) {
         const QJsonObject configuration = Configuration(tests.at(index));
         const QString fileName =
@@ -196,8 +197,19 @@ QJsonObject JobParserModel::MergeTestResults(QJsonObject job, IJob* parsedJob)
             continue;
         bool found = false;
         const QJsonObject reported = ReadFirstReportTest(folder, fileName, &found);
-        if (found)
-            tests.replace(index, reported);
+        if (!found)
+            continue;
+        // A test of the job's "tests" stands two levels deep in its document.
+        merged += QtJson::IndentedExtent(reported).BytesAt(2);
+        if (merged > MaximumMergedTestBytes) {
+            LogError(QStringLiteral("The report files of work order %1 from %2 on are left out of its document: "
+                                    "their tests would pass %3 bytes")
+                         .arg(workOrderId, fileName)
+                         .arg(MaximumMergedTestBytes),
+                     __LINE__);
+            break;
+        }
+        tests.replace(index, reported);
     }
     job.insert(QLatin1String("tests"), tests);
     return job;

@@ -158,7 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(found && side == document.object());
 
     QJsonArray templates;
-    instrument->processor->AppendTemplatesInDirectory(instrument->paths->GetDirectory(11), &templates);
+    QtJson::ContainerExtent reply;
+    instrument->processor->AppendTemplatesInDirectory(instrument->paths->GetDirectory(11), &templates, &reply);
+    require(QtJson::IndentedExtent(QJsonObject{{QStringLiteral("templates"), templates}}).DocumentBytes() <=
+            RestServerRequestProcessor::MaximumTemplatesReplyBytes);
 
     require(!instrument->paths->IsStorageLocked());
     instrument->log.errors.clear();

@@ -14,6 +14,7 @@
 #include "JobParserModel.h"
 #include "JobsFixture.h"
 #include "PathInformation.h"
+#include "QtJson.h"
 #include "QtJsonReference.h"
 #include "SiteInformation.h"
 #include "TarvellTest.h"
@@ -521,6 +522,35 @@ private slots:
 
         QVERIFY(QFile::remove(report));
         QCOMPARE(Lookup(QStringLiteral("WO1"), &found).value(QStringLiteral("checkSum")).toString(), before);
+    }
+
+    void reportResultsAreMergedUpToABoundInTotal()
+    {
+        // Four antennas whose result files of 150 KB each hold a test that takes 10 MB in
+        // the document, a line of some 400 bytes for each of its zeros: three fill it.
+        QVERIFY(F().PutJobs(QJsonArray{WorkOrder(
+            QStringLiteral("WO1"),
+            Tests({SiteTest("S1", "A", "1"), SiteTest("S1", "A", "2"), SiteTest("S1", "A", "3"), SiteTest("S1", "A", "4")}))}));
+        for (const char* antenna : {"1", "2", "3", "4"}) {
+            const QString report =
+                F().ReportFolder(QStringLiteral("S1-A-Report/S1-A-%1-WO1-A-Report.json").arg(antenna));
+            const QByteArray zeros =
+                QByteArray(100, '[') + QByteArray("0,").repeated(24999) + "0" + QByteArray(100, ']');
+            QVERIFY(JobsFixture::Put(report, "{\"tests\": [{\"antenna\": \"" + QByteArray(antenna) +
+                                                 "\", \"zeros\": " + zeros + "}]}"));
+        }
+        bool found = false;
+        const QJsonObject merged = Lookup(QStringLiteral("WO1"), &found);
+        QVERIFY(found);
+        QStringList antennas;
+        for (const QJsonValue test : merged.value(QStringLiteral("tests")).toArray())
+            antennas << test.toObject().value(QStringLiteral("antenna")).toString(QStringLiteral("stored"));
+        QCOMPARE(antennas, (QStringList{"1", "2", "3", "stored"}));
+        QCOMPARE(merged.value(QStringLiteral("checkSum")).toString(), QtJson::IndentedMd5(WithoutChecksum(merged)));
+        QCOMPARE(F().LoggedMessages(),
+                 QStringList{"The report files of work order WO1 from S1-A-4-WO1-A-Report.json on are left out of its "
+                             "document: their tests would pass 33554432 bytes"});
+        QCOMPARE(F().paths->Held(), 0);
     }
 
     void reportFilesThatGiveNoResult()

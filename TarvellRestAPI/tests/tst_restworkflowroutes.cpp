@@ -22,6 +22,7 @@
 #include "JobsFile.h"
 #include "JsonDocumentCheck.h"
 #include "RestServerModel.h"
+#include "RestServerRequestProcessor.h"
 
 #include <QProcess>
 
@@ -127,6 +128,7 @@ private slots:
     void listsTheJobsWithTheirTimes();
     void templatesComeSystemFirstInNameOrder();
     void userTemplatesNeedTheStorage();
+    void templatesReplyIsBoundedInTotal();
     void activeWorkOrderIsReadAndChanged();
     void activeWorkOrderChangeEndsTheAlignment();
     void errorReplies_data();
@@ -289,6 +291,37 @@ void tst_RestWorkflowRoutes::templatesComeSystemFirstInNameOrder()
     QVERIFY(!m_fixture->paths->IsStorageLocked());
 }
 
+void tst_RestWorkflowRoutes::templatesReplyIsBoundedInTotal()
+{
+    // Template files of 150 KB whose work orders take 10 MB each in the reply, a line of
+    // some 400 bytes for each of their zeros: three of them fill it.
+    const QString system = m_fixture->paths->GetDirectory(10).absolutePath();
+    const QString user = m_fixture->paths->GetDirectory(11).absolutePath();
+    const auto workOrder = [](const char* id) {
+        return QByteArray(R"({"cdm": [{"id": ")") + id + R"(", "zeros": )" + QByteArray(100, '[') +
+               QByteArray("0,").repeated(24999) + "0" + QByteArray(100, ']') + "}]}";
+    };
+    QVERIFY(WriteFile(system + "/s.json", R"({"cdm": [{"id": "s"}]})"));
+    for (const char* id : {"a", "b", "c", "d"})
+        QVERIFY(WriteFile(user + "/" + id + ".json", workOrder(id)));
+    QVERIFY(WriteFile(user + "/e.json", R"({"cdm": [{"id": "e"}]})"));
+
+    const HttpReply reply = m_fixture->Get("/api/workflow/v1/templates");
+    QCOMPARE(reply.status, 200);
+    QVERIFY2(reply.body.size() <= RestServerRequestProcessor::MaximumTemplatesReplyBytes,
+             qPrintable(QString::number(reply.body.size())));
+    QStringList ids;
+    for (const QJsonValue entry : Parse(reply.body).value("templates").toArray())
+        ids.append(entry.toObject().value("id").toString());
+    // In name order up to the bound; the file that would pass it and those after it are
+    // left out, with one line.
+    QCOMPARE(ids, (QStringList{"s", "a", "b", "c"}));
+    QCOMPARE(LoggedErrors(), QStringList{QStringLiteral("2 template files left out of the reply from %1/d.json on: "
+                                                        "it would pass 33554432 bytes")
+                                             .arg(QFileInfo(user).absoluteFilePath())});
+    QVERIFY(!m_fixture->paths->IsStorageLocked());
+}
+
 void tst_RestWorkflowRoutes::userTemplatesNeedTheStorage()
 {
     QVERIFY(WriteFile(m_fixture->paths->GetDirectory(10).absolutePath() + "/a.json", R"({"cdm": [{"id": "s"}]})"));
@@ -430,6 +463,12 @@ void tst_RestWorkflowRoutes::errorReplies_data()
                                        << workOrderNotFound;
     QTest::newRow("active id not text") << QByteArray("PUT") << active << QByteArray(R"({"activeWorkOrderId": 1})")
                                         << false << workOrderNotFound;
+    // A body of 20 KB that would come back as 8 MB, its zeros nested a thousand deep.
+    QTest::newRow("active echo past the longest body")
+        << QByteArray("PUT") << active
+        << QByteArray(R"({"activeWorkOrderId": "W2", "note": )") + QByteArray(1000, '[') +
+               QByteArray("0,").repeated(1999) + "0" + QByteArray(1000, ']') + "}"
+        << false << workOrderNotFound;
     QTest::newRow("work order two levels down") << QByteArray("GET") << QByteArray(workOrder + "W1/files")
                                                 << QByteArray() << false << ErrorBody("Inavlid URI");
     QTest::newRow("work order without id") << QByteArray("GET") << workOrder << QByteArray() << false
