@@ -19,12 +19,12 @@ class CdmFileNames
 {
 public:
     // The largest result file the program reads back, and the most that the office's
-    // fetch reads of a file to tell whether it is JSON. A measurement's file holds at most
-    // one screenshot of 8 MiB (as base64, some 11 MiB) and stays below it. A job's
-    // combined file copies the test of each of its tasks as it stands, screenshot and
-    // all: with the instrument's own screenshots (JPEGs of the 800 x 480 screen, some
-    // 100 KB each) it stays far below too, but with pictures of up to 8 MiB put in their
-    // place it can pass it. It is the one result file that can; the office then receives
+    // fetch reads of a file to tell whether it is JSON. A measurement's file holds its
+    // work order beside one test and at most one screenshot of 8 MiB (as base64, some
+    // 11 MiB), and stays within it: the jobs file takes only work orders that leave that
+    // room (JobsFile::ReadsBack). No road of the running program writes a job's combined
+    // file (IReportManager::WriteJobCdm has no caller but the tests), so a fetched file
+    // longer than this is one that a USB host or an upload put there; the office receives
     // it typed as octet-stream, its bytes unchanged.
     static constexpr qint64 MaximumFileBytes = 64 * 1024 * 1024;
 

@@ -186,8 +186,9 @@ public:
     };
 
     // Makes the folder and every folder between it and the partition's root, each a real
-    // folder, clearing their names as `files` says. False when the folder is not below
-    // the root as written, or a folder cannot be made (something stays at its name).
-    static bool MakeFolder(const QString& partitionRoot, const QString& folder,
-                           FileInTheWay files = FileInTheWay::Stays);
+    // folder, clearing their names as `files` says (every caller says it: a folder of the
+    // program's that leaves a link in place would be written through). False when the
+    // folder is not below the root as written, or a folder cannot be made (something stays
+    // at its name).
+    static bool MakeFolder(const QString& partitionRoot, const QString& folder, FileInTheWay files);
 };

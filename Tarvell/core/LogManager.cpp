@@ -3,6 +3,7 @@
 #include "IApplicationModel.h"
 #include "IPathManager.h"
 #include "PartitionFiles.h"
+#include "PathManager.h"
 #include "ShellCommand.h"
 
 #include <QDebug>
@@ -244,10 +245,11 @@ bool LogManager::MirrorApplicationLogs()
 bool LogManager::CopySystemLogs()
 {
     IPathManager* paths = Paths();
-    // Not while the partition is exported: the next start copies them, and the mirror
-    // follows on its first tick once the partition is back.
+    // Not while the partition is exported: the first mirror tick that finds it back makes
+    // the copies (the system logs live in a volatile folder, which the next boot empties).
     if (!paths || !paths->IsStorageAvailable())
         return false;
+    m_systemLogsCopied = true;
     const QDir systemLogs = paths->GetDirectory(VolatileLogsFolder);
     const QDir copies = paths->GetDirectory(PartitionLogsFolder);
     const QString root = PartitionFiles::Root(paths);
@@ -303,14 +305,24 @@ void LogManager::timerEvent(QTimerEvent* /*event*/)
     if (!paths || !paths->IsStorageAvailable())
         return;
     paths->LockStorage();
-    MirrorApplicationLogs();
+    if (m_systemLogsCopied)
+        MirrorApplicationLogs();
+    else
+        CopySystemLogs();
     paths->UnlockStorage();
 }
 
 bool LogManager::MakePartitionFolder(IPathManager* paths, int folderId)
 {
-    return PartitionFiles::MakeFolder(PartitionFiles::Root(paths), paths->GetDirectory(folderId).absolutePath(),
-                                      PartitionFiles::FileInTheWay::MoveAside);
+    // The folder of the logs, made here where it did not stand, is hidden as the path
+    // manager hides it.
+    const QString logs = paths->GetDirectory(PartitionLogsFolder).absolutePath();
+    const bool logsStood = PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder;
+    const bool made = PartitionFiles::MakeFolder(PartitionFiles::Root(paths), paths->GetDirectory(folderId).absolutePath(),
+                                                 PartitionFiles::FileInTheWay::MoveAside);
+    if (!logsStood && PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder)
+        PathManager::HideLogFolder(logs);
+    return made;
 }
 
 IPathManager* LogManager::Paths() const

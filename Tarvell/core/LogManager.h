@@ -12,8 +12,9 @@ class IPathManager;
 
 // The application log: text and error entries go through the output stream splitter into
 // the current file of the KLT log, which rotates by size. At start the kernel log is saved
-// and the system logs are copied onto the data partition; from then on the application
-// log files are mirrored there every 10 seconds, so that they survive on the partition
+// and the system logs are copied onto the data partition (or at the first tick that finds
+// it no longer exported); from then on the application log files are mirrored there every
+// 10 seconds, so that they survive on the partition
 // that the technician can take off the instrument over USB.
 class LogManager : public QObject, public ILogManager, public IApplicationSubModel
 {
@@ -61,6 +62,9 @@ private:
     bool m_logOpen = false;
     // The 10-second mirror timer while it runs, else 0.
     int m_mirrorTimer = 0;
+    // Whether this boot's system logs were copied onto the partition; a start while it is
+    // exported leaves that to the first tick that finds it back.
+    bool m_systemLogsCopied = false;
     KLT_Log m_log{};
     KLT_OutputStreamSplitter m_splitter{};
 };

@@ -70,11 +70,17 @@ PathManager::PathManager()
             folder.mkpath(QStringLiteral("."));
     }
 
-    // The logs kept on the data partition stay out of the technician's sight on the USB host.
-    if (partitionAvailable) {
-        const QByteArray hide = "mattrib +h " + QFile::encodeName(GetDirectory(HiddenLogsFolder).absolutePath());
-        ShellCommand::Run(hide, CommandTimeoutMs);
-    }
+    // The logs kept on the data partition stay out of the technician's sight on the USB
+    // host: hidden once their folder stands (where a file stood, it is made and hidden
+    // once the log is up).
+    const QString logs = GetDirectory(HiddenLogsFolder).absolutePath();
+    if (partitionAvailable && PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder)
+        HideLogFolder(logs);
+}
+
+void PathManager::HideLogFolder(const QString& folder)
+{
+    ShellCommand::Run("mattrib +h " + QFile::encodeName(folder), CommandTimeoutMs);
 }
 
 bool PathManager::IsPartitionFolder(int directoryId)
@@ -90,10 +96,14 @@ void PathManager::MakePartitionFolders()
     if (!IsStorageAvailable())
         return;
     const QString partition = GetDirectory(DataPartitionFolder).absolutePath();
+    const QString logs = GetDirectory(HiddenLogsFolder).absolutePath();
+    const bool logsStood = PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder;
     for (int id = 0; id < DirectoryCount; ++id) {
         if (IsPartitionFolder(id))
             PartitionFiles::MakeFolder(partition, GetDirectory(id).absolutePath(), PartitionFiles::FileInTheWay::MoveAside);
     }
+    if (!logsStood && PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder)
+        HideLogFolder(logs);
 }
 
 QDir PathManager::GetDirectory(int directoryId)

@@ -51,7 +51,11 @@ public:
     // partition is not exported: a file that a USB host or an office upload left at one of
     // their names is moved aside whole, a link or FIFO removed, each with a line in the
     // log (the constructor, which runs before the log exists, leaves them where they are).
+    // The hidden log folder made here is hidden then.
     void MakePartitionFolders();
+    // Hides the folder of the logs on the data partition from the technician's sight on
+    // the USB host (its FAT attribute), as each maker of that folder does once it has made it.
+    static void HideLogFolder(const QString& folder);
 
 private:
     enum class ReportFolderKind

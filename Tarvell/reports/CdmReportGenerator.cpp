@@ -141,6 +141,11 @@ bool CdmReportGenerator::WriteMeasurementCdm(const QDir& reportFolder, const QSt
     return WriteDocument(path, buildTest(BaseDocument(job, found), &options), &options);
 }
 
+// No screen, command or route of the program calls this today. It copies each task's
+// test from its result file whole, screenshot and all, so the combined document grows with
+// the tasks and with whatever stands in their result files' place: a caller would bound it
+// first, by the total of those tests as MergeTestResults bounds a work order's document
+// (JobParserModel::MaximumMergedTestBytes), and keep it within CdmFileNames::MaximumFileBytes.
 bool CdmReportGenerator::WriteJobCdm(IJob* job)
 {
     if (!job) {

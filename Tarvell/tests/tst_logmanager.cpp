@@ -197,9 +197,10 @@ private slots:
     }
 
     // A start while the partition is exported copies no system log onto it and mirrors
-    // nothing: the kernel log is still kept in the volatile folder, and the next start, or
-    // the first tick once the partition is back, writes the copies.
-    void aStartWhileExportedLeavesThePartitionAlone()
+    // nothing: the kernel log is still kept in the volatile folder, which the next boot
+    // empties, and the first tick once the partition is back writes the copies (and hides
+    // the folder of the logs, which it made anew where the USB host had taken it away).
+    void aStartWhileExportedCopiesAtTheFirstTickBack()
     {
         QVERIFY(m_root->WriteFile(SystemLogs + QStringLiteral("messages"), "system start\n"));
         QVERIFY(m_root->WriteFile(ExportLock, QByteArray()));
@@ -209,10 +210,25 @@ private slots:
         QVERIFY(QFileInfo::exists(m_root->HostPath(SystemLogs + QStringLiteral("cur_dmesg_log"))));
         QCOMPARE(Files(SystemLogCopies), QStringList());
         QCOMPARE(Files(Mirror), QStringList());
-
-        QVERIFY(QFile::remove(m_root->HostPath(ExportLock)));
         Tick(log);
+        QCOMPARE(Files(SystemLogCopies), QStringList());
+
+        QVERIFY(QDir(m_root->HostPath(SystemLogCopies)).removeRecursively());
+        QVERIFY(QFile::remove(m_root->HostPath(ExportLock)));
+        const QByteArray hide = "mattrib +h " + QFile::encodeName(QFileInfo(m_root->HostPath(SystemLogCopies)).absolutePath());
+        const int hidden = m_launcher->Commands().count(hide);
+        Tick(log);
+        QCOMPARE(Files(SystemLogCopies), QStringList({"cur_dmesg_log", "messages"}));
+        QCOMPARE(Read(SystemLogCopies + QStringLiteral("messages")), QByteArray("system start\n"));
         QCOMPARE(Files(Mirror), QStringList{"tvllog.0"});
+        QCOMPARE(m_launcher->Commands().count(hide), hidden + 1);
+        QVERIFY(!m_paths->IsStorageLocked());
+
+        // Once: the later ticks mirror the application's logs alone.
+        QVERIFY(m_root->WriteFile(SystemLogs + QStringLiteral("later"), "x"));
+        Tick(log);
+        QCOMPARE(Files(SystemLogCopies), QStringList({"cur_dmesg_log", "messages"}));
+        QCOMPARE(m_launcher->Commands().count(hide), hidden + 1);
     }
 
     void theMirrorTickReplacesTheMirror()

@@ -1,5 +1,6 @@
 #include "DeviceEffects.h"
 #include "DevicePath.h"
+#include "FakeLogManager.h"
 #include "IAlignmentInformation.h"
 #include "IPdfReportData.h"
 #include "Job.h"
@@ -326,25 +327,49 @@ private slots:
     {
         QFETCH(bool, exported);
         const QString templates = QStringLiteral("/opt/tarvell/backed/templates");
+        const QString logs = QStringLiteral("/opt/tarvell/backed/.logs");
         QVERIFY(QDir().mkpath(Host(QStringLiteral("/opt/tarvell/backed"))));
         QVERIFY(Touch(Reports.chopped(1), 5));
+        QVERIFY(Touch(logs, 7));
         QCOMPARE(::mkfifo(QFile::encodeName(Host(templates)).constData(), 0600), 0);
         if (exported)
             QVERIFY(Touch(QStringLiteral("/var/run/inotify-msd-lock")));
+        FakeLogManager log;
+        PartitionFiles::SetLog(&log);
         PathManager paths;
         QVERIFY(QFileInfo(Host(Reports)).isFile());
         QCOMPARE(PartitionFiles::KindOf(Host(templates)), PartitionFiles::Kind::Other);
         QCOMPARE(QFileInfo::exists(Host(DefaultFolder)), !exported);
-        QCOMPARE(m_launcher->Commands().size(), exported ? 0 : 1);
+        // The log folder is hidden once it stands: not yet, where a file stands.
+        QCOMPARE(m_launcher->Commands(), QByteArrayList());
+        QVERIFY(log.errors.isEmpty());
 
         paths.MakePartitionFolders();
+        PartitionFiles::SetLog(nullptr);
         const QString reportsAside = QStringLiteral("/opt/tarvell/backed/.reports.moved");
         QCOMPARE(QFileInfo(Host(Reports)).isDir(), !exported);
         QCOMPARE(PartitionFiles::KindOf(Host(templates)),
                  exported ? PartitionFiles::Kind::Other : PartitionFiles::Kind::Folder);
         QCOMPARE(QFileInfo(Host(reportsAside)).size(), exported ? 0 : 5);
-        if (exported)
+        QCOMPARE(QFileInfo(Host(logs)).isDir(), !exported);
+        QStringList lines;
+        for (const FakeLogManager::ErrorEntry& entry : log.errors)
+            lines << entry.message;
+        if (exported) {
+            QCOMPARE(lines, QStringList());
+            QCOMPARE(m_launcher->Commands(), QByteArrayList());
             return;
+        }
+        // Each clearing is a line of the log, and the log folder made anew is hidden.
+        const QString kept = QStringLiteral("a folder the program makes");
+        QCOMPARE(lines, (QStringList{
+                            QStringLiteral("A file stood at %1, %2; it was moved, whole, to %3")
+                                .arg(Host(Reports.chopped(1)), kept, Host(reportsAside)),
+                            QStringLiteral("A file stood at %1, %2; it was moved, whole, to %3")
+                                .arg(Host(logs), kept, Host(QStringLiteral("/opt/tarvell/backed/..logs.moved"))),
+                            QStringLiteral("A FIFO, device or socket stood at %1, %2; it was removed itself")
+                                .arg(Host(templates), kept)}));
+        QCOMPARE(m_launcher->Commands(), QByteArrayList{"mattrib +h " + QFile::encodeName(Host(logs))});
 
         FakeAlignmentInformation north(AlignmentInformationType::Site, QStringLiteral("North"));
         QVERIFY(Touch(Reports + QStringLiteral("North-A-Report"), 3));

@@ -12,6 +12,8 @@
 #include "CoordinateConversionLog.h"
 #include "DebugCapture.h"
 #include "DevicePath.h"
+#include "ProcessLauncher.h"
+#include "DeviceEffects.h"
 #include "EndToEndDriver.h"
 #include "FileManagerModel.h"
 #include "FilterManager.h"
@@ -150,6 +152,13 @@ private slots:
         pointTheReceiverAt(m_receiver.Port());
         // The backlight driver's file, as the kernel provides it.
         QVERIFY(QDir().mkpath(DevicePath::Map(QStringLiteral("/sys/class/backlight/lcd-bl"))));
+        // What a USB host may leave at the names of the data partition's folders.
+        for (const char* folder : {"/opt/tarvell/backed/templates", "/opt/tarvell/backed/.logs"}) {
+            const QString path = DevicePath::Map(QString::fromLatin1(folder));
+            QVERIFY(QDir(path).removeRecursively() && QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a USB host's") == 12);
+        }
         QElapsedTimer clock;
         clock.start();
         m_application = std::make_unique<InspectedApplication>();
@@ -254,6 +263,24 @@ private slots:
             "FileManagerModel",       "MetadataManager",        "FilterManager",
             "ViewManager"};
         QCOMPARE(order, expected);
+    }
+
+    // Once the log is up the start makes the data partition's folders whatever stood at
+    // their names: a file is moved aside whole, with a line in the log, and the logs'
+    // folder made anew is hidden.
+    void theStartMadeThePartitionsFoldersWhateverStoodThere()
+    {
+        const QString backed = DevicePath::Map(QStringLiteral("/opt/tarvell/backed"));
+        QVERIFY(QFileInfo(backed + QStringLiteral("/templates")).isDir());
+        QVERIFY(QFileInfo(backed + QStringLiteral("/.logs/tarvell_logs")).isDir());
+        for (const QString& aside : {QStringLiteral("/.templates.moved"), QStringLiteral("/..logs.moved")}) {
+            QFile file(backed + aside);
+            QVERIFY2(file.open(QIODevice::ReadOnly) && file.readAll() == "a USB host's", qPrintable(aside));
+        }
+        const auto* launcher = dynamic_cast<RecordingProcessLauncher*>(&DeviceEffects::Processes().Get());
+        QVERIFY(launcher);
+        QVERIFY(launcher->Commands().contains("mattrib +h " +
+                                              QFile::encodeName(QFileInfo(backed + QStringLiteral("/.logs")).absoluteFilePath())));
     }
 
     void everyCommandIsEnabledButSavingReports()

@@ -502,8 +502,9 @@ private slots:
     // said so: the program's own PDF where a path would need a folder.
     void foldersAreMadeReal()
     {
+        const auto Stays = PartitionFiles::FileInTheWay::Stays;
         QVERIFY(QFile::link(m_outside, Partition(QStringLiteral("/.logs"))));
-        QVERIFY(!PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/.logs/tarvell_logs"))));
+        QVERIFY(!PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/.logs/tarvell_logs")), Stays));
         QCOMPARE(PartitionFiles::KindOf(Partition(QStringLiteral("/.logs"))), PartitionFiles::Kind::Link);
         QVERIFY(PartitionFiles::MakeFolder(m_partition, Partition(QStringLiteral("/.logs/tarvell_logs")),
                                            PartitionFiles::FileInTheWay::MoveAside));
@@ -516,15 +517,15 @@ private slots:
         QCOMPARE(QDir(m_outside).entryList(QDir::Files), QStringList{QStringLiteral("canary.db")});
         QVERIFY(!QFileInfo::exists(m_outside + QStringLiteral("/tarvell_logs")));
 
-        QVERIFY(PartitionFiles::MakeFolder(m_partition, m_partition));
-        QVERIFY(!PartitionFiles::MakeFolder(m_partition, m_outside));
-        QVERIFY(!PartitionFiles::MakeFolder(m_partition, m_folder + QStringLiteral("/S1-A-Report.pdf/x")));
+        QVERIFY(PartitionFiles::MakeFolder(m_partition, m_partition, Stays));
+        QVERIFY(!PartitionFiles::MakeFolder(m_partition, m_outside, Stays));
+        QVERIFY(!PartitionFiles::MakeFolder(m_partition, m_folder + QStringLiteral("/S1-A-Report.pdf/x"), Stays));
         QCOMPARE(PartitionFiles::KindOf(m_folder + QStringLiteral("/S1-A-Report.pdf")), PartitionFiles::Kind::File);
 
         const QString logs = Partition(QStringLiteral("/.logs"));
         QVERIFY(QDir(logs).removeRecursively());
         QVERIFY(Put(logs, "a USB host's"));
-        QVERIFY(!PartitionFiles::MakeFolder(m_partition, logs + QStringLiteral("/tarvell_logs")));
+        QVERIFY(!PartitionFiles::MakeFolder(m_partition, logs + QStringLiteral("/tarvell_logs"), Stays));
         QCOMPARE(Read(logs), QByteArray("a USB host's"));
         QVERIFY(PartitionFiles::MakeFolder(m_partition, logs + QStringLiteral("/tarvell_logs"),
                                            PartitionFiles::FileInTheWay::MoveAside));
