@@ -782,21 +782,28 @@ void tst_RestWorkflowRoutes::pushesAreStoredOnlyWhereTheyReadBack()
     const QByteArray before = JobsFixtureFree::Read(JobsPath());
     m_fixture->app.log.errors.clear();
 
-    // A push the route takes whole: one body piece, its values within the bound.
+    // A push the route takes whole: one body piece, its values within the bound. Handed
+    // to the route itself, so that a slow machine's parse of millions of values meets no
+    // wait of the server's.
     const QByteArray push = PushOfZeros(depth, zeros);
     QVERIFY(push.size() <= RestServerModel::ChunkSize);
     JsonDocumentCheck check(OutsideJson::MaximumValues);
     QVERIFY(check.Feed(push) && check.Complete());
-    const HttpReply answer = m_fixture->Send(HttpTestClient::Request("POST", "/api/workflow/v1/workorders", push), 60000);
-    QCOMPARE(answer.status, 200);
+    RestServerRequestProcessor processor;
+    processor.Construct(&m_fixture->app);
+    RestServerRequestObject request(RestServerRequestUri::WorkflowWorkorders, RestServerRequestMethod::Post,
+                                    new DataChunk(push, true), "/api/workflow/v1/workorders");
+    const std::unique_ptr<RestServerResponseObject> answer(processor.ProcessRequest(&request));
     if (refusal.isEmpty()) {
-        QCOMPARE(answer.body, QByteArray("{\n}\n"));
+        QCOMPARE(answer->ResponseCode(), 200);
+        QCOMPARE(answer->ResponseDataChunk()->Data(), QByteArray("{\n}\n"));
         QCOMPARE(ListedIds(), QStringList{"W9"});
         QCOMPARE(Listed("W9")->TotalTasks(), 2);
         return;
     }
     // Refused as a push that could not be stored: the work orders stay as they were.
-    QCOMPARE(answer.body, ErrorBody("Error in request handler"));
+    QCOMPARE(answer->ResponseCode(), 500);
+    QCOMPARE(answer->ResponseDataChunk()->Data(), ErrorBody("Error in request handler"));
     QCOMPARE(JobsFixtureFree::Read(JobsPath()), before);
     m_manager->ReloadJobs();
     QCOMPARE(ListedIds(), QStringList{"W1"});
