@@ -20,7 +20,6 @@
 #include "Job.h"
 #include "JobManager.h"
 #include "JobsFile.h"
-#include "JsonDocumentCheck.h"
 #include "RestServerModel.h"
 #include "RestServerRequestProcessor.h"
 
@@ -782,13 +781,11 @@ void tst_RestWorkflowRoutes::pushesAreStoredOnlyWhereTheyReadBack()
     const QByteArray before = JobsFixtureFree::Read(JobsPath());
     m_fixture->app.log.errors.clear();
 
-    // A push the route takes whole: one body piece, its values within the bound. Handed
-    // to the route itself, so that a slow machine's parse of millions of values meets no
-    // wait of the server's.
+    // A push the route takes whole (one body piece, its values within the bound: one it
+    // did not take would be answered before the import). Handed to the route itself, so
+    // that a slow machine's parse of millions of values meets no wait of the server's.
     const QByteArray push = PushOfZeros(depth, zeros);
     QVERIFY(push.size() <= RestServerModel::ChunkSize);
-    JsonDocumentCheck check(OutsideJson::MaximumValues);
-    QVERIFY(check.Feed(push) && check.Complete());
     RestServerRequestProcessor processor;
     processor.Construct(&m_fixture->app);
     RestServerRequestObject request(RestServerRequestUri::WorkflowWorkorders, RestServerRequestMethod::Post,
