@@ -252,8 +252,10 @@ PartitionFiles::ReadResult PartitionFiles::Probe(const QString& path, qint64 max
 {
     struct stat status;
     const ReadResult looked = LookAtFile(path, &status);
-    if (looked != ReadResult::Read || maxBytes < 0)
-        return looked != ReadResult::Read ? looked : ReadResult::Failed;
+    if (looked != ReadResult::Read)
+        return looked;
+    if (maxBytes < 0)
+        return ReadResult::Failed;
     return status.st_size > maxBytes ? ReadResult::TooLarge : ReadResult::Read;
 }
 

@@ -316,12 +316,11 @@ bool LogManager::MakePartitionFolder(IPathManager* paths, int folderId)
 {
     // The folder of the logs, made here where it did not stand, is hidden as the path
     // manager hides it.
-    const QString logs = paths->GetDirectory(PartitionLogsFolder).absolutePath();
-    const bool logsStood = PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder;
-    const bool made = PartitionFiles::MakeFolder(PartitionFiles::Root(paths), paths->GetDirectory(folderId).absolutePath(),
-                                                 PartitionFiles::FileInTheWay::MoveAside);
-    if (!logsStood && PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder)
-        PathManager::HideLogFolder(logs);
+    bool made = false;
+    PathManager::MakeHidingTheLogFolder(paths->GetDirectory(PartitionLogsFolder).absolutePath(), [&] {
+        made = PartitionFiles::MakeFolder(PartitionFiles::Root(paths), paths->GetDirectory(folderId).absolutePath(),
+                                          PartitionFiles::FileInTheWay::MoveAside);
+    });
     return made;
 }
 

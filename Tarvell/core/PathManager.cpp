@@ -83,6 +83,14 @@ void PathManager::HideLogFolder(const QString& folder)
     ShellCommand::Run("mattrib +h " + QFile::encodeName(folder), CommandTimeoutMs);
 }
 
+void PathManager::MakeHidingTheLogFolder(const QString& logs, const std::function<void()>& make)
+{
+    const bool stood = PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder;
+    make();
+    if (!stood && PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder)
+        HideLogFolder(logs);
+}
+
 bool PathManager::IsPartitionFolder(int directoryId)
 {
     if (directoryId == DataPartitionFolder)
@@ -96,14 +104,13 @@ void PathManager::MakePartitionFolders()
     if (!IsStorageAvailable())
         return;
     const QString partition = GetDirectory(DataPartitionFolder).absolutePath();
-    const QString logs = GetDirectory(HiddenLogsFolder).absolutePath();
-    const bool logsStood = PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder;
-    for (int id = 0; id < DirectoryCount; ++id) {
-        if (IsPartitionFolder(id))
-            PartitionFiles::MakeFolder(partition, GetDirectory(id).absolutePath(), PartitionFiles::FileInTheWay::MoveAside);
-    }
-    if (!logsStood && PartitionFiles::KindOf(logs) == PartitionFiles::Kind::Folder)
-        HideLogFolder(logs);
+    MakeHidingTheLogFolder(GetDirectory(HiddenLogsFolder).absolutePath(), [&] {
+        for (int id = 0; id < DirectoryCount; ++id) {
+            if (IsPartitionFolder(id))
+                PartitionFiles::MakeFolder(partition, GetDirectory(id).absolutePath(),
+                                           PartitionFiles::FileInTheWay::MoveAside);
+        }
+    });
 }
 
 QDir PathManager::GetDirectory(int directoryId)

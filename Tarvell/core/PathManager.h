@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 // The instrument's folders, the report folders and the data partition's storage lock and
 // free space. The folders are created when the path manager is built; the lock file tells
 // the mass-storage service that the program is using the partition.
@@ -54,8 +56,11 @@ public:
     // The hidden log folder made here is hidden then.
     void MakePartitionFolders();
     // Hides the folder of the logs on the data partition from the technician's sight on
-    // the USB host (its FAT attribute), as each maker of that folder does once it has made it.
+    // the USB host (its FAT attribute).
     static void HideLogFolder(const QString& folder);
+    // Makes folders of the data partition (`make`), and hides the folder of the logs
+    // (`logs`) when it stands afterwards where it did not before: each maker of it hides it.
+    static void MakeHidingTheLogFolder(const QString& logs, const std::function<void()>& make);
 
 private:
     enum class ReportFolderKind
